@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Brelin monitor need.
+# Idempotent and quiet when everything is already there.
+set -euo pipefail
+PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev qtkeychain-qt6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libssl-dev
+  gnome-keyring dbus dbus-x11 libglib2.0-bin
+  fonts-noto-cjk fonts-dejavu-core
+  qt6-qpa-plugins curl
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then SUDO=sudo; else
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Run as root: apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+else SUDO=; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq "${missing[@]}" >/dev/null

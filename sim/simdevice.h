@@ -1,0 +1,85 @@
+#pragma once
+// The simulated Brelin device: a real HTTP server on 127.0.0.1 in its own thread.
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+namespace sim {
+
+enum class Profile { Lte, Umts, Gsm, NoService };
+
+// Per-path fault injection. Several fields may be combined (a delay with gzip, say).
+struct Fault {
+    int delayMs = 0;          // answer after this delay
+    bool never = false;       // accept the request and never answer
+    bool drop = false;        // send part of an answer, then close the connection
+    bool http500 = false;     // HTTP 500 with an HTML page
+    bool gzip = false;        // answer gzip-compressed (Content-Encoding: gzip)
+    int errorCode = 0;        // answer "<error><code>N</code><message></message></error>"
+    QByteArray customBody;    // answer exactly this body (when not empty)
+    int times = -1;           // how many requests the fault applies to; -1 = all
+};
+
+struct LoggedRequest {
+    QByteArray method;                               // as received ("GET", "POST")
+    QString path;                                    // path only, without the query
+    QList<QPair<QByteArray, QByteArray>> headers;    // in arrival order, as received
+    QByteArray body;
+};
+
+struct Options {
+    quint16 port = 0;                 // 0: a free port
+    QString adminPassword = QStringLiteral("admin");
+    Profile profile = Profile::Lte;
+    int scanMs = 3000;                // how long the network scan takes
+    bool drift = true;                // levels and counters move a little over time
+};
+
+class Device {
+public:
+    explicit Device(Options options = {});
+    ~Device();
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+
+    bool start();                      // false when the port cannot be bound
+    void stop();
+    QString baseUrl() const;           // "http://127.0.0.1:PORT"
+    quint16 port() const;
+
+    // Settings, safe to call from any thread while running.
+    void setProfile(Profile p);
+    Profile profile() const;
+    void setAdminPassword(const QString &password);
+    void setLoginErrorCode(int code);           // 0: normal; else every login answers this code
+    void setScanMs(int ms);
+    void setDrift(bool on);
+    void setFault(const QString &path, const Fault &fault);
+    void clearFault(const QString &path);
+    void clearFaults();
+    void expireSessions();                      // every session is logged out
+    void setDataSwitch(bool on);
+    bool dataSwitch() const;
+    QString netMode() const;                    // the <NetworkMode> in force
+    QString registeredPlmn() const;             // "" for automatic selection
+
+    // Request log.
+    QList<LoggedRequest> requests() const;
+    QStringList paths() const;                  // "GET /api/..." one per request, in order
+    void clearLog();
+
+    // Fault from a command-line spec "PATH:KIND[=VALUE][,KIND[=VALUE]...]", KIND one of
+    // delay=MS, never, drop, 500, gzip, error=CODE, body=TEXT. Returns false when malformed.
+    bool applyFaultSpec(const QString &spec);
+
+    struct State;
+private:
+    std::unique_ptr<State> d;
+};
+
+Profile profileFromName(const QString &name, bool *ok = nullptr);   // lte, 3g, 2g, none
+
+} // namespace sim

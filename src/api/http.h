@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkCookieJar;
+
+namespace api {
+
+// Bounds of one request, connection and answer together.
+constexpr int kDefaultTimeoutMs = 30000;
+// The network scan answers only after the device has searched for minutes.
+constexpr int kScanTimeoutMs = 180000;
+// Larger answers are refused (the request ends as failed).
+constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+
+// The one network client and its cookie store, for the life of the program.
+QNetworkAccessManager &network();
+QNetworkCookieJar &cookieJar();
+
+// Called before every request; returning false stops the request before it leaves
+// (it then fails like an unreachable device). Tests use it to keep traffic on loopback.
+using RequestGuard = std::function<bool(const QUrl &)>;
+void setRequestGuard(RequestGuard guard);
+
+// Tests may shorten the default bound; 0 restores kDefaultTimeoutMs.
+void setDefaultTimeoutForTesting(int ms);
+int defaultTimeoutMs();
+
+// Result of one raw exchange.
+struct Reply {
+    bool ok = false;        // an answer arrived (any HTTP status)
+    QString text;           // decoded body (decompressed, UTF-8)
+    QString error;          // transport failure, readable
+};
+
+// Raw GET/POST: waits (event-driven, the window keeps processing events) until the answer,
+// a failure or the time-out. `headers` are sent in order; a "Cookie" header is sent as given
+// (the store's other cookies for the host follow it). POST bodies are sent at most once.
+Reply get(const QString &url, int timeoutMs = 0);
+Reply post(const QString &url, const QByteArray &body,
+           const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs = 0);
+
+// The part of a URL before the first "/" after "http://", and its host (the base without "http://").
+QString baseOf(const QString &url);
+QString hostOf(const QString &url);
+
+// Header-safe form of device-supplied text: control characters (CR, LF, ...) removed.
+QByteArray headerSafe(const QString &value);
+
+// The eleven POST headers in their order, for a URL, token, session id, referer and host.
+QList<QPair<QByteArray, QByteArray>> postHeaders(const QString &token, const QString &sessionId,
+                                                 const QString &referer, const QString &host,
+                                                 int contentLength);
+
+// Message returned by ApiPost when the request could not be made or got no answer.
+inline const QString kPostFailedMessage = QStringLiteral("操作失败！无法连接设备或设备未应答！");
+// Success text of ApiPost.
+inline const QString kPostOkMessage = QStringLiteral("操作已成功！");
+
+// The error-code table of POST answers, in testing order. Returns the message of the first
+// code found in `text`, or an empty string.
+QString errorMessageFor(const QString &text);
+
+} // namespace api
+
+// Reads a device document. Empty text when the request fails, "N/A" for an error document.
+QString ApiGet(const QString &url, int timeoutMs = 0);
+// Sends a request document with session cookie and token. "操作已成功！" on success, the
+// table's message for a known error code, otherwise the processed answer.
+QString ApiPost(const QString &url, const QString &body, int timeoutMs = 0);

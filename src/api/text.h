@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The text between the first `before` and the next `after` (searched from the start of
+// `before`), or "N/A" when there is none or it is empty. Exact, case-sensitive.
+QString TextBetween(const QString &text, const QString &before, const QString &after);
+
+// Each element reads as its name, a full-width colon and its value: closing tags removed,
+// "<" removed, ">" replaced by "：".
+QString FlattenTags(const QString &answer);
+
+// The universal text of a missing value.
+inline const QString kNA = QStringLiteral("N/A");

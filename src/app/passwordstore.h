@@ -1,0 +1,53 @@
+#pragma once
+// Keeps the administrator password between runs, per user, never in the clear.
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class PasswordStore : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~PasswordStore() override = default;
+    // The stored password, or nothing. Waits (bounded) for the store.
+    virtual std::optional<QString> load() = 0;
+    // Replaces the stored password. Asynchronous; writes are serialised so the store
+    // ends with the last text saved.
+    virtual void save(const QString &password) = 0;
+    // Waits (bounded) until every save has reached the store.
+    virtual void flush(int timeoutMs = 3000) = 0;
+signals:
+    // The store cannot be used (no keyring, locked, refused); emitted at most once.
+    void unavailable(const QString &reason);
+};
+
+// The desktop keyring (Secret Service), with the legacy "password.txt" beside the program
+// read (never written) when the keyring holds nothing.
+class KeyringPasswordStore : public PasswordStore {
+    Q_OBJECT
+public:
+    explicit KeyringPasswordStore(QObject *parent = nullptr,
+                                  const QString &service = QStringLiteral("brelin-monitor"),
+                                  const QString &legacyDir = QString());
+    std::optional<QString> load() override;
+    void save(const QString &password) override;
+    void flush(int timeoutMs = 3000) override;
+    struct Impl;
+private:
+    Impl *d;
+};
+
+// The first line of a legacy ANSI (code page 936) "password.txt" in `dir`, or nothing.
+std::optional<QString> readLegacyPasswordFile(const QString &dir);
+
+// In memory, for tests.
+class MemoryPasswordStore : public PasswordStore {
+    Q_OBJECT
+public:
+    using PasswordStore::PasswordStore;
+    std::optional<QString> load() override { ++loads; return value; }
+    void save(const QString &password) override { value = password; ++saves; }
+    void flush(int) override {}
+    std::optional<QString> value;
+    int loads = 0, saves = 0;
+};

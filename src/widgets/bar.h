@@ -1,0 +1,63 @@
+#pragma once
+// Bar: one measured value as a coloured horizontal bar with its value and unit in the middle.
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+class QFrame;
+
+class Bar : public QWidget {
+    Q_OBJECT
+public:
+    explicit Bar(QWidget *parent = nullptr);   // a new instance: the InitProperties defaults
+
+    short L1() const;  void setL1(short v);
+    short L2() const;  void setL2(short v);
+    QString Unit() const;  void setUnit(const QString &v);
+    QString Val() const;   void setVal(const QString &v);
+    short R4() const;  void setR4(short v);
+    short R3() const;  void setR3(short v);
+    short R2() const;  void setR2(short v);
+    short R1() const;  void setR1(short v);
+    bool vFan() const;  void setvFan(bool v);
+    bool vBlue() const; void setvBlue(bool v);
+    short Rank() const;
+
+    // Saved settings, keys matched without regard to case; absent keys take their defaults.
+    void readProperties(const QVariantMap &settings);
+    // Settings to save, in the order L2, L1, Val, Unit, v4, v3, v2, v1, Fan, Blue, Rank;
+    // values equal to their write default are left out.
+    QList<QPair<QString, QVariant>> writeProperties() const;
+
+    // What the last drawing produced, in twips relative to the control (for tests and the icon).
+    QRect frameTwips() const;
+    QRectF fillTwips() const;
+    QColor fillColor() const;
+    QString captionText() const;
+    int captionPointSize() const;
+    QPoint captionPosTwips() const;
+    int drawCount() const;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void draw();
+    struct Props;
+    // see bar.cpp
+    short l1_ = 0, l2_ = 100, r4_ = 0, r3_ = 0, r2_ = 0, r1_ = 0, rank_ = 0;
+    QString unit_, val_ = QStringLiteral("50");
+    bool fan_ = false, blue_ = false;
+    // drawing results
+    QRect frame_;
+    QRectF fill_;
+    QColor fillColor_;
+    bool shown_ = false;
+    QLabel *caption_ = nullptr;
+    int drawCount_ = 0;
+};

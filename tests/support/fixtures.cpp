@@ -1,0 +1,44 @@
+#include "support/fixtures.h"
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+bool QueuedPrompter::askYesNo(QWidget *, const QString &title, const QString &text) {
+    asked << title + QStringLiteral(": ") + text;
+    if (yesNo.empty()) return false;
+    bool v = yesNo.front();
+    yesNo.pop_front();
+    return v;
+}
+
+std::optional<QString> QueuedPrompter::askText(QWidget *, const QString &title,
+                                               const QString &prompt, const QString &) {
+    asked << title + QStringLiteral(": ") + prompt;
+    if (texts.empty()) return std::nullopt;
+    auto v = texts.front();
+    texts.pop_front();
+    return v;
+}
+
+void QueuedPrompter::notice(QWidget *, const QString &title, const QString &text) {
+    notices << title + QStringLiteral(": ") + text;
+}
+
+std::unique_ptr<sim::Device> startSim(sim::Options options) {
+    auto dev = std::make_unique<sim::Device>(options);
+    EXPECT_TRUE(dev->start()) << "simulated device did not start";
+    return dev;
+}
+
+TestWindow makeWindow(const sim::Device &sim, const QString &password) {
+    TestWindow w;
+    w.store = std::make_unique<MemoryPasswordStore>();
+    w.store->value = password;
+    w.prompter = std::make_unique<QueuedPrompter>();
+    Form1Options o;
+    o.passwordStore = w.store.get();
+    o.prompter = w.prompter.get();
+    w.form = std::make_unique<Form1>(o);
+    w.form->onClose = [] {};
+    w.form->DeviceBaseUrl = sim.baseUrl();
+    return w;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Shared test fixtures: the in-process simulated device, queued dialog answers, and a
+// window that talks only to the simulator.
+#include "app/form1.h"
+#include "app/passwordstore.h"
+#include "app/prompter.h"
+#include "sim/simdevice.h"
+#include <QStringList>
+#include <deque>
+#include <memory>
+
+// Answers dialogs from queues; records every question and notice.
+class QueuedPrompter : public Prompter {
+public:
+    bool askYesNo(QWidget *, const QString &title, const QString &text) override;
+    std::optional<QString> askText(QWidget *, const QString &title, const QString &prompt,
+                                   const QString &initial) override;
+    void notice(QWidget *, const QString &title, const QString &text) override;
+    std::deque<bool> yesNo;                       // empty: "No"
+    std::deque<std::optional<QString>> texts;     // empty: cancelled
+    QStringList asked, notices;
+};
+
+// A started simulator (fails the test when it cannot start).
+std::unique_ptr<sim::Device> startSim(sim::Options options = {});
+
+// A window pointed at `sim`, with an in-memory password store holding `password` and queued
+// dialogs. Closing it does not end the test program.
+struct TestWindow {
+    std::unique_ptr<MemoryPasswordStore> store;
+    std::unique_ptr<QueuedPrompter> prompter;
+    std::unique_ptr<Form1> form;
+    Form1 *operator->() const { return form.get(); }
+};
+TestWindow makeWindow(const sim::Device &sim, const QString &password = QStringLiteral("admin"));
+
+// Requests that the network guard stopped (non-loopback hosts). Tests may inspect it.
+QStringList blockedRequests();
