@@ -36,6 +36,7 @@ struct Options {
     Profile profile = Profile::Lte;
     int scanMs = 3000;                // how long the network scan takes
     bool drift = true;                // levels and counters move a little over time
+    QString deviceName = QStringLiteral("BRL-X600");   // <DeviceName> of the information document
 };
 
 class Device {
@@ -65,6 +66,23 @@ public:
     bool dataSwitch() const;
     QString netMode() const;                    // the <NetworkMode> in force
     QString registeredPlmn() const;             // "" for automatic selection
+
+    // Further settings for tests and the demo, also safe from any thread.
+    void setDeviceName(const QString &name);    // <DeviceName> (and the home page's title)
+    QString deviceName() const;
+    // Overrides one element of a GET document, e.g. ("/api/device/signal", "rsrp",
+    // "&gt;=-44dBm"): the raw value goes between the tags as given (markup allowed) and wins
+    // over the profile and the device state until cleared. A tag the document lacks is appended.
+    void setElement(const QString &path, const QByteArray &tag, const QByteArray &rawValue);
+    void removeElement(const QString &path, const QByteArray &tag);  // the document leaves it out
+    void clearElements();                       // every document back to its profile
+    void setRestartMs(int ms);                  // how long a restart keeps the device silent (3000)
+    bool answering() const;                     // false while restarting or switched off
+    // Answer "HTTP/1.1 100 Continue" before the final answer of a request that carries
+    // "Expect: 100-continue", as real devices do (on by default).
+    void setInterimContinue(bool on);
+    QString networkBand() const;                // the <NetworkBand> in force
+    QString lteBand() const;                    // the <LTEBand> in force
 
     // Request log.
     QList<LoggedRequest> requests() const;

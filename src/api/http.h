@@ -23,6 +23,7 @@ QNetworkCookieJar &cookieJar();
 // (it then fails like an unreachable device). Tests use it to keep traffic on loopback.
 using RequestGuard = std::function<bool(const QUrl &)>;
 void setRequestGuard(RequestGuard guard);
+RequestGuard requestGuard();   // the guard in force (tests restore it)
 
 // Tests may shorten the default bound; 0 restores kDefaultTimeoutMs.
 void setDefaultTimeoutForTesting(int ms);

@@ -11,3 +11,7 @@ QString FlattenTags(const QString &answer);
 
 // The universal text of a missing value.
 inline const QString kNA = QStringLiteral("N/A");
+
+// Every request document the tool builds begins with this and ends with "</request>".
+inline const QString RequestProlog =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request>");

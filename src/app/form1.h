@@ -1,6 +1,7 @@
 #pragma once
 // Form1: the one window of Brelin monitor. Construction, start-up, close, setFalse/SetTrue
 // live in form1.cpp; each handler is defined in the folder of the subsystem that owns it.
+#include "api/text.h"
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,8 @@ class PasswordStore;
 // Geometry of the window's design is in twips; 15 twips are one pixel at 96 dpi.
 inline int px(double twips) { return static_cast<int>(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
 inline double twips(int pixels) { return pixels * 15.0; }
+
+// RequestProlog (every POST body begins with it; kept as the tag of txtPOST too) is in api/text.h.
 
 // The free tag text of a control ("Tag").
 QString tagOf(const QWidget *w);
@@ -170,10 +173,14 @@ private:
     void setupSignalArea();
     void setupCellArea();
     void setupTrafficArea();
+    void setupAutoRefresh();
     void startUp();
     void setCaption(const QString &caption);
+    void showKeyringNotice(const QString &reason);
+    int octetIndex(const QObject *watched) const;
 
     Form1Options options_;
+    bool keyringNoticeShown_ = false;
     std::unique_ptr<Prompter> ownPrompter_;
     std::unique_ptr<PasswordStore> ownStore_;
     QString caption_;

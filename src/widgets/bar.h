@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QFrame;
@@ -38,7 +39,8 @@ public:
     QRectF fillTwips() const;
     QColor fillColor() const;
     QString captionText() const;
-    int captionPointSize() const;
+    int captionPointSize() const;          // whole points (10.5 before the first drawing reads 11)
+    qreal captionPointSizeF() const;       // exact points
     QPoint captionPosTwips() const;
     int drawCount() const;
 
@@ -60,4 +62,22 @@ private:
     bool shown_ = false;
     QLabel *caption_ = nullptr;
     int drawCount_ = 0;
+    qreal captionPt_ = 10.5;                  // caption font size, points
+    QPoint captionPos_{1080, 120};            // caption box top-left, twips
 };
+
+// One bar of the main window: name, position and size in twips, and the settings it loads
+// (lower-case keys, as the window stores them).
+struct BarInstance {
+    const char *name;
+    int left, top, width, height;
+    QVariantMap settings;
+};
+using BarSettings = BarInstance;
+
+// The ten bars of the main window, barRSSI .. barBattery.
+const std::vector<BarInstance> &mainWindowBars();
+
+// A bar on `parent` named after the instance, with its settings read and its geometry set
+// in pixels (twips / 15, rounded). It is not shown or hidden here.
+Bar *makeBar(QWidget *parent, const BarInstance &instance);

@@ -1,0 +1,64 @@
+// brelin-sim: the simulated device on its own. Prints its base URL on the first line, then
+// serves until it is killed.
+#include "sim/simdevice.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brelin-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated Brelin device on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     QStringLiteral("Radio profile: lte, 3g, 2g or none."),
+                                     QStringLiteral("NAME"), QStringLiteral("lte"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Administrator password."),
+                                      QStringLiteral("P"), QStringLiteral("admin"));
+    const QCommandLineOption scanMs(QStringLiteral("scan-ms"),
+                                    QStringLiteral("How long the network scan takes."),
+                                    QStringLiteral("N"), QStringLiteral("3000"));
+    const QCommandLineOption noDrift(QStringLiteral("no-drift"),
+                                     QStringLiteral("Keep levels and counters still."));
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Device name."),
+                                  QStringLiteral("TEXT"));
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("PATH:KIND[=VALUE][,KIND[=VALUE]...] with KIND "
+                                                  "delay=MS, never, drop, 500, gzip, error=CODE, "
+                                                  "times=N or body=TEXT (last; takes the rest). "
+                                                  "Repeatable."),
+                                   QStringLiteral("SPEC"));
+    parser.addOptions({port, profile, password, scanMs, noDrift, name, fault});
+    parser.process(app);
+
+    auto fail = [](const QString &message) {
+        std::fprintf(stderr, "brelin-sim: %s\n", qPrintable(message));
+        return 2;
+    };
+    sim::Options options;
+    bool ok = false;
+    const uint portNumber = parser.value(port).toUInt(&ok);
+    if (!ok || portNumber > 65535) return fail(QStringLiteral("bad port: ") + parser.value(port));
+    options.port = quint16(portNumber);
+    options.profile = sim::profileFromName(parser.value(profile), &ok);
+    if (!ok) return fail(QStringLiteral("unknown profile: ") + parser.value(profile));
+    options.adminPassword = parser.value(password);
+    options.scanMs = parser.value(scanMs).toInt(&ok);
+    if (!ok || options.scanMs < 0) return fail(QStringLiteral("bad scan time: ") + parser.value(scanMs));
+    options.drift = !parser.isSet(noDrift);
+    if (parser.isSet(name)) options.deviceName = parser.value(name);
+
+    sim::Device device(options);
+    for (const QString &spec : parser.values(fault))
+        if (!device.applyFaultSpec(spec)) return fail(QStringLiteral("bad fault: ") + spec);
+    if (!device.start()) return fail(QStringLiteral("cannot listen on port %1").arg(options.port));
+
+    std::printf("%s\n", qPrintable(device.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,459 @@
+#include "monitor/readouts.h"
+#include "api/text.h"
+#include "monitor/earfcn.h"
+#include "monitor/format.h"
+#include "widgets/barscale.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace monitor {
+
+namespace {
+
+QString between(const QString &text, const char *before, const char *after) {
+    return TextBetween(text, QLatin1String(before), QLatin1String(after));
+}
+
+QString without(QString text, const char *unit) {
+    return text.remove(QLatin1String(unit));
+}
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The value of the leading hexadecimal digits (none: 0) as a 16-bit two's-complement number
+// for up to four significant digits and as a 32-bit one for five to eight. Leading zeros do
+// not count: after the +65536 rule both readings of a 16-bit pattern end on the same value.
+std::optional<qint64> leadingHex(const QString &c) {
+    qsizetype end = 0;
+    while (end < c.size() && isHexDigit(c[end])) ++end;
+    qsizetype start = 0;
+    while (start < end && c[start] == u'0') ++start;
+    const QString digits = c.mid(start, end - start);
+    if (digits.isEmpty()) return 0;
+    if (digits.size() > 8) return std::nullopt;
+    const quint32 u = digits.toUInt(nullptr, 16);
+    if (digits.size() <= 4) return static_cast<qint16>(static_cast<quint16>(u));
+    return static_cast<qint32>(u);
+}
+
+bool isDecimalInteger(const QString &c) {
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    return decimal.match(c).hasMatch();
+}
+
+// A channel number text as a 32-bit integer.
+std::optional<qint32> channelNumber(const QString &text) {
+    if (!isDecimalInteger(text.trimmed())) return std::nullopt;
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+// A counter as a finite double ("N/A" and other texts are not). QString::toDouble ignores
+// blanks around the number, so "  12" counts as 12.
+std::optional<double> counter(const QString &text) {
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+struct FieldInfo {
+    Field field;
+    const char *name;
+};
+constexpr FieldInfo kFieldNames[] = {
+    {Field::lblTotalUL, "lblTotalUL"},   {Field::lblTotalDL, "lblTotalDL"},
+    {Field::lblCurrentUL, "lblCurrentUL"}, {Field::lblCurrentDL, "lblCurrentDL"},
+    {Field::lblDLRate, "lblDLRate"},     {Field::lblULRate, "lblULRate"},
+    {Field::lblTotalTime, "lblTotalTime"}, {Field::lblCurrentTime, "lblCurrentTime"},
+    {Field::lblARFCN, "lblARFCN"},       {Field::lblDLFreq, "lblDLFreq"},
+    {Field::lblULFreq, "lblULFreq"},     {Field::lblBW, "lblBW"},
+    {Field::lblPLMN, "lblPLMN"},         {Field::lblCI, "lblCI"},
+    {Field::lblTAC, "lblTAC"},           {Field::lblTDD, "lblTDD"},
+    {Field::lblRRC, "lblRRC"},           {Field::lblPCI, "lblPCI"},
+    {Field::lblBand, "lblBand"},         {Field::lblNei, "lblNei"},
+    {Field::barRSSI, "barRSSI"},         {Field::barRSRP, "barRSRP"},
+    {Field::barRSRQ, "barRSRQ"},         {Field::barSINR, "barSINR"},
+    {Field::barPUSCH, "barPUSCH"},       {Field::barPUCCH, "barPUCCH"},
+    {Field::barDLMCS, "barDLMCS"},       {Field::barDLMCS2, "barDLMCS2"},
+    {Field::barULMCS, "barULMCS"},       {Field::SetNA, "SetNA"},
+};
+
+} // namespace
+
+bool isBar(Field f) { return f >= Field::barRSSI && f <= Field::barULMCS; }
+
+const char *fieldName(Field f) {
+    for (const FieldInfo &i : kFieldNames)
+        if (i.field == f) return i.name;
+    return "?";
+}
+
+std::optional<QString> lastText(const Readouts &readouts, Field field) {
+    for (auto it = readouts.crbegin(); it != readouts.crend(); ++it)
+        if (it->field == field) return it->text;
+    return std::nullopt;
+}
+
+// ---- operator and technology
+
+QString OperatorName(const QString &fullName) {
+    struct Key {
+        const char *key;
+        const char *name;
+    };
+    static const Key kNames[] = {
+        {"46001", "中国联通"},        {"46011", "中国电信"},      {"46000", "中国移动"},
+        {"CHN-CT", "中国电信"},       {"CHINATELECOM", "中国电信"}, {"CHINAUNICOM", "中国联通"},
+        {"CHN-UNICOM", "中国联通"},   {"CHINAMOBILE", "中国移动"},
+    };
+    const QString compact = QString(fullName).remove(u' ');
+    QString shown = compact;
+    for (const Key &k : kNames)
+        if (compact.contains(QLatin1String(k.key))) shown = QString::fromUtf8(k.name);
+    return shown;
+}
+
+std::optional<Technology> TechnologyForRat(const QString &rat) {
+    static const struct {
+        const char *rat;
+        const char *text;
+        short type;
+    } kRats[] = {{"7", "4G", 4}, {"2", "3G", 3}, {"0", "2G", 2}};
+    for (const auto &r : kRats)
+        if (rat == QLatin1String(r.rat)) return Technology{QLatin1String(r.text), r.type};
+    return std::nullopt;
+}
+
+OperatorReadout OperatorFromAnswer(const QString &plmnAnswer) {
+    return {OperatorName(between(plmnAnswer, "<FullName>", "</FullName>")),
+            TechnologyForRat(between(plmnAnswer, "<Rat>", "</Rat>"))};
+}
+
+std::optional<bool> DataSwitchState(const QString &answer) {
+    std::optional<bool> on;
+    if (answer.contains(QLatin1String("<dataswitch>1</dataswitch>"))) on = true;
+    if (answer.contains(QLatin1String("<dataswitch>0</dataswitch>"))) on = false;
+    return on;
+}
+
+// ---- traffic and status
+
+Readouts TrafficReadouts(const QString &answer, const QString &rateTag) {
+    auto bytes = [&](const char *element) {
+        const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
+        const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
+        return counter(TextBetween(answer, open, close));
+    };
+    auto volume = [&](const char *element) {
+        const auto v = bytes(element);
+        return v ? FormatBytes(*v) : kNA;
+    };
+    bool tagOk = false;
+    const double tag = rateTag.toDouble(&tagOk);
+    const bool bits = tagOk && tag != 0;
+    auto rate = [&](const char *element) {
+        const auto v = bytes(element);
+        if (!v) return kNA;
+        return bits ? FormatBits(*v) + QLatin1String("ps") : FormatBytes(*v) + QLatin1String("/s");
+    };
+    auto duration = [&](const char *element) {
+        const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
+        const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
+        bool ok = false;
+        const int s = TextBetween(answer, open, close).toInt(&ok, 10);
+        return ok ? FormatDuration(s) : kNA;
+    };
+    return {
+        {Field::lblTotalUL, volume("TotalUpload")},
+        {Field::lblTotalDL, volume("TotalDownload")},
+        {Field::lblCurrentUL, volume("CurrentUpload")},
+        {Field::lblCurrentDL, volume("CurrentDownload")},
+        {Field::lblDLRate, rate("CurrentDownloadRate")},
+        {Field::lblULRate, rate("CurrentUploadRate")},
+        {Field::lblTotalTime, duration("TotalConnectTime")},
+        {Field::lblCurrentTime, duration("CurrentConnectTime")},
+    };
+}
+
+StatusReadout StatusFromAnswer(const QString &answer) {
+    StatusReadout s;
+    const QString percent = between(answer, "<BatteryPercent>", "</BatteryPercent>");
+    if (percent != kNA) {
+        s.batteryKnown = true;
+        s.batteryVal = percent;
+        s.chargeVisible = answer.contains(QLatin1String("<usbup>1")) ||
+                          between(answer, "<BatteryStatus>", "</BatteryStatus>") == QLatin1String("1");
+    }
+    bool ok = false;
+    const short icon = between(answer, "<SignalIcon>", "</SignalIcon>").toShort(&ok, 10);
+    if (ok) s.signalIconLevel = icon;
+    s.dns1 = between(answer, "<PrimaryDns>", "</PrimaryDns>");
+    s.dns2 = between(answer, "<SecondaryDns>", "</SecondaryDns>");
+    s.networkTypeName = NetworkTypeName(between(answer, "<CurrentNetworkType>", "</CurrentNetworkType>"));
+    s.noService = s.networkTypeName.startsWith(u'N');
+    s.fourGPlus = answer.contains(QLatin1String("Ex>1011<"));
+    return s;
+}
+
+// ---- signal: the pieces
+
+QString CleanSignalAnswer(const QString &answer) {
+    QString a = answer;
+    a.remove(QLatin1String("&gt;="));
+    a.remove(QLatin1String("&amp;lt;="));
+    return a;
+}
+
+QString NormaliseCellId(const QString &cellId, const QString &caption) {
+    if (cellId == kNA) return kNA;
+    QString c = cellId.trimmed();
+    if (caption.contains(QLatin1String("TR90")) || !isDecimalInteger(c)) {
+        const auto v = leadingHex(c);
+        if (!v) return kNA;
+        c = QString::number(*v);
+    }
+    if (c.startsWith(u'0')) {
+        // A decimal id written with a leading zero is taken as hexadecimal.
+        const auto v = leadingHex(c);
+        if (!v) return kNA;
+        c = QString::number(*v);
+    }
+    bool ok = false;
+    const qint64 n = c.toLongLong(&ok, 10);
+    if (!ok) return kNA;
+    if (n < 0) c = QString::number(n + 65536);
+    return c;
+}
+
+QString SplitCellId(const QString &normalised, int divisor) {
+    bool ok = false;
+    const qint64 n = normalised.toLongLong(&ok, 10);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return kNA;
+    return QString::number(n / divisor) + u'/' + QString::number(n % divisor);
+}
+
+QString NeighbourList(const QString &neighbours) {
+    QString t = neighbours;
+    // Counting down keeps "No1" from cutting into "No12".
+    for (int i = 30; i >= 1; --i) t.remove(QStringLiteral("No%1").arg(i));
+    if (t.startsWith(u':')) t.remove(0, 1);
+    t.replace(u':', u',');
+    return t;
+}
+
+QString TddText(const QString &answer) {
+    const QString text = QLatin1String("sa") + between(answer, "SubframeAssign:", " SubframePatterns") +
+                         QLatin1String("  ssp") + between(answer, "SubframePatterns:", "</tdd>");
+    return text.contains(kNA) ? kNA : text;
+}
+
+std::optional<QString> RrcState(const QString &answer) {
+    std::optional<QString> state;
+    if (answer.contains(QLatin1String("<rrc_status>1"))) state = QStringLiteral("Connected");
+    if (answer.contains(QLatin1String("<rrc_status>0"))) state = QStringLiteral("Idle");
+    if (answer.contains(QLatin1String("<rrc_status><"))) state = kNA;
+    return state;
+}
+
+QString BandText(const QString &band) {
+    QString text = QLatin1String("B") + band;
+    return text.replace(QLatin1String("BN"), QLatin1String("N"));
+}
+
+QString BandwidthText(const QString &bandwidth) {
+    return QString(bandwidth)
+        .replace(QLatin1String("MHz"), QLatin1String(" MHz"))
+        .replace(QLatin1String("1400KHz"), QLatin1String("1.4 MHz"))
+        .replace(QLatin1String("3000KHz"), QLatin1String("3 MHz"));
+}
+
+int BandwidthOffset(const QString &bandwidth) {
+    const QString mhz = QString(bandwidth)
+                            .remove(QLatin1String("MHz"))
+                            .replace(QLatin1String("1400KHz"), QLatin1String("1.4"))
+                            .replace(QLatin1String("3000KHz"), QLatin1String("3"));
+    static const struct {
+        const char *text;
+        int offset;
+    } kOffsets[] = {{"20", 20}, {"15", 19}, {"10", 17}, {"5", 14}, {"3", 12}, {"1.4", 8}};
+    for (const auto &o : kOffsets)
+        if (mhz == QLatin1String(o.text)) return o.offset;
+    return 0;
+}
+
+std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int offset) {
+    if (offset == 0) return std::nullopt;
+    const auto p = bar::numericValue(rsrp);
+    const auto q = bar::numericValue(rsrq);
+    if (!p || !q) return std::nullopt;
+    return NumberText(*p + offset - *q);
+}
+
+QString ReportedRssi(const QString &rssi, const QString &caption) {
+    const QString level = without(rssi, "dBm");
+    if (caption.contains(QLatin1String("MXC308")) && level == QLatin1String("-113")) return kNA;
+    return level;
+}
+
+QString DownlinkFrequencyText(const QString &earfcn) {
+    const auto n = channelNumber(earfcn);
+    return n ? FrequencyText(EarfcnToDownlinkMHz(*n)) : kNA;
+}
+
+QString UplinkFrequencyText(const QString &earfcn) {
+    const auto n = channelNumber(earfcn);
+    return n ? FrequencyText(EarfcnToUplinkMHz(*n)) : kNA;
+}
+
+QString RoutingAreaText(const QString &rac) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
+    const QRegularExpressionMatch m = leading.match(rac);
+    const double v = m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+    return NumberText(v + 40960);
+}
+
+SignalValues SignalValuesOf(const QString &a) {
+    SignalValues v;
+    v.dlEarfcn = between(a, "<earfcn>DL:", " UL:");
+    v.ulEarfcn = between(a, "UL:", "</earfcn>");
+    v.bandwidth = between(a, "<dlbandwidth>", "</dlbandwidth>");
+    v.rssi = between(a, "<rssi>", "</rssi>");
+    v.plmn = between(a, "<plmn>", "</plmn>");
+    v.cellId = between(a, "<cell_id>", "</cell_id>");
+    v.tac = between(a, "<tac>", "</tac>");
+    v.pci = between(a, "<pci>", "</pci>");
+    v.ulMcs = between(a, "<ul_mcs>mcsUpCarrier1:", "</ul_mcs>");
+    v.dlMcs = between(a, "<dl_mcs>mcsDownCarrier1Code0:", " mcsDownCarrier1Code1:");
+    v.dlMcs2 = between(a, " mcsDownCarrier1Code1:", " </dl_mcs>");
+    v.sinr = without(without(between(a, "<sinr>", "</sinr>"), "dB"), "&amp;gt;=");
+    v.rsrq = without(between(a, "<rsrq>", "</rsrq>"), "dB");
+    v.rsrp = without(between(a, "<rsrp>", "</rsrp>"), "dBm");
+    v.pusch = without(between(a, "PPusch:", " PPucch:"), "dBm");
+    v.pucch = without(between(a, " PPucch:", " PSrs:"), "dBm");
+    v.lac = between(a, "<lac>", "</lac>");
+    v.rac = between(a, "<rac>", "</rac>");
+    v.rscp = without(between(a, "<rscp>", "</rscp>"), "dBm");
+    v.sc = between(a, "<sc>", "</sc>");
+    v.ecio = without(between(a, "<ecio>", "</ecio>"), "dB");
+    v.txPower = without(between(a, "stxpwr:", "</txpower>"), "dBm");
+    v.band = between(a, "<band>", "</band>");
+    v.neighbours = between(a, "<nei_cellid>", "</nei_cellid>");
+    return v;
+}
+
+// ---- signal: the steps
+
+Readouts SignalReadouts(const QString &signalAnswer, short currentType, const QString &caption) {
+    const QString a = CleanSignalAnswer(signalAnswer);
+    const SignalValues v = SignalValuesOf(a);
+    Readouts r{
+        {Field::lblARFCN, v.dlEarfcn},
+        {Field::lblDLFreq, DownlinkFrequencyText(v.dlEarfcn)},
+        {Field::lblULFreq, UplinkFrequencyText(v.ulEarfcn)},
+        {Field::lblBW, BandwidthText(v.bandwidth)},
+        {Field::barRSSI, ReportedRssi(v.rssi, caption)},
+        {Field::lblPLMN, v.plmn},
+    };
+    const QString cell = NormaliseCellId(v.cellId, caption);
+    switch (currentType) {
+    case 4:
+        r << Readout{Field::lblCI, SplitCellId(cell, 256)} << Readout{Field::lblTAC, v.tac}
+          << Readout{Field::lblTDD, TddText(a)};
+        if (const auto rrc = RrcState(a)) r << Readout{Field::lblRRC, *rrc};
+        r << Readout{Field::lblPCI, v.pci} << Readout{Field::barULMCS, v.ulMcs}
+          << Readout{Field::barDLMCS, v.dlMcs} << Readout{Field::barDLMCS2, v.dlMcs2}
+          << Readout{Field::barSINR, v.sinr} << Readout{Field::barRSRQ, v.rsrq}
+          << Readout{Field::barRSRP, v.rsrp} << Readout{Field::barPUSCH, v.pusch}
+          << Readout{Field::barPUCCH, v.pucch};
+        if (const auto rssi = DerivedRssi(v.rsrp, v.rsrq, BandwidthOffset(v.bandwidth)))
+            r << Readout{Field::barRSSI, *rssi};
+        break;
+    case 3:
+        r << Readout{Field::lblCI, SplitCellId(cell, 65536)}
+          << Readout{Field::lblTAC, RoutingAreaText(v.rac)} << Readout{Field::barRSRP, v.rscp}
+          << Readout{Field::lblPCI, v.sc} << Readout{Field::barRSRQ, v.ecio}
+          << Readout{Field::barPUSCH, v.txPower};
+        break;
+    case 2:
+        r << Readout{Field::lblCI, cell} << Readout{Field::lblTAC, v.lac}
+          << Readout{Field::barPUSCH, v.txPower};
+        break;
+    case 0:
+        r << Readout{Field::SetNA, QString()};
+        break;
+    default:
+        break;
+    }
+    r << Readout{Field::lblBand, BandText(v.band)} << Readout{Field::lblNei, NeighbourList(v.neighbours)};
+    return r;
+}
+
+Readouts TickSignalHead(const QString &signalAnswer) {
+    return {{Field::lblPLMN, between(signalAnswer, "<plmn>", "</plmn>")},
+            {Field::lblBand, BandText(between(signalAnswer, "<band>", "</band>"))}};
+}
+
+Readouts TickSignalBody(const QString &signalAnswer, short currentType, const QString &caption) {
+    const QString a = CleanSignalAnswer(signalAnswer);
+    const SignalValues v = SignalValuesOf(a);
+    const QString rssi = ReportedRssi(v.rssi, caption);
+    const QString cell = NormaliseCellId(v.cellId, caption);
+    Readouts r;
+    if (rssi == kNA && without(v.rssi, "dBm") != kNA) r << Readout{Field::barRSSI, kNA};  // MXC308
+    switch (currentType) {
+    case 4: {
+        if (cell != kNA) r << Readout{Field::lblCI, SplitCellId(cell, 256)};
+        const QString rsrq = v.rsrq == QLatin1String("Unknown") ? kNA : v.rsrq;
+        r << Readout{Field::lblARFCN, v.dlEarfcn} << Readout{Field::lblTAC, v.tac}
+          << Readout{Field::lblPCI, v.pci} << Readout{Field::barULMCS, v.ulMcs}
+          << Readout{Field::barDLMCS, v.dlMcs} << Readout{Field::barDLMCS2, v.dlMcs2}
+          << Readout{Field::barSINR, v.sinr} << Readout{Field::barRSRQ, rsrq}
+          << Readout{Field::barRSRP, v.rsrp} << Readout{Field::barPUSCH, v.pusch}
+          << Readout{Field::barPUCCH, v.pucch};
+        const int offset = BandwidthOffset(v.bandwidth);
+        if (offset != 0) {
+            if (const auto derived = DerivedRssi(v.rsrp, rsrq, offset))
+                r << Readout{Field::barRSSI, *derived};
+        } else if (rssi != kNA) {
+            r << Readout{Field::barRSSI, rssi};
+        }
+        if (const auto rrc = RrcState(a)) r << Readout{Field::lblRRC, *rrc};
+        break;
+    }
+    case 3:
+        r << Readout{Field::lblCI, SplitCellId(cell, 65536)} << Readout{Field::barRSSI, rssi}
+          << Readout{Field::lblTAC, RoutingAreaText(v.rac)} << Readout{Field::lblPCI, v.sc}
+          << Readout{Field::barRSRP, v.rscp} << Readout{Field::barRSRQ, v.ecio}
+          << Readout{Field::barPUSCH, v.txPower};
+        break;
+    case 2:
+        r << Readout{Field::lblCI, cell} << Readout{Field::lblTAC, v.lac}
+          << Readout{Field::barRSSI, rssi} << Readout{Field::barPUSCH, v.txPower};
+        break;
+    default:
+        break;  // no service or an unknown code: the readouts stay as they are
+    }
+    return r;
+}
+
+// ---- signal icon
+
+int SignalIconLevelFor(const std::array<BarState, 4> &bars, short signalIconLevel) {
+    int level = 6;
+    bool allNA = true;
+    for (const BarState &b : bars) {
+        if (b.rank < level) level = b.rank;
+        if (b.val != kNA) allNA = false;
+    }
+    if (allNA) level = int(signalIconLevel) - 1;
+    return level < 0 ? 0 : level;
+}
+
+} // namespace monitor

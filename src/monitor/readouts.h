@@ -1,0 +1,152 @@
+#pragma once
+// The monitoring readouts as pure functions: device answers in, texts and decisions out.
+// The window's refresh handlers fetch the answers and apply these results to the controls.
+//
+// Values that must be numbers and are not (a counter "12a", a channel number "DL:x", a cell
+// id that does not fit 32 bits, a hexadecimal id of more than eight digits) give "N/A" in the
+// readout concerned; a SignalIcon that is not a 16-bit integer leaves SignalIconLevel as it
+// was. Nothing here fails on any answer.
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace monitor {
+
+// ---- readouts and where they go
+
+// Every control a readout step writes, labels first, then bars, then the SetNA action.
+enum class Field {
+    // traffic labels
+    lblTotalUL, lblTotalDL, lblCurrentUL, lblCurrentDL, lblDLRate, lblULRate, lblTotalTime,
+    lblCurrentTime,
+    // cell labels
+    lblARFCN, lblDLFreq, lblULFreq, lblBW, lblPLMN, lblCI, lblTAC, lblTDD, lblRRC, lblPCI, lblBand,
+    lblNei,
+    // bars (their Val)
+    barRSSI, barRSRP, barRSRQ, barSINR, barPUSCH, barPUCCH, barDLMCS, barDLMCS2, barULMCS,
+    // not a control: clear the radio readouts (Form1::SetNA); its text is unused
+    SetNA,
+};
+bool isBar(Field f);
+const char *fieldName(Field f);
+
+// One readout: the text a control gets. Steps give them in the order they are applied.
+struct Readout {
+    Field field;
+    QString text;
+    bool operator==(const Readout &o) const { return field == o.field && text == o.text; }
+};
+using Readouts = QList<Readout>;
+
+// The text last given to `field`, or nothing when the step does not touch it.
+std::optional<QString> lastText(const Readouts &readouts, Field field);
+
+// ---- operator and technology
+
+// Shown operator name for a FullName text: spaces removed, then the name table (case-sensitive
+// keys, the last key found wins); the name as given when no key is found.
+QString OperatorName(const QString &fullName);
+
+struct Technology {
+    QString text;   // lblType: "4G", "3G", "2G"
+    short type;     // CurrentType: 4, 3, 2
+};
+// Technology for a Rat text ("7", "2", "0"); nothing for any other text.
+std::optional<Technology> TechnologyForRat(const QString &rat);
+
+struct OperatorReadout {
+    QString name;                         // lblOpeatorName ("N/A" when missing)
+    std::optional<Technology> technology; // lblType and CurrentType; nothing: unchanged
+};
+OperatorReadout OperatorFromAnswer(const QString &plmnAnswer);
+
+// The mobile-data state of a dataswitch answer: true "1", false "0", nothing when the answer
+// holds neither (the box stays disabled and is asked again next time).
+std::optional<bool> DataSwitchState(const QString &dataSwitchAnswer);
+
+// ---- traffic and status
+
+// The eight traffic readouts in their order (totals, currents, rates, times). `rateTag` is the
+// Tag of lblDLRate: a number other than 0 writes the rates in bits ("12Mbps"), 0 or a text
+// that is not a number in bytes ("1.5MB/s").
+Readouts TrafficReadouts(const QString &trafficAnswer, const QString &rateTag);
+
+struct StatusReadout {
+    bool batteryKnown = false;            // BatteryPercent present: barBattery visible
+    QString batteryVal;                   // its Val (when batteryKnown)
+    bool chargeVisible = true;            // picCharge
+    std::optional<short> signalIconLevel; // nothing: SignalIconLevel unchanged
+    QString dns1, dns2;
+    QString networkTypeName;              // NetworkTypeName of CurrentNetworkType
+    bool noService = false;               // the name begins with "N": CurrentType becomes 0
+    bool fourGPlus = false;               // "Ex>1011<": lblNetWorkType shows "4G+" at the end
+};
+StatusReadout StatusFromAnswer(const QString &statusAnswer);
+
+// ---- signal: the pieces
+
+// The answer with every "&gt;=" and "&amp;lt;=" deleted.
+QString CleanSignalAnswer(const QString &answer);
+
+// Cell id normalisation: hexadecimal reading on "TR90" devices or for a non-decimal id,
+// again for an id beginning with "0", and +65536 for negatives. "N/A" stays "N/A", and
+// so does an id that cannot be read (more than eight hexadecimal digits, a decimal beyond
+// 64 bits).
+QString NormaliseCellId(const QString &cellId, const QString &caption);
+// Normalised id n shown as n / divisor "/" n % divisor (LTE 256, 3G 65536), truncating towards
+// zero. "N/A" for "N/A" and for an id that does not fit a 32-bit integer.
+QString SplitCellId(const QString &normalised, int divisor);
+
+// "No<i>" markers removed (30 down to 1), a leading ":" dropped, ":" as ",".
+QString NeighbourList(const QString &neighbours);
+// "sa<assign>  ssp<patterns>", or "N/A" when either part is missing.
+QString TddText(const QString &answer);
+// "Connected", "Idle" or "N/A" from the rrc_status element; nothing: keep the caption.
+std::optional<QString> RrcState(const QString &answer);
+// "B" + band, "BN" shown as "N" ("3" -> "B3", "N78" -> "N78", "N/A" -> "N/A").
+QString BandText(const QString &band);
+// Bandwidth as shown: "20MHz" -> "20 MHz", "1400KHz" -> "1.4 MHz", "3000KHz" -> "3 MHz".
+QString BandwidthText(const QString &bandwidth);
+// 10*log10 of the resource blocks of a bandwidth text: 20 MHz 20 ... 1.4 MHz 8; others 0.
+int BandwidthOffset(const QString &bandwidth);
+// RSRP + offset - RSRQ as text, when the offset is not 0 and both are numbers.
+std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int offset);
+// The RSSI text without "dBm"; "N/A" for "-113" on an "MXC308" device.
+QString ReportedRssi(const QString &rssi, const QString &caption);
+// Downlink / uplink frequency text of a channel number text ("N/A" when it is not a number).
+QString DownlinkFrequencyText(const QString &earfcn);
+QString UplinkFrequencyText(const QString &earfcn);
+// The 3G routing area code as shown: its leading number (0 when none) + 40960.
+QString RoutingAreaText(const QString &rac);
+
+// The values of a signal answer (already cleaned), units removed where the bars want numbers.
+struct SignalValues {
+    QString dlEarfcn, ulEarfcn, bandwidth, rssi, plmn, cellId, tac, pci, ulMcs, dlMcs, dlMcs2,
+        sinr, rsrq, rsrp, pusch, pucch, lac, rac, rscp, sc, ecio, txPower, band, neighbours;
+};
+SignalValues SignalValuesOf(const QString &cleanAnswer);
+
+// ---- signal: the steps
+
+// The signal step of the full refresh, for the answer as received, the technology code, the
+// window caption (model tests). Ends with lblBand and lblNei; the icon comes after (below).
+Readouts SignalReadouts(const QString &signalAnswer, short currentType, const QString &caption);
+
+// The signal part of a periodic tick, in two halves: lblPLMN and lblBand from the answer as
+// received, then (after the tick's login test) the rest.
+Readouts TickSignalHead(const QString &signalAnswer);
+Readouts TickSignalBody(const QString &signalAnswer, short currentType, const QString &caption);
+
+// ---- signal icon
+
+struct BarState {
+    QString val;
+    short rank;
+};
+// The icon level from barRSRP, barRSRQ, barRSSI, barSINR: their worst Rank, or
+// SignalIconLevel - 1 when all four show exactly "N/A"; never below 0. Shape1(i) is black for
+// i up to the level.
+int SignalIconLevelFor(const std::array<BarState, 4> &bars, short signalIconLevel);
+
+} // namespace monitor

@@ -1,0 +1,236 @@
+// Bar: drawing, properties, saved settings, and the main window's instances.
+#include "widgets/bar.h"
+#include "widgets/barscale.h"
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <array>
+#include <limits>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int toPixels(double twips) { return qRound(twips / kTwipsPerPixel); }
+
+// Class colours 0 (red, worst) .. 4 (green, best).
+const std::array<QColor, 5> &classColours() {
+    static const std::array<QColor, 5> colours{QColor(224, 48, 48), QColor(224, 109, 24),
+                                               QColor(224, 170, 1), QColor(128, 170, 32),
+                                               QColor(31, 169, 63)};
+    return colours;
+}
+const QColor kNoValueFill(240, 240, 240);
+const QColor kBlueFill(0, 153, 204);
+const QColor kFrameBorder(40, 40, 40);
+const QString kNoValue = QStringLiteral("N/A");
+
+short toShort(const QVariant &v, short fallback) {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok) return fallback;
+    const int lo = std::numeric_limits<short>::min(), hi = std::numeric_limits<short>::max();
+    return static_cast<short>(qBound(lo, n, hi));
+}
+
+} // namespace
+
+Bar::Bar(QWidget *parent) : QWidget(parent) {
+    caption_ = new QLabel(this);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption_->setAutoFillBackground(false);
+    caption_->setAlignment(Qt::AlignCenter);
+    QPalette pal = caption_->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    caption_->setPalette(pal);
+    QFont font;
+    font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("Monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(captionPt_);
+    caption_->setFont(font);
+    caption_->adjustSize();
+    caption_->move(toPixels(captionPos_.x()), toPixels(captionPos_.y()));
+}
+
+short Bar::L1() const { return l1_; }
+void Bar::setL1(short v) { l1_ = v; draw(); }
+short Bar::L2() const { return l2_; }
+void Bar::setL2(short v) { l2_ = v; draw(); }
+QString Bar::Unit() const { return unit_; }
+void Bar::setUnit(const QString &v) { unit_ = v; draw(); }
+QString Bar::Val() const { return val_; }
+void Bar::setVal(const QString &v) { val_ = v; draw(); }
+short Bar::R4() const { return r4_; }
+void Bar::setR4(short v) { r4_ = v; draw(); }
+short Bar::R3() const { return r3_; }
+void Bar::setR3(short v) { r3_ = v; draw(); }
+short Bar::R2() const { return r2_; }
+void Bar::setR2(short v) { r2_ = v; draw(); }
+short Bar::R1() const { return r1_; }
+void Bar::setR1(short v) { r1_ = v; draw(); }
+bool Bar::vFan() const { return fan_; }
+void Bar::setvFan(bool v) { fan_ = v; draw(); }
+bool Bar::vBlue() const { return blue_; }
+void Bar::setvBlue(bool v) { blue_ = v; draw(); }
+short Bar::Rank() const { return rank_; }
+
+void Bar::readProperties(const QVariantMap &settings) {
+    QVariantMap byKey;
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it) byKey.insert(it.key().toLower(), it.value());
+    const auto get = [&](const char *key) { return byKey.value(QString::fromLatin1(key).toLower()); };
+    const auto num = [&](const char *key, short fallback) {
+        const QVariant v = get(key);
+        return v.isValid() ? toShort(v, fallback) : fallback;
+    };
+    const auto text = [&](const char *key, const QString &fallback) {
+        const QVariant v = get(key);
+        return v.isValid() ? v.toString() : fallback;
+    };
+    const auto flag = [&](const char *key) { return get(key).toBool(); };
+    l2_ = num("L2", 100);
+    l1_ = num("L1", 0);
+    val_ = text("Val", QStringLiteral("0"));
+    unit_ = text("Unit", QStringLiteral("dBm"));
+    r4_ = num("v4", 0);
+    r3_ = num("v3", 0);
+    r2_ = num("v2", 0);
+    r1_ = num("v1", 0);
+    fan_ = flag("Fan");
+    blue_ = flag("Blue");
+}
+
+QList<QPair<QString, QVariant>> Bar::writeProperties() const {
+    QList<QPair<QString, QVariant>> out;
+    const auto number = [&](const char *key, short v, short writeDefault) {
+        if (v != writeDefault) out.append({QString::fromLatin1(key), QVariant(int(v))});
+    };
+    const auto text = [&](const char *key, const QString &v) {
+        if (!v.isEmpty()) out.append({QString::fromLatin1(key), QVariant(v)});
+    };
+    const auto flag = [&](const char *key, bool v) {
+        if (v) out.append({QString::fromLatin1(key), QVariant(true)});
+    };
+    number("L2", l2_, 100);
+    number("L1", l1_, 0);
+    text("Val", val_);
+    text("Unit", unit_);
+    number("v4", r4_, 0);
+    number("v3", r3_, 0);
+    number("v2", r2_, 0);
+    number("v1", r1_, 0);
+    flag("Fan", fan_);
+    flag("Blue", blue_);
+    number("Rank", rank_, 0);
+    return out;
+}
+
+QRect Bar::frameTwips() const { return frame_; }
+QRectF Bar::fillTwips() const { return fill_; }
+QColor Bar::fillColor() const { return fillColor_; }
+QString Bar::captionText() const { return caption_->text(); }
+int Bar::captionPointSize() const { return qRound(captionPt_); }
+qreal Bar::captionPointSizeF() const { return captionPt_; }
+QPoint Bar::captionPosTwips() const { return captionPos_; }
+int Bar::drawCount() const { return drawCount_; }
+
+void Bar::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    draw();
+}
+
+void Bar::draw() {
+    ++drawCount_;
+    const int w = width() * kTwipsPerPixel;
+    const int h = height() * kTwipsPerPixel;
+    const int innerH = qMax(0, h - 15);
+
+    shown_ = false;                                   // no half-updated bar is painted
+    frame_ = QRect(0, 0, w, h);
+    fill_ = QRectF(15, 15, qMax(0, w - 15), innerH);
+
+    const std::optional<double> value = bar::numericValue(val_);
+    if (!value) {                                     // the no-value state
+        fillColor_ = kNoValueFill;
+        caption_->setText(kNoValue);
+        caption_->adjustSize();
+        rank_ = 6;
+        shown_ = true;
+        update();
+        return;
+    }
+    const double v = *value;
+    fill_.setWidth(bar::fillWidthTwips(v, l1_, l2_, frame_.width()));
+
+    caption_->setText(val_ + unit_);
+    captionPt_ = qMax(1, innerH / 20);                // a font needs at least one point
+    QFont font = caption_->font();
+    font.setPointSizeF(captionPt_);
+    caption_->setFont(font);
+    caption_->adjustSize();
+    const int cw = caption_->width() * kTwipsPerPixel;
+    const int ch = caption_->height() * kTwipsPerPixel;
+    captionPos_ = QPoint((w - cw) / 2, (h - ch) / 2);
+    caption_->move(toPixels(captionPos_.x()), toPixels(captionPos_.y()));
+    shown_ = true;
+
+    if (blue_) {
+        fillColor_ = kBlueFill;                       // Rank keeps its value
+    } else {
+        rank_ = static_cast<short>(bar::rankOf(v, r4_, r3_, r2_, r1_, fan_));
+        fillColor_ = classColours()[static_cast<size_t>(rank_)];
+    }
+    update();
+}
+
+void Bar::paintEvent(QPaintEvent *) {
+    if (!shown_) return;
+    QPainter p(this);
+    const QRect frame(toPixels(frame_.x()), toPixels(frame_.y()), toPixels(frame_.width()),
+                      toPixels(frame_.height()));
+    if (frame.isEmpty()) return;
+    p.fillRect(frame, palette().color(QPalette::Button));
+    p.setPen(QPen(kFrameBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    const QRectF fill(fill_.x() / kTwipsPerPixel, fill_.y() / kTwipsPerPixel,
+                      fill_.width() / kTwipsPerPixel, fill_.height() / kTwipsPerPixel);
+    if (fill.width() > 0 && fill.height() > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(fill, fillColor_);
+    }
+}
+
+const std::vector<BarInstance> &mainWindowBars() {
+    const auto settings = [](const char *unit, int l1, int l2, int r4, int r3, int r2, int r1,
+                             bool fan, bool blue, const char *val) {
+        return QVariantMap{{QStringLiteral("unit"), QString::fromLatin1(unit)},
+                           {QStringLiteral("l1"), l1}, {QStringLiteral("l2"), l2},
+                           {QStringLiteral("v4"), r4}, {QStringLiteral("v3"), r3},
+                           {QStringLiteral("v2"), r2}, {QStringLiteral("v1"), r1},
+                           {QStringLiteral("fan"), fan}, {QStringLiteral("blue"), blue},
+                           {QStringLiteral("val"), QString::fromLatin1(val)}};
+    };
+    static const std::vector<BarInstance> bars{
+        {"barRSSI", 720, 600, 975, 255, settings("dBm", -113, 0, -70, -80, -90, -100, false, false, "0")},
+        {"barRSRP", 1800, 600, 975, 255, settings("dBm", -145, -51, -85, -95, -105, -115, false, false, "0")},
+        {"barRSRQ", 2880, 600, 975, 255, settings("dB", -32, 0, -6, -10, -15, -20, false, false, "0")},
+        {"barSINR", 3960, 600, 975, 255, settings("dB", -20, 30, 22, 15, 10, 3, false, false, "30")},
+        {"barPUSCH", 2400, 1320, 1215, 255, settings("dBm", -50, 23, 20, 10, 5, 0, true, false, "0")},
+        {"barPUCCH", 3720, 1320, 1215, 255, settings("dBm", -50, 23, 20, 10, 5, 0, true, false, "0")},
+        {"barDLMCS", 1200, 1680, 615, 255, settings("", 0, 28, 0, 0, 0, 0, true, true, "27")},
+        {"barDLMCS2", 1845, 1680, 615, 255, settings("", 0, 28, 0, 0, 0, 0, true, true, "27")},
+        {"barULMCS", 3720, 1680, 1215, 255, settings("", 0, 28, 0, 0, 0, 0, true, true, "24")},
+        {"barBattery", 3960, 60, 735, 255, settings("%", 0, 100, 80, 60, 40, 20, false, false, "0")},
+    };
+    return bars;
+}
+
+Bar *makeBar(QWidget *parent, const BarInstance &instance) {
+    auto *bar = new Bar(parent);
+    bar->setObjectName(QString::fromLatin1(instance.name));
+    bar->readProperties(instance.settings);
+    bar->setGeometry(toPixels(instance.left), toPixels(instance.top), toPixels(instance.width),
+                     toPixels(instance.height));
+    return bar;
+}

@@ -1,0 +1,40 @@
+// The pure rules of the signal bar.
+#include "widgets/barscale.h"
+#include <QRegularExpression>
+#include <cmath>
+
+namespace bar {
+
+// A number is an optional sign, digits with an optional fraction after "." (either side of
+// the point may be empty, not both), and blanks around it. No exponents, thousands
+// separators, hexadecimal or currency forms: the bars are only ever given plain decimals.
+std::optional<double> numericValue(const QString &val) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString text = val.trimmed();
+    if (!number.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+int rankOf(double v, int r4, int r3, int r2, int r1, bool inverted) {
+    int rank = 0;
+    if (v >= r4) rank = 4;
+    else if (v >= r3) rank = 3;
+    else if (v >= r2) rank = 2;
+    else if (v >= r1) rank = 1;
+    return inverted ? 4 - rank : rank;
+}
+
+float fillWidthTwips(double v, int l1, int l2, int frameWidth) {
+    const int inner = frameWidth - 15;
+    const int span = l2 - l1;
+    if (inner <= 0 || span == 0 || !std::isfinite(v)) return 0.0f;
+    const double w = (v - l1) * inner / span;
+    if (!(w > 0)) return 0.0f;                       // also catches NaN
+    if (w > inner) return static_cast<float>(inner);
+    return static_cast<float>(w);
+}
+
+} // namespace bar

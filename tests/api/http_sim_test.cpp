@@ -1,0 +1,448 @@
+// ApiGet and ApiPost end to end against the simulated device: answers, faults, headers on the
+// wire, the wait, time-outs and the request guard.
+#include "api/http.h"
+#include "api/text.h"
+#include "sim/simdevice.h"
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+const QString kBody = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><Name>中文é</Name></request>");
+
+QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name) {
+    for (const auto &[key, value] : r.headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+int countOf(const QList<sim::LoggedRequest> &log, const QByteArray &method, const QString &path) {
+    int n = 0;
+    for (const auto &r : log) n += r.method == method && r.path == path;
+    return n;
+}
+
+void forgetCookies(const QString &url) {
+    for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(url))) api::cookieJar().deleteCookie(c);
+}
+
+class ApiSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Options o;
+        o.drift = false;
+        dev = std::make_unique<sim::Device>(o);
+        ASSERT_TRUE(dev->start());
+        base = dev->baseUrl();
+        forgetCookies(base);
+    }
+    void TearDown() override {
+        api::setDefaultTimeoutForTesting(0);
+        dev.reset();
+    }
+    sim::Fault body(const QByteArray &b) {
+        sim::Fault f;
+        f.customBody = b;
+        return f;
+    }
+    std::unique_ptr<sim::Device> dev;
+    QString base;
+};
+
+// The answer processing of GET, fed through the real client.
+TEST_F(ApiSim, GetAnswers) {
+    struct Case {
+        QByteArray body;
+        QString expected;
+    } const cases[] = {
+        {"<error><code>125002</code><message></message></error>", kNA},
+        {"<error>OK</error>", kNA},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>\r\n<State>0</State>\r\n</response>\r\n",
+         QStringLiteral("<State>0</State>")},
+        {"<response></response>", kNA},
+        {"\r\n\r\nvalue\r\n\r\n", QStringLiteral("\r\nvalue\r\n")},    // one pair at each end
+        {"\r\n", QString()},
+        {"<response>\n<a>1</a>\n</response>", QStringLiteral("\n<a>1</a>\n")},  // only CR LF pairs go
+        {"<response>x</response><response>y</response>", QStringLiteral("x")},
+        {"<response>unterminated", kNA},
+        {"plain", QStringLiteral("plain")},
+        {"<n>中国移动</n>", QStringLiteral("<n>中国移动</n>")},
+        {QByteArray("\xff\xfe\x00\x01\x80junk", 9), QString::fromUtf8(QByteArray("\xff\xfe\x00\x01\x80junk", 9))},
+    };
+    const QString path = QStringLiteral("/api/test/get");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        dev->setFault(path, body(c.body));
+        EXPECT_EQ(ApiGet(base + path), c.expected);
+    }
+    for (const auto &r : dev->requests()) EXPECT_EQ(r.method, QByteArray("GET"));
+}
+
+// The answer processing of POST: the error test comes before the "OK" test.
+TEST_F(ApiSim, PostAnswers) {
+    const QString failedLogin = QStringLiteral("操作失败！需要登录！");
+    struct Case {
+        QByteArray body;
+        QString expected;
+    } const cases[] = {
+        {"<response>OK</response>", api::kPostOkMessage},
+        {"<response><TOKEN>1</TOKEN></response>", api::kPostOkMessage},     // "OK" inside a word
+        {"<error><code>100002</code><message>TOKEN</message></error>",
+         QStringLiteral("操作失败！固件不支持该功能或API无效！")},
+        {"<error><code>112003</code><message></message></error>",
+         QStringLiteral("操作失败！提交错误，UMTS和LTE至少需选择一个频段！")},
+        {"<error><code>-1</code></error>", QStringLiteral("操作失败！POST内容错误")},
+        {"<error><code>125002</code><message>-1</message></error>", QStringLiteral("操作失败！POST内容错误")},
+        {"<error><code>125002</code></error>\r\n", failedLogin},
+        {"\r\n<error><code>999999</code><message>TOKEN</message></error>\r\n",
+         QStringLiteral("<error><code>999999</code><message>TOKEN</message></error>")},
+        {"\r\n<response>\r\nvalue\r\n</response>\r\n", QStringLiteral("value")},
+        {"<response></response>", kNA},
+        {"plain\r\n", QStringLiteral("plain")},
+        {QByteArray("\xc3\x28\x00\xff", 4), QString::fromUtf8(QByteArray("\xc3\x28\x00\xff", 4))},
+    };
+    const QString path = QStringLiteral("/api/test/post");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        dev->setFault(path, body(c.body));
+        EXPECT_EQ(ApiPost(base + path, kBody), c.expected);
+    }
+}
+
+// Every fault of the device, for both kinds of request.
+TEST_F(ApiSim, FaultModes) {
+    api::setDefaultTimeoutForTesting(1500);
+    const QByteArray ok = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>OK</response>\r\n";
+    struct Case {
+        const char *name;
+        sim::Fault fault;
+        QString get, post;
+    };
+    sim::Fault delay = body(ok), never, drop, http500, gzip = body(ok), code;
+    delay.delayMs = 300;
+    never.never = true;
+    drop.drop = true;
+    http500.http500 = true;
+    gzip.gzip = true;
+    code.errorCode = 108007;
+    const QString page500 = QStringLiteral(
+        "<!DOCTYPE html>\r\n<html><head><title>500 Internal Server Error</title></head>\r\n<body><h1>500 "
+        "Internal Server Error</h1><p>The device could not handle the request.</p></body></html>");
+    const Case cases[] = {
+        {"delay", delay, QStringLiteral("OK"), api::kPostOkMessage},
+        {"never", never, QString(), api::kPostFailedMessage},
+        {"drop", drop, QString(), api::kPostFailedMessage},
+        {"500", http500, page500, page500},
+        {"gzip", gzip, QStringLiteral("OK"), api::kPostOkMessage},
+        {"error", code, kNA, QStringLiteral("操作失败！用户名或密码多次错误，达到限制！")},
+    };
+    const QString path = QStringLiteral("/api/test/fault");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dev->setFault(path, c.fault);
+        dev->clearLog();
+        EXPECT_EQ(ApiGet(base + path), c.get);
+        EXPECT_EQ(ApiPost(base + path, kBody), c.post);
+        EXPECT_EQ(countOf(dev->requests(), "POST", path), 1);   // never sent twice
+    }
+}
+
+TEST_F(ApiSim, GzipWithoutInterimContinue) {
+    dev->setInterimContinue(false);
+    sim::Fault f = body("<response>\r\n<Big>" + QByteArray(100000, 'z') + "</Big>\r\n</response>");
+    f.gzip = true;
+    dev->setFault(QStringLiteral("/api/test/z"), f);
+    EXPECT_EQ(ApiGet(base + "/api/test/z"), QStringLiteral("<Big>%1</Big>").arg(QString(100000, QLatin1Char('z'))));
+    f.customBody = "<response>OK</response>";
+    dev->setFault(QStringLiteral("/api/test/z"), f);
+    EXPECT_EQ(ApiPost(base + "/api/test/z", kBody), api::kPostOkMessage);
+}
+
+TEST_F(ApiSim, RefusedConnectionEndsAtOnce) {
+    const QString closed = base;
+    dev->stop();   // nothing listens on the port any more
+    EXPECT_EQ(ApiGet(closed + "/api/device/signal"), QString());
+    EXPECT_EQ(ApiPost(closed + "/api/user/logout", kBody), api::kPostFailedMessage);
+    const api::Reply r = api::get(closed + "/api/device/signal");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST_F(ApiSim, MalformedUrlsFailWithoutCrash) {
+    for (const QString &url : {QString(), QStringLiteral("not a url"), QStringLiteral("http://"),
+                               QStringLiteral("http:///api/x")}) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(ApiGet(url), QString());
+        EXPECT_EQ(ApiPost(url, kBody), api::kPostFailedMessage);
+    }
+}
+
+TEST_F(ApiSim, OversizedAnswersAreRefused) {
+    const QByteArray big = "<response>" + QByteArray(9 * 1024 * 1024, 'x') + "</response>";
+    const QString path = QStringLiteral("/api/test/big");
+    sim::Fault plain = body(big), packed = body(big);
+    packed.gzip = true;   // small on the wire, too large once decoded
+    for (const sim::Fault &f : {plain, packed}) {
+        SCOPED_TRACE(f.gzip ? "gzip" : "plain");
+        dev->setFault(path, f);
+        EXPECT_EQ(ApiGet(base + path), QString());
+        EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
+        EXPECT_FALSE(api::get(base + path).ok);
+    }
+    // Just below the cap is an answer like any other.
+    dev->setFault(path, body(QByteArray(api::kMaxAnswerBytes - 100, 'y')));
+    EXPECT_EQ(ApiGet(base + path).size(), api::kMaxAnswerBytes - 100);
+}
+
+TEST_F(ApiSim, PostHeadersOnTheWire) {
+    // The session cookie is in the jar (Set-Cookie of SesTokInfo), and the POST still carries
+    // exactly the value it builds from the session pair.
+    const QString pair = ApiGet(base + "/api/webserver/SesTokInfo");
+    const QString id = TextBetween(pair, QStringLiteral("<SesInfo>"), QStringLiteral("</SesInfo>"));
+    ASSERT_NE(id, kNA);
+    ASSERT_FALSE(api::cookieJar().cookiesForUrl(QUrl(base)).isEmpty());
+    dev->clearLog();
+
+    const QString url = base + "/api/user/logout";
+    ApiPost(url, kBody);
+    ASSERT_EQ(dev->paths(), (QStringList{"GET /api/webserver/SesTokInfo", "POST /api/user/logout"}));
+    const sim::LoggedRequest post = dev->requests().at(1);
+    EXPECT_EQ(post.method, QByteArray("POST"));
+    EXPECT_EQ(post.body, kBody.toUtf8());
+
+    const QByteArray host = api::hostOf(base).toUtf8();
+    ASSERT_EQ(host, "127.0.0.1:" + QByteArray::number(dev->port()));
+    const QList<QPair<QByteArray, QByteArray>> expected = {
+        {"__RequestVerificationToken", {}},   // random: checked below
+        {"Accept-Language", "de,en-US;q=0.7,en;q=0.3"},
+        {"Accept-Encoding", "gzip, deflate"},
+        {"Content-Type", "application/x-www-form-urlencoded"},
+        {"X-Requested-With", "XMLHttpRequest"},
+        {"Cookie", "SessionID=" + id.toUtf8() + ";"},
+        {"User-Agent", "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:33.0) Gecko/20100101 Firefox/33.0"},
+        {"Referer", url.toUtf8()},
+        {"Host", host},
+        {"Content-Length", QByteArray::number(kBody.toUtf8().size())},
+        {"Expect", "100-continue"},
+    };
+    qsizetype last = -1;
+    for (const auto &[name, value] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        qsizetype at = -1, seen = 0;
+        for (qsizetype i = 0; i < post.headers.size(); ++i)
+            if (post.headers[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+                at = i;
+                ++seen;
+            }
+        ASSERT_EQ(seen, 1);
+        EXPECT_EQ(post.headers[at].first, name);
+        EXPECT_GT(at, last);   // relative order kept
+        last = at;
+        if (!value.isEmpty()) {
+            EXPECT_EQ(post.headers[at].second, value);
+        }
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{32}$"))
+                    .match(QString::fromLatin1(headerOf(post, "__RequestVerificationToken")))
+                    .hasMatch());
+
+    // GETs: method "GET", no session header of their own; the jar's cookie goes along.
+    const sim::LoggedRequest get = dev->requests().at(0);
+    EXPECT_EQ(get.method, QByteArray("GET"));
+    EXPECT_TRUE(headerOf(get, "__RequestVerificationToken").isEmpty());
+    EXPECT_EQ(headerOf(get, "Cookie"), "SessionID=" + id.toUtf8());
+}
+
+TEST_F(ApiSim, OtherJarCookiesFollowTheSessionCookie) {
+    api::cookieJar().insertCookie([] {
+        QNetworkCookie c("lang", "en");
+        c.setDomain(QStringLiteral("127.0.0.1"));
+        c.setPath(QStringLiteral("/"));
+        return c;
+    }());
+    ApiGet(base + "/html/home.html");   // the device's SessionID cookie lands in the jar too
+    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+                  body("<response><SesInfo>abc</SesInfo><TokInfo>t1</TokInfo></response>"));
+    dev->clearLog();
+    ApiPost(base + "/api/user/logout", kBody);
+    EXPECT_EQ(headerOf(dev->requests().last(), "Cookie"), QByteArray("SessionID=abc; lang=en;"));
+    forgetCookies(base);
+}
+
+TEST_F(ApiSim, SessionPairFromTheBaseOfTheUrl) {
+    dev->clearLog();
+    ApiPost(base + "/api/net/net-mode?x=/y", kBody);
+    EXPECT_EQ(dev->paths(), (QStringList{"GET /api/webserver/SesTokInfo", "POST /api/net/net-mode"}));
+}
+
+TEST_F(ApiSim, DeviceTextNeverBreaksAHeader) {
+    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+                  body("<response><SesInfo>abc\r\nX-Evil: 1</SesInfo>"
+                       "<TokInfo>tok\r\nX-Evil: 2\x01\x7f</TokInfo></response>"));
+    dev->clearLog();
+    ApiPost(base + "/api/user/logout", kBody);
+    const sim::LoggedRequest post = dev->requests().last();
+    ASSERT_EQ(post.method, QByteArray("POST"));
+    EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=abcX-Evil: 1;"));
+    EXPECT_EQ(headerOf(post, "__RequestVerificationToken"), QByteArray("tokX-Evil: 2"));
+    EXPECT_TRUE(headerOf(post, "X-Evil").isEmpty());
+    for (const auto &[name, value] : post.headers)
+        for (char c : name + value) EXPECT_FALSE(uchar(c) < 0x20 || uchar(c) == 0x7f) << name.toStdString();
+}
+
+TEST_F(ApiSim, PostGoesOutWhenTheSessionPairIsMissing) {
+    sim::Fault down;
+    down.drop = true;
+    for (const sim::Fault &f : {down, body("<error><code>125002</code></error>"), body("<response/>")}) {
+        dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"), f);
+        dev->clearLog();
+        ApiPost(base + "/api/user/logout", kBody);
+        ASSERT_EQ(dev->paths().size(), 2);
+        const sim::LoggedRequest post = dev->requests().last();
+        EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=N/A;"));
+        EXPECT_EQ(headerOf(post, "__RequestVerificationToken"), QByteArray("N/A"));
+    }
+}
+
+TEST_F(ApiSim, EachRequestEndsWithinItsBound) {
+    api::setDefaultTimeoutForTesting(300);
+    sim::Fault never;
+    never.never = true;
+    dev->setFault(QStringLiteral("/api/test/never"), never);
+    EXPECT_EQ(ApiGet(base + "/api/test/never"), QString());
+    EXPECT_EQ(ApiPost(base + "/api/test/never", kBody), api::kPostFailedMessage);
+    // A longer bound for one call (the scan) lets a slow answer arrive.
+    sim::Fault slow = body("<response>late</response>");
+    slow.delayMs = 800;
+    dev->setFault(QStringLiteral("/api/test/slow"), slow);
+    EXPECT_EQ(ApiGet(base + "/api/test/slow"), QString());
+    EXPECT_EQ(ApiGet(base + "/api/test/slow", 10000), QStringLiteral("late"));
+}
+
+// Handlers that run during a wait may send requests of their own.
+TEST_F(ApiSim, NestedWaits) {
+    api::setDefaultTimeoutForTesting(5000);
+    struct Case {
+        const char *name;
+        int outerDelay, innerDelay;
+    } const cases[] = {
+        {"inner finishes first", 600, 0},
+        {"outer finishes during the inner wait", 100, 600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Fault outer = body("<response>outer</response>"), inner = body("<response>inner</response>");
+        outer.delayMs = c.outerDelay;
+        inner.delayMs = c.innerDelay;
+        dev->setFault(QStringLiteral("/api/test/outer"), outer);
+        dev->setFault(QStringLiteral("/api/test/inner"), inner);
+        QStringList events;
+        QTimer tick;
+        tick.setSingleShot(true);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            events << QStringLiteral("tick");
+            events << ApiGet(base + "/api/test/inner");
+        });
+        tick.start(20);
+        events << ApiGet(base + "/api/test/outer");
+        EXPECT_EQ(events, (QStringList{"tick", "inner", "outer"}));
+    }
+}
+
+TEST(ApiGuard, BlockedRequestsNeverLeave) {
+    const api::RequestGuard standard = api::requestGuard();
+    QStringList asked;
+    api::setRequestGuard([&](const QUrl &url) {
+        asked << url.toString();
+        return false;
+    });
+    int replies = 0;
+    const auto counter = QObject::connect(&api::network(), &QNetworkAccessManager::finished,
+                                          [&](QNetworkReply *) { ++replies; });
+    EXPECT_EQ(ApiGet(QStringLiteral("http://192.0.2.1/api/device/signal")), QString());
+    EXPECT_EQ(ApiPost(QStringLiteral("http://192.0.2.1/api/user/logout"), kBody), api::kPostFailedMessage);
+    QObject::disconnect(counter);
+    api::setRequestGuard(standard);
+    EXPECT_EQ(asked, (QStringList{"http://192.0.2.1/api/device/signal", "http://192.0.2.1/api/webserver/SesTokInfo",
+                                  "http://192.0.2.1/api/user/logout"}));
+    EXPECT_EQ(replies, 0);   // no reply object: nothing was sent or connected
+}
+
+// A device that closes connections in ways the simulator does not: each request counted.
+class ClosingDevice : public QTcpServer {
+public:
+    enum Mode { CloseWithoutAnswer, CloseAfterEachAnswer };
+    explicit ClosingDevice(Mode m) : mode(m) {}
+    std::atomic<int> posts{0}, gets{0};
+
+protected:
+    void incomingConnection(qintptr fd) override {
+        auto *s = new QTcpSocket(this);
+        s->setSocketDescriptor(fd);
+        auto pending = std::make_shared<QByteArray>();
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, s, [this, s, pending] {
+            *pending += s->readAll();
+            const qsizetype end = pending->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            qsizetype length = 0;
+            for (const QByteArray &line : pending->left(end).split('\n'))
+                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+            if (pending->size() < end + 4 + length) return;
+            const bool post = pending->startsWith("POST");
+            pending->clear();
+            ++(post ? posts : gets);
+            if (post && mode == CloseWithoutAnswer) {
+                s->abort();
+                return;
+            }
+            const QByteArray body = post ? "<response>OK</response>"
+                                         : "<response><SesInfo>s</SesInfo><TokInfo>t</TokInfo></response>";
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            if (mode == CloseAfterEachAnswer) s->disconnectFromHost();
+        });
+    }
+
+private:
+    Mode mode;
+};
+
+TEST(ApiOnce, PostReachesTheDeviceAtMostOnce) {
+    struct Case {
+        const char *name;
+        ClosingDevice::Mode mode;
+        QString expected;
+    } const cases[] = {
+        {"closed without answering", ClosingDevice::CloseWithoutAnswer, api::kPostFailedMessage},
+        {"kept-alive connection closed after the token answer", ClosingDevice::CloseAfterEachAnswer,
+         api::kPostOkMessage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QThread thread;
+        ClosingDevice device(c.mode);
+        ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
+        device.moveToThread(&thread);
+        thread.start();
+        const QString url = QStringLiteral("http://127.0.0.1:%1/api/device/control").arg(device.serverPort());
+        EXPECT_EQ(ApiPost(url, kBody), c.expected);
+        EXPECT_EQ(device.posts, 1);
+        EXPECT_EQ(device.gets, 1);
+        QMetaObject::invokeMethod(&device, [&] { device.close(); qDeleteAll(device.children()); },
+                                  Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+}
+
+} // namespace

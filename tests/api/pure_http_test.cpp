@@ -1,0 +1,168 @@
+// The request client's pure parts: URL base and host, header building, error table, decoding.
+#include "api/decode.h"
+#include "api/http.h"
+#include <QByteArrayList>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+TEST(Url, BaseAndHost) {
+    struct Case {
+        const char *url, *base, *host;
+    } const cases[] = {
+        {"http://192.168.1.1/api/user/logout", "http://192.168.1.1", "192.168.1.1"},
+        {"http://127.0.0.1:8080/api/net/net-mode", "http://127.0.0.1:8080", "127.0.0.1:8080"},
+        {"http://192.168.8.1", "http://192.168.8.1", "192.168.8.1"},
+        {"http://router.local/html/home.html?x=/y", "http://router.local", "router.local"},
+        {"192.168.8.1/api/x", "192.168.8.1", "192.168.8.1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(api::baseOf(QString::fromUtf8(c.url)), QString::fromUtf8(c.base));
+        EXPECT_EQ(api::hostOf(QString::fromUtf8(c.url)), QString::fromUtf8(c.host));
+    }
+}
+
+TEST(HeaderSafe, StripsEveryControlCharacter) {
+    EXPECT_EQ(api::headerSafe(QStringLiteral("abc\r\nX-Evil: 1")), QByteArray("abcX-Evil: 1"));
+    EXPECT_EQ(api::headerSafe(QString::fromUtf8("a\tb\x01\x7f" "c\u0085d")), QByteArray("abcd"));
+    EXPECT_EQ(api::headerSafe(QStringLiteral("Tok+/=é")), QByteArray("Tok+/=\xc3\xa9"));
+    EXPECT_EQ(api::headerSafe(QString()), QByteArray());
+}
+
+TEST(PostHeaders, ElevenInOrderWithValues) {
+    const auto h = api::postHeaders(QStringLiteral("tok\r\n"), QStringLiteral("sid\nX-Evil: 1"),
+                                    QStringLiteral("http://192.168.1.1/api/user/logout"),
+                                    QStringLiteral("192.168.1.1"), 57);
+    const QList<QPair<QByteArray, QByteArray>> expected = {
+        {"__RequestVerificationToken", "tok"},
+        {"Accept-Language", "de,en-US;q=0.7,en;q=0.3"},
+        {"Accept-Encoding", "gzip, deflate"},
+        {"Content-Type", "application/x-www-form-urlencoded"},
+        {"X-Requested-With", "XMLHttpRequest"},
+        {"Cookie", "SessionID=sidX-Evil: 1;"},
+        {"User-Agent", "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:33.0) Gecko/20100101 Firefox/33.0"},
+        {"Referer", "http://192.168.1.1/api/user/logout"},
+        {"Host", "192.168.1.1"},
+        {"Content-Length", "57"},
+        {"Expect", "100-continue"},
+    };
+    EXPECT_EQ(h, expected);
+}
+
+TEST(ErrorTable, EveryCodeAndOrder) {
+    struct Case {
+        const char *text, *message;
+    } const cases[] = {
+        {"-1", "操作失败！POST内容错误"},
+        {"100001", "操作失败！未知错误！"},
+        {"100002", "操作失败！固件不支持该功能或API无效！"},
+        {"100003", "操作失败！没有权限！"},
+        {"100004", "操作失败！系统繁忙，指令未予相应！"},
+        {"100005", "操作失败！没有关于此错误的说明！"},
+        {"100006", "操作失败！提交的参数错误！"},
+        {"100009", "操作失败！写入错误！"},
+        {"103002", "操作失败！没有关于此错误的说明！"},
+        {"108001", "操作失败！用户名无效！"},
+        {"108002", "操作失败！密码无效！"},
+        {"108003", "操作失败！用户已登录！"},
+        {"108006", "操作失败！用户名或密码无效！"},
+        {"108007", "操作失败！用户名或密码多次错误，达到限制！"},
+        {"125001", "操作失败！令牌无效！"},
+        {"125002", "操作失败！需要登录！"},
+        {"112008", "操作失败！提交错误或SIM卡无效！"},
+        {"112003", "操作失败！提交错误，UMTS和LTE至少需选择一个频段！"},
+        // Plain substrings, first row of the table wins.
+        {"<error><code>125002</code><message>-1</message></error>", "操作失败！POST内容错误"},
+        {"<error><code>112003</code><x>100002</x></error>", "操作失败！固件不支持该功能或API无效！"},
+        {"<error><code>99100001</code></error>", "操作失败！未知错误！"},
+        {"<error><code>999999</code></error>", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const QString wrapped = text.startsWith(QLatin1Char('<')) || text.isEmpty()
+                                    ? text
+                                    : QStringLiteral("<error><code>%1</code><message></message></error>").arg(text);
+        EXPECT_EQ(api::errorMessageFor(wrapped), QString::fromUtf8(c.message));
+    }
+}
+
+TEST(Timeouts, DefaultIsThirtySecondsAndTestsMayShortenIt) {
+    EXPECT_EQ(api::kDefaultTimeoutMs, 30000);
+    EXPECT_EQ(api::defaultTimeoutMs(), 30000);
+    api::setDefaultTimeoutForTesting(250);
+    EXPECT_EQ(api::defaultTimeoutMs(), 250);
+    api::setDefaultTimeoutForTesting(0);
+    EXPECT_EQ(api::defaultTimeoutMs(), 30000);
+    EXPECT_GE(api::kScanTimeoutMs, 180000);
+}
+
+// zlib compression in the three forms servers use.
+QByteArray compress(const QByteArray &in, int windowBits) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(in.size())) + 32), '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(int(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+TEST(DecodeBody, Encodings) {
+    const QByteArray text = QByteArray("<response><State>0</State></response>").repeated(50);
+    struct Case {
+        const char *encoding;
+        QByteArray body;
+    } const cases[] = {
+        {"gzip", compress(text, 16 + 15)},
+        {"x-gzip", compress(text, 16 + 15)},
+        {"GZIP", compress(text, 16 + 15)},
+        {"deflate", compress(text, 15)},           // zlib-wrapped
+        {"deflate", compress(text, -15)},          // raw
+        {"", text},
+        {"identity", text},
+        {"br", text},                              // not ours: left as it came
+        {"deflate, gzip", compress(compress(text, 15), 16 + 15)},
+        {"gzip", compress(text, 16 + 15) + compress(text.left(5), 16 + 15)},  // two members
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(i++) + " " + c.encoding);
+        QByteArray out;
+        EXPECT_EQ(api::decodeBody(c.encoding, c.body, api::kMaxAnswerBytes, &out), api::DecodeResult::Ok);
+        EXPECT_EQ(out, i == 10 ? text + text.left(5) : text);
+    }
+}
+
+TEST(DecodeBody, CorruptAndTruncatedKeepTheRawBody) {
+    const QByteArray gz = compress(QByteArray(1000, 'x'), 16 + 15);
+    for (const QByteArray &junk : {QByteArray("not compressed at all"), gz.left(gz.size() / 2),
+                                   QByteArray(), QByteArray("\x1f\x8b\x08\x00", 4)}) {
+        SCOPED_TRACE(junk.toHex().toStdString());
+        QByteArray out;
+        EXPECT_EQ(api::decodeBody("gzip", junk, api::kMaxAnswerBytes, &out), api::DecodeResult::Corrupt);
+        EXPECT_EQ(out, junk);
+    }
+}
+
+TEST(DecodeBody, BombStopsAtTheCap) {
+    // 64 MiB of zeros compress to about 64 KiB; decoding stops at the cap.
+    const QByteArray bomb = compress(QByteArray(64 * 1024 * 1024, '\0'), 16 + 15);
+    ASSERT_LT(bomb.size(), 1024 * 1024);
+    QByteArray out;
+    EXPECT_EQ(api::decodeBody("gzip", bomb, api::kMaxAnswerBytes, &out), api::DecodeResult::TooLarge);
+    EXPECT_LE(out.size(), api::kMaxAnswerBytes);
+    EXPECT_EQ(api::decodeBody("gzip", compress(QByteArray(1000, 'a'), 31), 999, &out),
+              api::DecodeResult::TooLarge);
+    EXPECT_EQ(api::decodeBody("gzip", compress(QByteArray(1000, 'a'), 31), 1000, &out),
+              api::DecodeResult::Ok);
+}
+
+} // namespace

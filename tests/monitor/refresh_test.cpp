@@ -1,0 +1,454 @@
+// The full refresh, the periodic tick and the display modes, end to end against the
+// simulated device.
+#include "api/http.h"
+#include "monitor/steps.h"
+#include "support/fixtures.h"
+#include "widgets/bar.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string s(const QString &t) { return t.toStdString(); }
+
+int count(const QStringList &paths, const QString &path) {
+    return int(paths.count(QStringLiteral("GET ") + path));
+}
+
+bool black(const QFrame *shape) { return shape->palette().color(QPalette::Window) == QColor(Qt::black); }
+
+struct Thresholds {
+    short r4, r3, r2, r1;
+    bool operator==(const Thresholds &o) const {
+        return r4 == o.r4 && r3 == o.r3 && r2 == o.r2 && r1 == o.r1;
+    }
+};
+Thresholds thresholdsOf(const Bar *b) { return {b->R4(), b->R3(), b->R2(), b->R1()}; }
+
+class Monitor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Options o;
+        o.drift = false;   // the plain profile values
+        sim = startSim(o);
+        w = makeWindow(*sim);
+    }
+    void TearDown() override {
+        if (w.form) {
+            w->Timer1->stop();
+        }
+        api::setDefaultTimeoutForTesting(0);
+    }
+    // Logged in, bands read, data box read: a refresh then makes only the monitoring requests.
+    void settle() {
+        w->BandsLoaded = true;
+        w->cmdRefresh_Click();
+        sim->clearLog();
+    }
+    // Ticks "自动刷新" as a click would.
+    void tickAutoRefresh() {
+        w->Check1->setChecked(true);
+        w->Check1_Click();
+    }
+
+    std::unique_ptr<sim::Device> sim;
+    TestWindow w;
+};
+
+} // namespace
+
+// ---- the full refresh
+
+TEST_F(Monitor, LoggedInRefreshRequestsInOrder) {
+    settle();
+    w->cmdRefresh_Click();
+    const QStringList expected{
+        QStringLiteral("GET /api/user/state-login"),
+        QStringLiteral("GET /api/device/information"),
+        QStringLiteral("GET /api/net/current-plmn"),
+        QStringLiteral("GET /api/monitoring/traffic-statistics"),
+        QStringLiteral("GET /api/monitoring/status"),
+        QStringLiteral("GET /api/device/signal"),
+        QStringLiteral("GET /api/user/state-login"),
+    };
+    EXPECT_EQ(sim->paths(), expected);
+    EXPECT_TRUE(w->lbl->text().isEmpty());
+    for (QPushButton *b : w->actionButtons())
+        if (b != w->cmdLockBand) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
+}
+
+TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
+    sim->setDataSwitch(false);
+    w->BandsLoaded = true;
+    w->cmdRefresh_Click();
+    const QStringList first = sim->paths();
+    EXPECT_TRUE(first.contains(QStringLiteral("POST /api/user/login")));
+    EXPECT_EQ(count(first, monitor::kDataSwitchPath), 1);
+    EXPECT_TRUE(w->chkDataSwitch->isEnabled());
+    EXPECT_FALSE(w->chkDataSwitch->isChecked());
+    EXPECT_EQ(w->caption(), w->captionPrefix() + QStringLiteral("BRL-X600"));
+    EXPECT_TRUE(w->lbl->text().isEmpty());
+
+    sim->clearLog();
+    w->cmdRefresh_Click();
+    EXPECT_EQ(count(sim->paths(), monitor::kDataSwitchPath), 0);
+    for (const auto &r : sim->requests()) EXPECT_NE(r.method, QByteArray("POST")) << s(r.path);
+}
+
+TEST_F(Monitor, DataAnswerWithoutMarkerLeavesTheBoxDisabledAndAsksAgain) {
+    sim::Fault f;
+    f.customBody = "<response><dataswitch></dataswitch></response>";
+    sim->setFault(monitor::kDataSwitchPath, f);
+    settle();
+    EXPECT_FALSE(w->chkDataSwitch->isEnabled());
+    w->cmdRefresh_Click();
+    EXPECT_EQ(count(sim->paths(), monitor::kDataSwitchPath), 1);
+    EXPECT_FALSE(w->chkDataSwitch->isEnabled());
+}
+
+TEST_F(Monitor, ReadoutsPerProfile) {
+    const struct {
+        sim::Profile profile;
+        const char *name, *type, *netType, *oper, *cellId, *area, *pci, *band, *arfcn, *rsrp,
+            *rssi, *rsrpTitle, *cellIdTitle;
+        short currentType;
+        int iconLevel;
+    } cases[] = {
+        {sim::Profile::Lte, "LTE", "4G", "4G", "中国联通", "107187/196", "21550", "337", "B3", "1650",
+         "-95", "-64.5", "RSRP", "ECellID", 4, 2},
+        {sim::Profile::Umts, "3G", "3G", "HSPA+", "中国联通", "39/2973", "40965", "123", "B1", "10700",
+         "-85", "-71", "RSCP", "CellID", 3, 3},
+        {sim::Profile::Gsm, "2G", "2G", "EDGE", "中国移动", "12345", "9533", "N/A", "N/A", "60",
+         "N/A", "-75", "RSRP", "CellID", 2, 1},
+        {sim::Profile::NoService, "no service", "N/A", "No Service", "N/A", "0", "N/A", "N/A",
+         "N/A", "N/A", "N/A", "N/A", "RSRP", "ECellID", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->setProfile(c.profile);
+        TestWindow win = makeWindow(*sim);
+        win->BandsLoaded = true;
+        win->cmdRefresh_Click();
+        EXPECT_EQ(s(win->lblType->text()), c.type);
+        EXPECT_EQ(win->CurrentType, c.currentType);
+        EXPECT_EQ(win->LastType, c.currentType);
+        EXPECT_EQ(s(win->lblNetWorkType->text()), c.netType);
+        EXPECT_EQ(s(win->lblOpeatorName->text()), c.oper);
+        EXPECT_EQ(s(win->lblCI->text()), c.cellId);   // no service: SetNA leaves lblCI
+        EXPECT_EQ(s(win->lblTAC->text()), c.area);
+        EXPECT_EQ(s(win->lblPCI->text()), c.pci);
+        EXPECT_EQ(s(win->lblBand->text()), c.band);
+        EXPECT_EQ(s(win->lblARFCN->text()), c.arfcn);
+        EXPECT_EQ(s(win->barRSRP->Val()), c.rsrp);
+        EXPECT_EQ(s(win->barRSSI->Val()), c.rssi);
+        EXPECT_EQ(s(win->Label1->text()), c.rsrpTitle);
+        EXPECT_EQ(s(win->Label11->text()), c.cellIdTitle);
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(black(win->Shape1[i]), i <= c.iconLevel) << "Shape1(" << i << ")";
+        // Traffic and status are the same whatever the radio.
+        EXPECT_EQ(s(win->lblTotalTime->text()), "1d 1:2:5");
+        EXPECT_EQ(s(win->lblCurrentTime->text()), "1:2:5");
+        EXPECT_FALSE(win->barBattery->isHidden());
+        EXPECT_EQ(s(win->barBattery->Val()), "80");
+        EXPECT_TRUE(win->picCharge->isHidden());
+        EXPECT_TRUE(win->lbl->text().isEmpty());
+    }
+}
+
+TEST_F(Monitor, LteDetailsRateUnitAndOperatorPlacement) {
+    setTag(w->lblDLRate, QStringLiteral("1"));
+    settle();
+    EXPECT_EQ(s(w->lblDLFreq->text()), "1850.0MHz");
+    EXPECT_EQ(s(w->lblULFreq->text()), "1755.0MHz");
+    EXPECT_EQ(s(w->lblBW->text()), "20 MHz");
+    EXPECT_EQ(s(w->lblNei->text()), "120,87,301");
+    EXPECT_EQ(s(w->lblRRC->text()), "Connected");
+    EXPECT_EQ(s(w->lblTDD->text()), "N/A");
+    EXPECT_EQ(s(w->lblDNS1->text()), "10.53.0.1");
+    EXPECT_EQ(s(w->barDLMCS->Val()), "27");
+    EXPECT_EQ(s(w->lblDLRate->text()), "12Mbps");
+    EXPECT_EQ(s(w->lblULRate->text()), "1Mbps");
+    // lblType follows the operator name, which is sized to its text.
+    EXPECT_EQ(w->lblOpeatorName->width(), w->lblOpeatorName->sizeHint().width());
+    EXPECT_EQ(w->lblType->x(), px(twips(w->lblOpeatorName->x() + w->lblOpeatorName->width()) + 5));
+
+    // Model texts in the device name, 4G+ and a charging battery.
+    sim->setDeviceName(QStringLiteral("MXC308"));
+    sim->setElement(monitor::kSignalPath, "rssi", "-113dBm");
+    sim->setElement(monitor::kSignalPath, "dlbandwidth", "200KHz");
+    sim->setElement(monitor::kSignalPath, "rsrp", "&gt;=-44dBm");
+    sim->setElement(monitor::kStatusPath, "CurrentNetworkTypeEx", "1011");
+    sim->setElement(monitor::kStatusPath, "usbup", "1");
+    w->cmdRefresh_Click();
+    EXPECT_TRUE(w->caption().endsWith(QStringLiteral("MXC308")));
+    EXPECT_EQ(s(w->barRSSI->Val()), "N/A");
+    EXPECT_EQ(s(w->barRSRP->Val()), "-44");
+    EXPECT_EQ(s(w->lblNetWorkType->text()), "4G+");
+    EXPECT_FALSE(w->picCharge->isHidden());
+}
+
+TEST_F(Monitor, TechnologyChangesRetitleAndKeepWhatTheModeLeaves) {
+    settle();
+    EXPECT_EQ(thresholdsOf(w->barRSSI), (Thresholds{-75, -85, -95, -105}));
+    EXPECT_EQ(thresholdsOf(w->barRSRP), (Thresholds{-85, -95, -105, -115}));
+    EXPECT_EQ(thresholdsOf(w->barRSRQ), (Thresholds{-6, -10, -15, -20}));
+
+    sim->setProfile(sim::Profile::Umts);
+    w->cmdRefresh_Click();
+    EXPECT_EQ(w->LastType, 3);
+    EXPECT_EQ(s(w->Label1->text() + u'|' + w->Label23->text() + u'|' + w->lPCI->text() + u'|' +
+                w->Label9->text() + u'|' + w->Label11->text()),
+              "RSCP|EC/IO|SC|LAC|CellID");
+    EXPECT_EQ(thresholdsOf(w->barRSSI), (Thresholds{-70, -80, -90, -100}));
+    EXPECT_EQ(thresholdsOf(w->barRSRP), (Thresholds{-60, -80, -100, -120}));
+    EXPECT_EQ(thresholdsOf(w->barRSRQ), (Thresholds{-5, -10, -15, -20}));
+    EXPECT_EQ(s(w->lblBW->text()), "N/A");   // cleared by the change, no 3G bandwidth
+
+    sim->setProfile(sim::Profile::Gsm);
+    w->cmdRefresh_Click();
+    EXPECT_EQ(w->LastType, 2);
+    EXPECT_EQ(s(w->Label1->text() + u'|' + w->Label23->text() + u'|' + w->lPCI->text() + u'|' +
+                w->Label9->text() + u'|' + w->Label11->text()),
+              "RSCP|EC/IO|SC|LAC|CellID");
+    EXPECT_EQ(thresholdsOf(w->barRSRP), (Thresholds{-60, -80, -100, -120}));
+    EXPECT_EQ(thresholdsOf(w->barRSRQ), (Thresholds{-5, -10, -15, -20}));
+    EXPECT_EQ(s(w->barRSRP->Val()), "N/A");   // 3G's RSCP is gone
+    EXPECT_EQ(s(w->lblPCI->text()), "N/A");
+
+    sim->setProfile(sim::Profile::NoService);
+    w->cmdRefresh_Click();
+    EXPECT_EQ(w->CurrentType, 0);
+    EXPECT_EQ(w->LastType, 0);
+    EXPECT_EQ(s(w->lblType->text()), "2G");   // no Rat: the technology text stays
+    EXPECT_EQ(s(w->Label9->text()), "LAC");
+    EXPECT_EQ(thresholdsOf(w->barRSSI), (Thresholds{-70, -80, -90, -100}));
+    EXPECT_EQ(s(w->lblCI->text()), "12345");  // SetNA leaves the cell id
+    EXPECT_EQ(s(w->barPUSCH->Val()), "N/A");
+    EXPECT_EQ(w->barPUSCH->Rank(), 6);
+}
+
+TEST_F(Monitor, DisplayModesDirectly) {
+    w->lblCI->setText(QStringLiteral("107187/196"));
+    w->barBattery->setVal(QStringLiteral("55"));
+    w->ToType(3);
+    const QString titles3 = w->Label1->text() + w->Label23->text() + w->lPCI->text();
+    w->ToType(0);   // clears, leaves titles and thresholds
+    EXPECT_EQ(w->Label1->text() + w->Label23->text() + w->lPCI->text(), titles3);
+    EXPECT_EQ(thresholdsOf(w->barRSRP), (Thresholds{-60, -80, -100, -120}));
+    EXPECT_EQ(s(w->lblCI->text()), "107187/196");
+    EXPECT_EQ(s(w->barBattery->Val()), "55");
+    for (Bar *b : {w->barRSSI, w->barRSRP, w->barRSRQ, w->barSINR, w->barPUSCH, w->barPUCCH,
+                   w->barDLMCS, w->barDLMCS2, w->barULMCS})
+        EXPECT_EQ(s(b->Val()), "N/A") << s(b->objectName());
+    for (QLabel *l : {w->lblARFCN, w->lblPCI, w->lblTAC, w->lblPLMN, w->lblBand, w->lblNei,
+                      w->lblTDD, w->lblBW, w->lblULFreq, w->lblDLFreq})
+        EXPECT_EQ(s(l->text()), "N/A") << s(l->objectName());
+    // Twice the same code gives the same window; the grey bars stay grey.
+    w->ToType(4);
+    w->ToType(4);
+    EXPECT_EQ(s(w->Label1->text() + w->Label11->text()), "RSRPECellID");
+    EXPECT_EQ(thresholdsOf(w->barRSRQ), (Thresholds{-6, -10, -15, -20}));
+    EXPECT_EQ(w->barRSRP->Rank(), 6);
+    EXPECT_EQ(w->barRSRP->fillColor(), QColor(240, 240, 240));
+}
+
+TEST_F(Monitor, EmptyTrafficAnswerSkipsStatusAndSignal) {
+    settle();
+    w->lblPCI->setText(QStringLiteral("kept"));
+    w->lblTotalUL->setText(QStringLiteral("kept"));
+    sim::Fault drop;
+    drop.drop = true;
+    sim->setFault(monitor::kTrafficPath, drop);
+    w->cmdRefresh_Click();
+    const QStringList paths = sim->paths();
+    EXPECT_EQ(count(paths, monitor::kTrafficPath), 1);
+    EXPECT_EQ(count(paths, monitor::kStatusPath), 0);
+    EXPECT_EQ(count(paths, monitor::kSignalPath), 0);
+    EXPECT_EQ(s(w->lblPCI->text()), "kept");
+    EXPECT_EQ(s(w->lblTotalUL->text()), "kept");
+    EXPECT_TRUE(w->lbl->text().isEmpty());   // still logged in
+    EXPECT_TRUE(w->cmdRefresh->isEnabled());
+}
+
+TEST_F(Monitor, LoginFailuresAndALoginLostMidway) {
+    // The login fails: nothing is read, the buttons come back.
+    sim->setAdminPassword(QStringLiteral("other"));
+    w->cmdRefresh_Click();
+    EXPECT_EQ(count(sim->paths(), monitor::kInformationPath), 0);
+    EXPECT_EQ(s(w->lblOpeatorName->text()), "Unknown");
+    EXPECT_TRUE(w->cmdRefresh->isEnabled());
+
+    // Logged in at the start, logged out before the end: all steps run, then the message.
+    sim->setAdminPassword(QStringLiteral("admin"));
+    w->BandsLoaded = true;
+    sim::Fault slow;
+    slow.delayMs = 150;
+    sim->setFault(monitor::kStatusPath, slow);
+    QTimer::singleShot(40, [this] { sim->expireSessions(); });
+    w->cmdRefresh_Click();
+    EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);
+    EXPECT_EQ(s(w->lbl->text()), "由于没有自动登录成功，可能仅显示了部分信息！");
+    EXPECT_TRUE(w->cmdRefresh->isEnabled());
+}
+
+// ---- automatic refresh
+
+TEST_F(Monitor, AutoRefreshBoxStartsAndStopsTheTimer) {
+    w->BandsLoaded = true;
+    w->Check1->setTristate(true);
+    w->Check1->setCheckState(Qt::PartiallyChecked);
+    w->Check1_Click();
+    EXPECT_TRUE(sim->paths().isEmpty());
+    EXPECT_FALSE(w->Timer1->isActive());
+
+    tickAutoRefresh();
+    EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);   // one full refresh
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 100);
+
+    w->Check1->setChecked(false);
+    w->Check1_Click();
+    EXPECT_FALSE(w->Timer1->isActive());
+}
+
+TEST_F(Monitor, TickReadsTechnologyTrafficAndRadioOnly) {
+    settle();
+    w->lblDLFreq->setText(QStringLiteral("kept"));
+    w->lblNei->setText(QStringLiteral("kept"));
+    w->lblDNS1->setText(QStringLiteral("kept"));
+    w->lblCI->setText(QStringLiteral("kept"));
+    w->lblTotalUL->setText(QString());
+    sim->removeElement(monitor::kSignalPath, "cell_id");
+    sim->setElement(monitor::kSignalPath, "rsrq", "Unknown");
+    const QString caption = w->caption();
+    w->Timer1_Timer();
+    const QStringList expected{QStringLiteral("GET /api/net/current-plmn"),
+                               QStringLiteral("GET /api/monitoring/traffic-statistics"),
+                               QStringLiteral("GET /api/device/signal")};
+    EXPECT_EQ(sim->paths(), expected);
+    EXPECT_EQ(s(w->lblDLFreq->text()), "kept");
+    EXPECT_EQ(s(w->lblNei->text()), "kept");
+    EXPECT_EQ(s(w->lblDNS1->text()), "kept");
+    EXPECT_EQ(s(w->lblCI->text()), "kept");          // no cell id in this answer
+    EXPECT_EQ(s(w->barRSRQ->Val()), "N/A");          // "Unknown"
+    EXPECT_EQ(s(w->barRSSI->Val()), "-64.5");        // not derived again: the last value stays
+    EXPECT_FALSE(w->lblTotalUL->text().isEmpty());
+    EXPECT_EQ(w->caption(), caption);
+    EXPECT_FALSE(w->tickRunning);
+
+    // Busy guard: a running action (disabled refresh button) keeps the tick from working.
+    sim->clearLog();
+    w->cmdRefresh->setEnabled(false);
+    w->Timer1_Timer();
+    EXPECT_TRUE(sim->paths().isEmpty());
+}
+
+TEST_F(Monitor, TickFollowsATechnologyChange) {
+    settle();
+    sim->setProfile(sim::Profile::Umts);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->CurrentType, 3);
+    EXPECT_EQ(w->LastType, 3);
+    EXPECT_EQ(s(w->Label1->text()), "RSCP");
+    EXPECT_EQ(s(w->lblTAC->text()), "40965");
+    EXPECT_EQ(s(w->lblARFCN->text()), "N/A");   // cleared by ToType, not read by a 3G tick
+    // No service: the tick has no status step, so CurrentType stays and nothing is cleared.
+    sim->setProfile(sim::Profile::NoService);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->CurrentType, 3);
+}
+
+TEST_F(Monitor, ExpiredSessionIsRenewedByTheTick) {
+    w->BandsLoaded = true;
+    tickAutoRefresh();
+    w->Timer1->stop();   // ticks are driven by hand from here
+    sim->expireSessions();
+    sim->clearLog();
+    w->Timer1_Timer();
+    EXPECT_TRUE(sim->paths().contains(QStringLiteral("POST /api/user/login")));
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(s(w->barRSRP->Val()), "N/A");   // this tick goes on with the error answer
+    w->Timer1_Timer();
+    EXPECT_EQ(s(w->barRSRP->Val()), "-95");
+    EXPECT_EQ(s(w->lblCI->text()), "107187/196");
+}
+
+TEST_F(Monitor, WrongPasswordSwitchesAutoRefreshOff) {
+    w->BandsLoaded = true;
+    tickAutoRefresh();
+    ASSERT_TRUE(w->Timer1->isActive());
+    const QString pci = w->lblPCI->text();
+    w->txtPassword->setText(QStringLiteral("wrong"));
+    sim->expireSessions();
+    w->Timer1_Timer();
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_FALSE(w->Check1->isChecked());
+    EXPECT_EQ(w->lblPCI->text(), pci);
+    EXPECT_FALSE(w->tickRunning);
+}
+
+TEST_F(Monitor, TicksNeverOverlapAndSkipWhileTheRefreshWaits) {
+    w->BandsLoaded = true;
+    tickAutoRefresh();
+    ASSERT_TRUE(w->Timer1->isActive());
+    // The real timer keeps firing while a request is slow; none of those ticks may start.
+    sim::Fault slow;
+    slow.delayMs = 450;
+    sim->setFault(monitor::kSignalPath, slow);
+    sim->clearLog();
+    w->Timer1_Timer();
+    EXPECT_EQ(count(sim->paths(), monitor::kPlmnPath), 1);
+
+    sim->clearLog();
+    w->cmdRefresh_Click();   // the buttons are disabled while it waits
+    EXPECT_EQ(count(sim->paths(), monitor::kPlmnPath), 1);
+    EXPECT_TRUE(w->Timer1->isActive());
+}
+
+TEST_F(Monitor, DeviceThatStopsAnsweringKeepsTheWindowAlive) {
+    w->BandsLoaded = true;
+    tickAutoRefresh();
+    api::setDefaultTimeoutForTesting(400);
+    sim::Fault never;
+    never.never = true;
+    sim->setFault(monitor::kSignalPath, never);
+    bool fired = false;
+    QTimer::singleShot(50, [&fired] { fired = true; });
+    w->Timer1_Timer();
+    EXPECT_TRUE(fired);                  // events ran during the wait
+    EXPECT_TRUE(w->Timer1->isActive());  // an empty signal answer is not a logout
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(s(w->barRSRP->Val()), "N/A");
+
+    sim->setFault(monitor::kTrafficPath, never);
+    w->Timer1_Timer();                   // empty traffic answer: the tick ends there
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_FALSE(w->tickRunning);
+}
+
+// Saves a picture of the window after a refresh in each technology when BRELIN_SCREENS_DIR
+// names a folder (a look at the layout, not a check).
+TEST_F(Monitor, Screenshots) {
+    const QString dir = qEnvironmentVariable("BRELIN_SCREENS_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "BRELIN_SCREENS_DIR not set";
+    QDir().mkpath(dir);
+    const struct {
+        sim::Profile profile;
+        const char *file;
+    } shots[] = {{sim::Profile::Lte, "lte.png"}, {sim::Profile::Umts, "umts.png"},
+                 {sim::Profile::Gsm, "gsm.png"}, {sim::Profile::NoService, "none.png"}};
+    for (const auto &shot : shots) {
+        sim->setProfile(shot.profile);
+        TestWindow win = makeWindow(*sim);
+        win->BandsLoaded = true;
+        win->show();
+        win->cmdRefresh_Click();
+        EXPECT_TRUE(win->grab().save(dir + u'/' + QLatin1String(shot.file)));
+    }
+}
