@@ -29,8 +29,9 @@ int main(int argc, char **argv) {
                                   QStringLiteral("TEXT"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("PATH:KIND[=VALUE][,KIND[=VALUE]...] with KIND "
-                                                  "delay=MS, never, drop, 500, gzip, error=CODE, "
-                                                  "times=N or body=TEXT (last; takes the rest). "
+                                                  "delay=MS, never, drop, drop=0 (close without a "
+                                                  "byte), 500, gzip, error=CODE, times=N or "
+                                                  "body=TEXT (last; takes the rest). "
                                                   "Repeatable."),
                                    QStringLiteral("SPEC"));
     parser.addOptions({port, profile, password, scanMs, noDrift, name, fault});

@@ -443,6 +443,10 @@ private:
     void answer(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
                 const Incoming &in, const Fault &fault) {
         if (!socket) return;
+        if (fault.drop && fault.dropSilently) {
+            socket->disconnectFromHost();
+            return;
+        }
         if (fault.drop) {
             // A complete head announcing more body than ever comes, then the connection ends.
             const QByteArray body = fault.customBody.isEmpty() ? docs::okDocument() : fault.customBody;
@@ -612,7 +616,9 @@ bool Device::applyFaultSpec(const QString &spec) {
         const QString value = item.section(QLatin1Char('='), 1);
         const bool hasValue = item.contains(QLatin1Char('='));
         bool ok = true;
-        if (kind == QLatin1String("delay") && hasValue)
+        if (kind == QLatin1String("drop") && value == QLatin1String("0"))
+            fault.drop = fault.dropSilently = true;
+        else if (kind == QLatin1String("delay") && hasValue)
             fault.delayMs = value.toInt(&ok);
         else if (kind == QLatin1String("error") && hasValue)
             fault.errorCode = value.toInt(&ok);

@@ -21,6 +21,8 @@ struct Fault {
     int errorCode = 0;        // answer "<error><code>N</code><message></message></error>"
     QByteArray customBody;    // answer exactly this body (when not empty)
     int times = -1;           // how many requests the fault applies to; -1 = all
+    bool dropSilently = false; // with drop: close before a single byte of the answer
+                               // (a plain client may then send the request again)
 };
 
 struct LoggedRequest {
@@ -90,7 +92,9 @@ public:
     void clearLog();
 
     // Fault from a command-line spec "PATH:KIND[=VALUE][,KIND[=VALUE]...]", KIND one of
-    // delay=MS, never, drop, 500, gzip, error=CODE, body=TEXT. Returns false when malformed.
+    // delay=MS, never, drop, 500, gzip, error=CODE, body=TEXT; also times=N and drop=0 (close
+    // without a byte). body= takes the rest of the spec, commas included, so it comes last.
+    // Returns false when malformed.
     bool applyFaultSpec(const QString &spec);
 
     struct State;

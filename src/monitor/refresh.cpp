@@ -124,7 +124,14 @@ void signalStep(Form1 &form) {
 void Form1::cmdRefresh_Click() {
     using namespace monitor;
     setFalse();
-    if (!ensureLoggedIn()) return;
+    // The login guard; the state is asked a second time only after a login attempt.
+    if (!IsLoggedIn()) {
+        cmdLogin_Click();
+        if (!IsLoggedIn()) {
+            SetTrue();
+            return;
+        }
+    }
     if (!BandsLoaded) cmdShowHardwareBand_Click();
 
     const QString info = ApiGet(DeviceBaseUrl + kInformationPath);

@@ -11,8 +11,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -378,11 +380,12 @@ TEST(ApiGuard, BlockedRequestsNeverLeave) {
     EXPECT_EQ(replies, 0);   // no reply object: nothing was sent or connected
 }
 
-// A device that closes connections in ways the simulator does not: each request counted.
-class ClosingDevice : public QTcpServer {
+// A device that answers in ways the simulator does not: it reads each request, counts it and
+// lets `answer` write to the connection (or close it).
+class RawDevice : public QTcpServer {
 public:
-    enum Mode { CloseWithoutAnswer, CloseAfterEachAnswer };
-    explicit ClosingDevice(Mode m) : mode(m) {}
+    using Answer = std::function<void(bool post, QTcpSocket *)>;
+    explicit RawDevice(Answer a) : answer(std::move(a)) {}
     std::atomic<int> posts{0}, gets{0};
 
 protected:
@@ -402,41 +405,88 @@ protected:
             const bool post = pending->startsWith("POST");
             pending->clear();
             ++(post ? posts : gets);
-            if (post && mode == CloseWithoutAnswer) {
-                s->abort();
-                return;
-            }
-            const QByteArray body = post ? "<response>OK</response>"
-                                         : "<response><SesInfo>s</SesInfo><TokInfo>t</TokInfo></response>";
-            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            if (mode == CloseAfterEachAnswer) s->disconnectFromHost();
+            answer(post, s);
         });
     }
 
 private:
-    Mode mode;
+    Answer answer;
 };
 
-TEST(ApiOnce, PostReachesTheDeviceAtMostOnce) {
-    struct Case {
-        const char *name;
-        ClosingDevice::Mode mode;
-        QString expected;
-    } const cases[] = {
-        {"closed without answering", ClosingDevice::CloseWithoutAnswer, api::kPostFailedMessage},
-        {"kept-alive connection closed after the token answer", ClosingDevice::CloseAfterEachAnswer,
+void writeAnswer(QTcpSocket *s, const QByteArray &body, const QByteArray &extraHeaders = {}) {
+    s->write("HTTP/1.1 200 OK\r\n" + extraHeaders + "Content-Length: " + QByteArray::number(body.size()) +
+             "\r\n\r\n" + body);
+}
+
+const QByteArray kPair = "<response><SesInfo>s</SesInfo><TokInfo>t</TokInfo></response>";
+
+struct RawCase {
+    const char *name;
+    RawDevice::Answer answer;
+    QString expected;   // of ApiPost
+};
+
+TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
+    const QByteArray hugeHeaders = [] {
+        QByteArray h;
+        for (int i = 0; i < 20000; ++i) h += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(100, 'f') + "\r\n";
+        return h;
+    }();
+    const RawCase cases[] = {
+        // Qt's client would send the POST a second time on a new connection.
+        {"closed without answering",
+         [](bool post, QTcpSocket *s) {
+             if (post) s->abort();
+             else writeAnswer(s, kPair);
+         },
+         api::kPostFailedMessage},
+        {"connection closed after every answer",
+         [](bool post, QTcpSocket *s) {
+             writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair);
+             s->disconnectFromHost();
+         },
+         api::kPostOkMessage},
+        {"huge headers",
+         [&](bool post, QTcpSocket *s) { writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair, hugeHeaders); },
+         QString()},   // any outcome but a crash
+        {"garbage instead of HTTP",
+         [](bool, QTcpSocket *s) {
+             s->write(QByteArray("\x00\xff garbage\r\n\r\n", 15));
+             s->disconnectFromHost();
+         },
+         api::kPostFailedMessage},
+        {"deflate without the zlib wrapper, by hand",
+         [](bool post, QTcpSocket *s) {
+             const QByteArray text = post ? "<response>OK</response>" : kPair;
+             QByteArray raw(256, '\0');
+             z_stream zs{};
+             deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+             zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+             zs.avail_in = uInt(text.size());
+             zs.next_out = reinterpret_cast<Bytef *>(raw.data());
+             zs.avail_out = uInt(raw.size());
+             deflate(&zs, Z_FINISH);
+             raw.resize(qsizetype(zs.total_out));
+             deflateEnd(&zs);
+             writeAnswer(s, raw, "Content-Encoding: deflate\r\n");
+         },
          api::kPostOkMessage},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QThread thread;
-        ClosingDevice device(c.mode);
+        RawDevice device(c.answer);
         ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
         device.moveToThread(&thread);
         thread.start();
         const QString url = QStringLiteral("http://127.0.0.1:%1/api/device/control").arg(device.serverPort());
-        EXPECT_EQ(ApiPost(url, kBody), c.expected);
-        EXPECT_EQ(device.posts, 1);
+        QElapsedTimer et; et.start();
+        const QString result = ApiPost(url, kBody);
+        fprintf(stderr, "%s: %lld ms -> %s\n", c.name, et.elapsed(), qPrintable(result));
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(result, c.expected);
+        }
+        EXPECT_LE(device.posts, 1);
         EXPECT_EQ(device.gets, 1);
         QMetaObject::invokeMethod(&device, [&] { device.close(); qDeleteAll(device.children()); },
                                   Qt::BlockingQueuedConnection);

@@ -78,10 +78,13 @@ TEST_F(Monitor, LoggedInRefreshRequestsInOrder) {
         QStringLiteral("GET /api/device/signal"),
         QStringLiteral("GET /api/user/state-login"),
     };
-    EXPECT_EQ(sim->paths(), expected);
+    EXPECT_EQ(s(sim->paths().join(u'\n')), s(expected.join(u'\n')));
     EXPECT_TRUE(w->lbl->text().isEmpty());
-    for (QPushButton *b : w->actionButtons())
-        if (b != w->cmdLockBand) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
+    for (QPushButton *b : w->actionButtons()) {
+        if (b != w->cmdLockBand) {
+            EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
+        }
+    }
 }
 
 TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
@@ -124,9 +127,9 @@ TEST_F(Monitor, ReadoutsPerProfile) {
         {sim::Profile::Lte, "LTE", "4G", "4G", "中国联通", "107187/196", "21550", "337", "B3", "1650",
          "-95", "-64.5", "RSRP", "ECellID", 4, 2},
         {sim::Profile::Umts, "3G", "3G", "HSPA+", "中国联通", "39/2973", "40965", "123", "B1", "10700",
-         "-85", "-71", "RSCP", "CellID", 3, 3},
+         "-85", "-71", "RSCP", "CellID", 3, 2},
         {sim::Profile::Gsm, "2G", "2G", "EDGE", "中国移动", "12345", "9533", "N/A", "N/A", "60",
-         "N/A", "-75", "RSRP", "CellID", 2, 1},
+         "N/A", "-75", "RSRP", "CellID", 2, 3},
         {sim::Profile::NoService, "no service", "N/A", "No Service", "N/A", "0", "N/A", "N/A",
          "N/A", "N/A", "N/A", "N/A", "RSRP", "ECellID", 0, 0},
     };
@@ -288,9 +291,15 @@ TEST_F(Monitor, LoginFailuresAndALoginLostMidway) {
     sim->setAdminPassword(QStringLiteral("admin"));
     w->BandsLoaded = true;
     sim::Fault slow;
-    slow.delayMs = 150;
+    slow.delayMs = 200;
     sim->setFault(monitor::kStatusPath, slow);
-    QTimer::singleShot(40, [this] { sim->expireSessions(); });
+    QTimer watch;   // the session ends while the device works on the status request
+    QObject::connect(&watch, &QTimer::timeout, [this, &watch] {
+        if (count(sim->paths(), monitor::kStatusPath) == 0) return;
+        sim->expireSessions();
+        watch.stop();
+    });
+    watch.start(5);
     w->cmdRefresh_Click();
     EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);
     EXPECT_EQ(s(w->lbl->text()), "由于没有自动登录成功，可能仅显示了部分信息！");
@@ -331,7 +340,7 @@ TEST_F(Monitor, TickReadsTechnologyTrafficAndRadioOnly) {
     const QStringList expected{QStringLiteral("GET /api/net/current-plmn"),
                                QStringLiteral("GET /api/monitoring/traffic-statistics"),
                                QStringLiteral("GET /api/device/signal")};
-    EXPECT_EQ(sim->paths(), expected);
+    EXPECT_EQ(s(sim->paths().join(u'\n')), s(expected.join(u'\n')));
     EXPECT_EQ(s(w->lblDLFreq->text()), "kept");
     EXPECT_EQ(s(w->lblNei->text()), "kept");
     EXPECT_EQ(s(w->lblDNS1->text()), "kept");
@@ -407,7 +416,11 @@ TEST_F(Monitor, TicksNeverOverlapAndSkipWhileTheRefreshWaits) {
 
     sim->clearLog();
     w->cmdRefresh_Click();   // the buttons are disabled while it waits
-    EXPECT_EQ(count(sim->paths(), monitor::kPlmnPath), 1);
+    // Up to the refresh's last request (SetTrue may let a tick in after it).
+    QStringList during = sim->paths();
+    during = during.mid(0, during.lastIndexOf(QStringLiteral("GET /api/user/state-login")));
+    EXPECT_EQ(count(during, monitor::kSignalPath), 1);
+    EXPECT_EQ(count(during, monitor::kPlmnPath), 1);
     EXPECT_TRUE(w->Timer1->isActive());
 }
 

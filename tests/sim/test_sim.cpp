@@ -84,7 +84,7 @@ public:
         Answer a;
         a.error = reply->error();
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        a.body = reply->readAll();
+        if (reply->isOpen()) a.body = reply->readAll();
         a.headers = reply->rawHeaderPairs();
         reply->deleteLater();
         return a;
@@ -120,6 +120,7 @@ public:
     }
     Answer rawLogin(const QByteArray &inner) {
         const Headers headers{{"__RequestVerificationToken", token},
+                              {"Content-Type", "application/x-www-form-urlencoded"},
                               {"Cookie", "SessionID=" + session + ";"}};
         return send("POST", QStringLiteral("/api/user/login"), kProlog + inner + "</request>", headers);
     }
@@ -248,6 +249,7 @@ TEST_F(SimTest, SaltedAndPlainLoginsAndLoginState) {
     const QByteArray olderToken = client->token;
     client->pair();
     const Headers headers{{"__RequestVerificationToken", olderToken},
+                          {"Content-Type", "application/x-www-form-urlencoded"},
                           {"Cookie", "SessionID=" + client->session + ";"}};
     device->setAdminPassword(QStringLiteral("admin"));
     const Answer older = client->send("POST", QStringLiteral("/api/user/login"),
@@ -307,6 +309,7 @@ TEST_F(SimTest, OperationsNeedALoginAndTheSessionToken) {
     const Answer a = client->send("POST", QStringLiteral("/api/dialup/mobile-dataswitch"),
                                   kProlog + "<dataswitch>0</dataswitch></request>",
                                   {{"__RequestVerificationToken", "forged"},
+                                   {"Content-Type", "application/x-www-form-urlencoded"},
                                    {"Cookie", "SessionID=" + client->session + ";"}});
     EXPECT_TRUE(a.body.contains("<error><code>125001</code>"));
     EXPECT_TRUE(device->dataSwitch());
@@ -433,6 +436,16 @@ TEST_F(SimTest, FaultsShapeTheAnswer) {
     a = client->get(signal);
     EXPECT_NE(a.error, QNetworkReply::NoError);
 
+    // drop silently: the connection ends before a single byte.
+    f.dropSilently = true;
+    device->setFault(signal, f);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, device->port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /api/device/signal HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    while (socket.state() == QAbstractSocket::ConnectedState) socket.waitForReadyRead(5000);
+    EXPECT_TRUE(socket.readAll().isEmpty());
+
     // times: the fault covers that many requests, then the device answers normally.
     f = {};
     f.errorCode = 100004;
@@ -494,7 +507,8 @@ TEST_F(SimTest, FaultSpecs) {
         {"/api/device/signal", false},               {"api/device/signal:never", false},
         {"/api/device/signal:", false},              {"/api/device/signal:sometimes", false},
         {"/api/device/signal:delay=soon", false},    {"/api/device/signal:error=0", false},
-        {"/api/device/signal:never=1", false},       {"/api/device/signal:body=", false},
+        {"/api/device/signal:never=1", false},       {"/api/device/signal:drop=0", true},
+        {"/api/device/signal:drop=1", false},       {"/api/device/signal:body=", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.spec);

@@ -1,0 +1,134 @@
+// Cost of the refresh against the in-process simulated device:
+//  - a full refresh with 0 ms and 20 ms answer delay per request: the time the window itself
+//    adds per request (refresh time minus the device's delays, divided by the requests);
+//  - the process CPU time of automatic refresh, run for a while and reported per minute.
+// Usage: bench_refresh [auto-refresh seconds, default 15]
+#include "api/http.h"
+#include "app/form1.h"
+#include "app/passwordstore.h"
+#include "app/prompter.h"
+#include "sim/simdevice.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+class SilentPrompter : public Prompter {
+public:
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    std::optional<QString> askText(QWidget *, const QString &, const QString &,
+                                   const QString &) override {
+        return std::nullopt;
+    }
+    void notice(QWidget *, const QString &, const QString &) override {}
+};
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Every document a refresh or a tick asks for.
+const char *const kPaths[] = {"/api/user/state-login",  "/api/device/information",
+                              "/api/net/current-plmn",   "/api/monitoring/traffic-statistics",
+                              "/api/monitoring/status",  "/api/device/signal",
+                              "/api/dialup/mobile-dataswitch"};
+
+void setDelay(sim::Device &device, int ms) {
+    for (const char *path : kPaths) {
+        if (ms == 0) {
+            device.clearFault(QLatin1String(path));
+            continue;
+        }
+        sim::Fault f;
+        f.delayMs = ms;
+        device.setFault(QLatin1String(path), f);
+    }
+}
+
+void fullRefresh(Form1 &form, sim::Device &device, int delayMs, int runs) {
+    setDelay(device, delayMs);
+    form.cmdRefresh_Click();   // warm: connection open, caches filled
+    device.clearLog();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < runs; ++i) form.cmdRefresh_Click();
+    const double totalMs = t.nsecsElapsed() / 1e6;
+    const int requests = int(device.paths().size());
+    const double overhead = (totalMs - double(requests) * delayMs) / requests;
+    std::printf("full refresh, %2d ms delay: %4d runs, %5d requests, %8.2f ms a refresh, "
+                "overhead %.3f ms a request\n",
+                delayMs, runs, requests, totalMs / runs, overhead);
+}
+
+void autoRefresh(Form1 &form, sim::Device &device, int delayMs, int seconds) {
+    setDelay(device, delayMs);
+    device.clearLog();
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    QElapsedTimer t;
+    t.start();
+    form.Check1->setChecked(true);
+    form.Check1_Click();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    form.Check1->setChecked(false);
+    form.Check1_Click();
+    const double wall = t.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    const int ticks = int(device.paths().count(QStringLiteral("GET /api/net/current-plmn"))) - 1;
+    const double perMinute = 60.0 / wall;
+    std::printf("auto refresh, %2d ms delay: %.1f s, %d ticks (%.1f/s), %d requests; "
+                "CPU a minute: process %.0f ms (%.2f%%), window thread %.0f ms\n",
+                delayMs, wall, ticks, ticks / wall, int(device.paths().size()),
+                cpu * perMinute * 1000, 100 * cpu / wall, thread * perMinute * 1000);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX"));
+    qputenv("HOME", home.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+
+    // Only the simulator on loopback is ever asked.
+    api::setRequestGuard([](const QUrl &url) { return url.host() == QLatin1String("127.0.0.1"); });
+    sim::Options options;
+    options.drift = true;
+    sim::Device device(options);
+    if (!device.start()) {
+        std::fprintf(stderr, "bench_refresh: the simulated device did not start\n");
+        return 1;
+    }
+    MemoryPasswordStore store;
+    store.value = QStringLiteral("admin");
+    SilentPrompter prompter;
+    Form1Options o;
+    o.passwordStore = &store;
+    o.prompter = &prompter;
+    Form1 form(o);
+    form.onClose = [] {};
+    form.DeviceBaseUrl = device.baseUrl();
+    form.BandsLoaded = true;
+
+    fullRefresh(form, device, 0, 200);
+    fullRefresh(form, device, 20, 20);
+    if (seconds > 0) {
+        autoRefresh(form, device, 0, seconds);
+        autoRefresh(form, device, 20, seconds);
+    }
+    device.stop();
+    return 0;
+}

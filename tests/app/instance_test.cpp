@@ -1,0 +1,151 @@
+// The built program: one instance per user, a stale lock taken over; and the password store
+// where no keyring can be reached (this test program never sees a session bus).
+#include "support/fixtures.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Nothing in this test program may reach the user's session bus (and so the user's keyring).
+class NoSessionBus : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brelin-test-no-bus");
+    }
+};
+const auto *const kNoSessionBus = ::testing::AddGlobalTestEnvironment(new NoSessionBus);
+
+class Instances : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        runtime = dir.filePath(QStringLiteral("runtime"));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ::chmod(runtime.toLocal8Bit().constData(), 0700);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=/nonexistent/brelin-test-no-bus"));
+    }
+    void TearDown() override {
+        for (auto &p : running) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+        }
+    }
+    QProcess *start() {
+        running.push_back(std::make_unique<QProcess>());
+        QProcess *p = running.back().get();
+        p->setProcessEnvironment(env);
+        // A closed loopback port; start-up contacts nothing anyway.
+        p->start(QStringLiteral(BRELIN_MONITOR_EXE),
+                 {QStringLiteral("--device"), QStringLiteral("http://127.0.0.1:1")});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    // The lock names the process that holds it on its first line.
+    bool holdsLock(const QProcess *p) const {
+        QFile f(runtime + QStringLiteral("/brelin-monitor.lock"));
+        return f.open(QIODevice::ReadOnly) && f.readLine().trimmed().toLongLong() == p->processId();
+    }
+    bool waitForLock(const QProcess *p) {
+        return QTest::qWaitFor([&] { return holdsLock(p) || p->state() == QProcess::NotRunning; },
+                               30000) && holdsLock(p);
+    }
+
+    QTemporaryDir dir;
+    QString runtime;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> running;
+};
+
+} // namespace
+
+TEST_F(Instances, SecondStartEndsSilentlyAndAStaleLockIsTakenOver) {
+    QProcess *first = start();
+    ASSERT_TRUE(waitForLock(first)) << first->readAllStandardError().toStdString();
+
+    QProcess *second = start();
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(second->readAllStandardOutput().isEmpty());
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(holdsLock(first));
+
+    first->kill();   // SIGKILL: the lock file stays behind
+    ASSERT_TRUE(first->waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(runtime + QStringLiteral("/brelin-monitor.lock")));
+
+    QProcess *third = start();
+    EXPECT_TRUE(waitForLock(third)) << third->readAllStandardError().toStdString();
+    EXPECT_EQ(third->state(), QProcess::Running);
+}
+
+// ---- the password store without a keyring ---------------------------------------------------
+
+TEST(KeyringMissing, WindowOpensAndTellsOnce) {
+    QTemporaryDir legacy;
+    {
+        QFile f(legacy.filePath(QStringLiteral("password.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old-pw\r\n");
+    }
+    KeyringPasswordStore store(nullptr, QStringLiteral("brelin-monitor-test"), legacy.path());
+    QueuedPrompter prompter;
+    Form1Options o;
+    o.passwordStore = &store;
+    o.prompter = &prompter;
+    Form1 form(o);
+    form.onClose = [] {};
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.txtPassword->text(), QStringLiteral("old-pw"));   // the legacy file still counts
+    ASSERT_EQ(prompter.notices.size(), 1);
+    EXPECT_FALSE(prompter.notices.front().contains(QStringLiteral("old-pw")));
+
+    // The box goes on working; no further notices while typing.
+    QTest::keyClicks(form.txtPassword, QStringLiteral("xyz"));
+    store.flush(2000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.txtPassword->text(), QStringLiteral("old-pwxyz"));
+    EXPECT_EQ(prompter.notices.size(), 1);
+    EXPECT_EQ(store.load(), std::optional<QString>(QStringLiteral("old-pw")));   // nothing written
+}
+
+// ---- the legacy file ------------------------------------------------------------------------
+
+TEST(LegacyPasswordFile, FirstLineDecodedFromCodePage936) {
+    struct Case { const char *what; QByteArray content; std::optional<QString> expected; };
+    const Case cases[] = {
+        {"CRLF, Chinese", QByteArray("\xC3\xDC\xC2\xEB" "ab 1\r\nsecond\r\n"), QStringLiteral("密码ab 1")},
+        {"LF", QByteArray("pw\nx"), QStringLiteral("pw")},
+        {"no line end", QByteArray(" pw "), QStringLiteral(" pw ")},
+        {"empty file", QByteArray(), std::nullopt},
+        {"empty first line", QByteArray("\r\npw\r\n"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("password.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        EXPECT_EQ(readLegacyPasswordFile(dir.path()), c.expected);
+    }
+    QTemporaryDir none;
+    EXPECT_EQ(readLegacyPasswordFile(none.path()), std::nullopt);
+    QTemporaryDir unreadable;   // a folder in the file's place cannot be read (even as root)
+    ASSERT_TRUE(QDir(unreadable.path()).mkdir(QStringLiteral("password.txt")));
+    EXPECT_EQ(readLegacyPasswordFile(unreadable.path()), std::nullopt);
+}
