@@ -7,9 +7,11 @@
 #include "app/form1.h"
 #include "app/passwordstore.h"
 #include "app/prompter.h"
+#include "monitor/steps.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -69,6 +71,44 @@ void fullRefresh(Form1 &form, sim::Device &device, int delayMs, int runs) {
                 delayMs, runs, requests, totalMs / runs, overhead);
 }
 
+// The same documents fetched bare (logged in), without the window: the client's and the
+// device's share of the time a request takes.
+void bareRequests(const QString &base, sim::Device &device, int delayMs, int runs) {
+    setDelay(device, delayMs);
+    device.clearLog();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < runs; ++i)
+        for (int p = 0; p < 6; ++p) ApiGet(base + QLatin1String(kPaths[p]));
+    const double totalMs = t.nsecsElapsed() / 1e6;
+    const int requests = int(device.paths().size());
+    std::printf("bare ApiGet,  %2d ms delay: %5d requests, overhead %.3f ms a request\n", delayMs,
+                requests, (totalMs - double(requests) * delayMs) / requests);
+}
+
+// The window's own work of a refresh on answers already received: reading the values and
+// applying them to the labels and bars (the traffic, status and signal documents).
+void windowShare(Form1 &form, sim::Device &device, int runs) {
+    setDelay(device, 0);
+    const QString base = device.baseUrl();
+    const QString traffic = ApiGet(base + QLatin1String("/api/monitoring/traffic-statistics"));
+    const QString status = ApiGet(base + QLatin1String("/api/monitoring/status"));
+    const QString signal = ApiGet(base + QLatin1String("/api/device/signal"));
+    const QString plmn = ApiGet(base + QLatin1String("/api/net/current-plmn"));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < runs; ++i) {
+        monitor::applyTechnology(form, monitor::OperatorFromAnswer(plmn));
+        monitor::apply(form, monitor::TrafficReadouts(traffic, QStringLiteral("0")));
+        const monitor::StatusReadout st = monitor::StatusFromAnswer(status);
+        form.lblNetWorkType->setText(st.networkTypeName);
+        monitor::apply(form, monitor::SignalReadouts(signal, form.CurrentType, form.caption()));
+        monitor::drawSignalIcon(form);
+    }
+    std::printf("window share of a refresh (parse and apply, no requests): %.3f ms a refresh\n",
+                t.nsecsElapsed() / 1e6 / runs);
+}
+
 void autoRefresh(Form1 &form, sim::Device &device, int delayMs, int seconds) {
     setDelay(device, delayMs);
     device.clearLog();
@@ -123,8 +163,11 @@ int main(int argc, char **argv) {
     form.DeviceBaseUrl = device.baseUrl();
     form.BandsLoaded = true;
 
-    fullRefresh(form, device, 0, 200);
+    fullRefresh(form, device, 0, 200);   // logs in first
+    bareRequests(device.baseUrl(), device, 0, 200);
+    windowShare(form, device, 200);
     fullRefresh(form, device, 20, 20);
+    bareRequests(device.baseUrl(), device, 20, 20);
     if (seconds > 0) {
         autoRefresh(form, device, 0, seconds);
         autoRefresh(form, device, 20, seconds);

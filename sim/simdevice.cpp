@@ -116,9 +116,43 @@ QByteArray methodName(QHttpServerRequest::Method m) {
     return key ? QByteArray(key).toUpper() : QByteArray("UNKNOWN");
 }
 
-constexpr int kRecentTokens = 16;   // a session accepts any of its latest tokens
+constexpr int kRecentTokens = 16;    // a session accepts any of its latest tokens
+constexpr int kMaxSessions = 1024;   // beyond it, sessions not logged in are forgotten
+constexpr int kMaxLog = 10000;       // the request log keeps the latest requests
 
 } // namespace
+
+// Accepts the connections of the server and notes, for each request, the method word exactly
+// as the client wrote it (the server itself only reports a parsed method). The word is peeked
+// at, never consumed: the server reads and parses the request as usual.
+class Listener : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+    static constexpr const char *kMethod = "simRawMethod";     // word of the request being read
+    static constexpr const char *kAwaiting = "simAwaitingRequest";   // next bytes start a request
+
+    static void awaitRequest(QTcpSocket *socket) { socket->setProperty(kAwaiting, true); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        awaitRequest(socket);
+        // Connected before the server's own handler, so it sees the bytes first.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->property(kAwaiting).toBool()) return;
+            socket->setProperty(kAwaiting, false);
+            const QByteArray head = socket->peek(32);
+            const qsizetype space = head.indexOf(' ');
+            socket->setProperty(kMethod, space > 0 ? head.left(space) : QByteArray());
+        });
+        addPendingConnection(socket);
+    }
+};
 
 class Server;
 
@@ -173,6 +207,10 @@ struct Device::State {
     bool takeFault(const QString &path, Fault *fault) {
         auto it = faults.find(path);
         if (it == faults.end()) return false;
+        if (it->times == 0) {
+            faults.erase(it);
+            return false;
+        }
         *fault = *it;
         if (it->times > 0 && --it->times == 0) faults.erase(it);
         return true;
@@ -188,6 +226,8 @@ struct Device::State {
     QByteArray openSession(const Incoming &in, Reply &reply) {
         QByteArray id = in.sessionId();
         if (id.isEmpty() || !sessions.contains(id)) {
+            if (sessions.size() >= kMaxSessions)
+                sessions.removeIf([](const auto &item) { return !item.value().loggedIn; });
             id = randomText(128);
             sessions.insert(id, Session{});
         }
@@ -292,6 +332,12 @@ struct Device::State {
     Reply process(const Incoming &in) {
         const QString &path = in.logged.path;
         const QByteArray &method = in.logged.method, &body = in.logged.body;
+        if (method != method.toUpper()) {   // method names are case-sensitive
+            Reply reply;
+            reply.status = Status::BadRequest;
+            reply.body = docs::errorPage(400, "Bad Request");
+            return reply;
+        }
         const bool get = method == "GET", post = method == "POST";
         if (get && path == QLatin1String("/api/webserver/SesTokInfo")) return sesTokInfo(in);
         if (get && (path == QLatin1String("/html/home.html") || path == QLatin1String("/"))) {
@@ -369,6 +415,17 @@ class Server : public QAbstractHttpServer {
 public:
     explicit Server(Device::State *state) : st(state) {}
 
+    // Listens on 127.0.0.1; returns the port, 0 when it cannot be bound.
+    quint16 open(quint16 port) {
+        auto *listener = new Listener(this);
+        if (!listener->listen(QHostAddress::LocalHost, port)) {
+            delete listener;
+            return 0;
+        }
+        bind(listener);
+        return listener->serverPort();
+    }
+
     void powerDown(bool forGood) {
         {
             QMutexLocker lock(&st->mutex);
@@ -397,7 +454,14 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
         Incoming in;
-        in.logged.method = methodName(request.method());
+        // The method as written, when the noted word is that method in any letter case (the
+        // parser reports other spellings, such as "get", as unknown).
+        const QByteArray parsed = methodName(request.method());
+        const QByteArray written = socket->property(Listener::kMethod).toByteArray();
+        socket->setProperty(Listener::kMethod, QVariant());
+        const bool sameWord = written.compare(parsed, Qt::CaseInsensitive) == 0
+                           || (!written.isEmpty() && request.method() == QHttpServerRequest::Method::Unknown);
+        in.logged.method = sameWord ? written : parsed;
         in.logged.path = request.url().path();
         in.logged.headers = request.headers();
         in.logged.body = request.body();
@@ -406,6 +470,7 @@ protected:
         {
             QMutexLocker lock(&st->mutex);
             st->log.append(in.logged);
+            if (st->log.size() > kMaxLog) st->log.removeFirst();
             powered = st->power == Device::State::On;
             interim = st->interimContinue;
             st->takeFault(in.logged.path, &fault);
@@ -474,6 +539,7 @@ private:
         const bool compress = fault.gzip;
         later(reply.afterMs, [=] {
             if (!socket) return;
+            Listener::awaitRequest(socket);
             write(*responder, reply, compress);
             if (reply.action != Reply::None) powerDown(reply.action == Reply::SwitchOff);
         });
@@ -514,7 +580,7 @@ bool Device::start() {
     const quint16 wanted = d->port ? d->port : d->opt.port;   // a restarted simulator keeps its port
     quint16 bound = 0;
     QMetaObject::invokeMethod(
-        d->server, [&] { bound = d->server->listen(QHostAddress::LocalHost, wanted); },
+        d->server, [&] { bound = d->server->open(wanted); },
         Qt::BlockingQueuedConnection);
     if (!bound) {
         stop();

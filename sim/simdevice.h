@@ -1,5 +1,32 @@
 #pragma once
 // The simulated Brelin device: a real HTTP server on 127.0.0.1 in its own thread.
+//
+// How it answers (documents are "text/html", an XML declaration line, then "<response>" with
+// one element a line, CRLF line ends):
+// - Sessions: GET /api/webserver/SesTokInfo and /html/home.html keep the session of the
+//   SessionID cookie sent, or open a new one (128 letters and digits), and set
+//   "SessionID=<id>; path=/; HttpOnly". SesTokInfo hands out a new 32-character token each
+//   time; a session accepts any of its 16 latest tokens.
+// - Login (POST /api/user/login): 125002 without a known session, 125001 when the
+//   __RequestVerificationToken header is not a token of the session, 108001 for a user other
+//   than "admin", 108002 for a wrong password; else "<response>OK</response>". With
+//   <password_type>4</password_type> the password is the salted SHA-256 value, otherwise Base64
+//   of the password (UTF-8, code page 936 or Latin-1 bytes accepted). setLoginErrorCode wins.
+// - Reads of signal, status, traffic-statistics, information, current-plmn, net-mode,
+//   net-mode-list and plmn-list need a logged-in session (else 125002); state-login and the
+//   mobile-dataswitch read do not. Every POST (logout, net-mode, register, control,
+//   mobile-dataswitch) needs a logged-in session (125002) and a token of it (125001); bad
+//   contents give 100006 (112003: no band at all in net-mode; 112008: register on a network
+//   the scan does not find). Unknown /api/ paths give 100002; other unknown paths HTTP 404.
+// - GET /api/net/plmn-list answers after the scan time (setScanMs), holding up nothing else.
+// - stop() then start() serves again on the same port.
+// - Method names are case-sensitive: "get" is logged as written and answered HTTP 400.
+// - A request with "Expect: 100-continue" gets an interim "100 Continue" (once the request
+//   is in) before its answer, unless setInterimContinue(false).
+// - Control 1 answers OK, then the device stops listening (connections refused) and drops its
+//   sessions for setRestartMs() ms; control 4 does the same for good (until stop()/start()).
+// - A fault replaces the answer (never > drop > 500 > errorCode > customBody) and the request
+//   is then not acted on; delay and gzip apply to the normal answer too.
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -86,7 +113,7 @@ public:
     QString networkBand() const;                // the <NetworkBand> in force
     QString lteBand() const;                    // the <LTEBand> in force
 
-    // Request log.
+    // Request log (the latest 10000 requests). The method is the word the client wrote.
     QList<LoggedRequest> requests() const;
     QStringList paths() const;                  // "GET /api/..." one per request, in order
     void clearLog();

@@ -438,23 +438,25 @@ void Form1::setupNetModeOptions() {
     Label21->setFont(monoFont(14.25, true));
     setTextColor(Label21, QColor(64, 64, 64));
 
-    // left, top in twips; option 8 has no place in the window and lies beyond its widest form.
+    // left, top in twips, and the room up to the next option on the row (or the window's
+    // edge); the width follows the caption within it. Option 8 has no place in the window and
+    // lies beyond even its widest form.
     static const struct {
         const char *caption, *code;
-        int left, top;
+        int left, top, room;
         const char *tooltip;
     } options[] = {
-        {"Auto", "00", 8400, 2760, nullptr},
-        {"GSM", "01", 9240, 2760, nullptr},
-        {"3G", "02", 8400, 3000, "这里的3G包括了WCDMA和TD-SCDMA"},
-        {"LTE", "03", 9000, 3000, nullptr},
-        {"3G->GSM", "0201", 8400, 3240, nullptr},
-        {"LTE->GSM", "0301", 8400, 3480, nullptr},
-        {"LTE->3G", "0302", 8400, 3720, nullptr},
-        {"EV-DO->1x", "0407", 8400, 4200, nullptr},
-        {"3G->4G", "0203", 16200, 2760, nullptr},
-        {"1x", "04", 8400, 3960, nullptr},
-        {"EV-DO", "07", 9120, 3960, nullptr},
+        {"Auto", "00", 8400, 2760, 840, nullptr},
+        {"GSM", "01", 9240, 2760, 960, nullptr},
+        {"3G", "02", 8400, 3000, 600, "这里的3G包括了WCDMA和TD-SCDMA"},
+        {"LTE", "03", 9000, 3000, 1200, nullptr},
+        {"3G->GSM", "0201", 8400, 3240, 1800, nullptr},
+        {"LTE->GSM", "0301", 8400, 3480, 1800, nullptr},
+        {"LTE->3G", "0302", 8400, 3720, 1800, nullptr},
+        {"EV-DO->1x", "0407", 8400, 4200, 1800, nullptr},
+        {"3G->4G", "0203", 16200, 2760, 1800, nullptr},
+        {"1x", "04", 8400, 3960, 720, nullptr},
+        {"EV-DO", "07", 9120, 3960, 1080, nullptr},
     };
     grpOption1 = new QButtonGroup(this);
     for (int i = 0; i < int(Option1.size()); ++i) {
@@ -465,7 +467,8 @@ void Form1::setupNetModeOptions() {
         setTextColor(option, QColor(64, 64, 64));   // &H00404040&
         setTag(option, QString::fromLatin1(o.code));
         if (o.tooltip) option->setToolTip(QString::fromUtf8(o.tooltip));
-        option->setGeometry(px(o.left), px(o.top), option->sizeHint().width(), px(300));
+        option->setGeometry(px(o.left), px(o.top), qMin(option->sizeHint().width(), px(o.room)),
+                            px(300));
         option->setEnabled(false);
         grpOption1->addButton(option, i);
         // A selection from code (the band read) runs the handler like a click.

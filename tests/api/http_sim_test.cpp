@@ -11,7 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -27,6 +26,12 @@ QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
     return {};
 }
+
+// A shorter default bound for one test.
+struct ShortBound {
+    explicit ShortBound(int ms) { api::setDefaultTimeoutForTesting(ms); }
+    ~ShortBound() { api::setDefaultTimeoutForTesting(0); }
+};
 
 int countOf(const QList<sim::LoggedRequest> &log, const QByteArray &method, const QString &path) {
     int n = 0;
@@ -123,7 +128,7 @@ TEST_F(ApiSim, PostAnswers) {
 
 // Every fault of the device, for both kinds of request.
 TEST_F(ApiSim, FaultModes) {
-    api::setDefaultTimeoutForTesting(1500);
+    api::setDefaultTimeoutForTesting(800);
     const QByteArray ok = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>OK</response>\r\n";
     struct Case {
         const char *name;
@@ -339,7 +344,7 @@ TEST_F(ApiSim, NestedWaits) {
         int outerDelay, innerDelay;
     } const cases[] = {
         {"inner finishes first", 600, 0},
-        {"outer finishes during the inner wait", 100, 600},
+        {"outer finishes during the inner wait", 300, 600},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,7 +389,7 @@ TEST(ApiGuard, BlockedRequestsNeverLeave) {
 // lets `answer` write to the connection (or close it).
 class RawDevice : public QTcpServer {
 public:
-    using Answer = std::function<void(bool post, QTcpSocket *)>;
+    using Answer = std::function<void(const QByteArray &head, QTcpSocket *)>;  // head: request line and headers
     explicit RawDevice(Answer a) : answer(std::move(a)) {}
     std::atomic<int> posts{0}, gets{0};
 
@@ -402,10 +407,10 @@ protected:
             for (const QByteArray &line : pending->left(end).split('\n'))
                 if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
             if (pending->size() < end + 4 + length) return;
-            const bool post = pending->startsWith("POST");
+            const QByteArray head = pending->left(end);
             pending->clear();
-            ++(post ? posts : gets);
-            answer(post, s);
+            ++(head.startsWith("POST") ? posts : gets);
+            answer(head, s);
         });
     }
 
@@ -423,40 +428,51 @@ const QByteArray kPair = "<response><SesInfo>s</SesInfo><TokInfo>t</TokInfo></re
 struct RawCase {
     const char *name;
     RawDevice::Answer answer;
-    QString expected;   // of ApiPost
+    QString expected;   // of ApiPost; empty: any outcome but a crash or a hang
+    int posts;          // POSTs the device saw; -1: at most one
 };
 
 TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
-    const QByteArray hugeHeaders = [] {
+    // Qt 6.4 stalls on an answer with more than 100 header fields or a 1 MB field: the
+    // request's bound ends it.
+    const ShortBound bound(600);
+    const QByteArray manyHeaders = [] {
         QByteArray h;
-        for (int i = 0; i < 20000; ++i) h += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(100, 'f') + "\r\n";
+        for (int i = 0; i < 150; ++i) h += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(100, 'f') + "\r\n";
         return h;
     }();
+    const QByteArray hugeHeader = "X-Huge: " + QByteArray(1024 * 1024, 'h') + "\r\n";
     const RawCase cases[] = {
         // Qt's client would send the POST a second time on a new connection.
         {"closed without answering",
-         [](bool post, QTcpSocket *s) {
+         [](const QByteArray &head, QTcpSocket *s) {
+             const bool post = head.startsWith("POST");
              if (post) s->abort();
              else writeAnswer(s, kPair);
          },
-         api::kPostFailedMessage},
+         api::kPostFailedMessage, 1},
         {"connection closed after every answer",
-         [](bool post, QTcpSocket *s) {
+         [](const QByteArray &head, QTcpSocket *s) {
+             const bool post = head.startsWith("POST");
              writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair);
              s->disconnectFromHost();
          },
-         api::kPostOkMessage},
-        {"huge headers",
-         [&](bool post, QTcpSocket *s) { writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair, hugeHeaders); },
-         QString()},   // any outcome but a crash
+         api::kPostOkMessage, 1},
+        {"many header fields",
+         [&](const QByteArray &head, QTcpSocket *s) { writeAnswer(s, head.startsWith("POST") ? QByteArray("<response>OK</response>") : kPair, manyHeaders); },
+         QString(), -1},
+        {"one huge header field",
+         [&](const QByteArray &head, QTcpSocket *s) { writeAnswer(s, head.startsWith("POST") ? QByteArray("<response>OK</response>") : kPair, hugeHeader); },
+         QString(), -1},
         {"garbage instead of HTTP",
-         [](bool, QTcpSocket *s) {
+         [](const QByteArray &, QTcpSocket *s) {
              s->write(QByteArray("\x00\xff garbage\r\n\r\n", 15));
              s->disconnectFromHost();
          },
-         api::kPostFailedMessage},
+         api::kPostFailedMessage, -1},
         {"deflate without the zlib wrapper, by hand",
-         [](bool post, QTcpSocket *s) {
+         [](const QByteArray &head, QTcpSocket *s) {
+             const bool post = head.startsWith("POST");
              const QByteArray text = post ? "<response>OK</response>" : kPair;
              QByteArray raw(256, '\0');
              z_stream zs{};
@@ -470,7 +486,7 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
              deflateEnd(&zs);
              writeAnswer(s, raw, "Content-Encoding: deflate\r\n");
          },
-         api::kPostOkMessage},
+         api::kPostOkMessage, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,19 +496,53 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
         device.moveToThread(&thread);
         thread.start();
         const QString url = QStringLiteral("http://127.0.0.1:%1/api/device/control").arg(device.serverPort());
-        QElapsedTimer et; et.start();
         const QString result = ApiPost(url, kBody);
-        fprintf(stderr, "%s: %lld ms -> %s\n", c.name, et.elapsed(), qPrintable(result));
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(result, c.expected);
         }
-        EXPECT_LE(device.posts, 1);
-        EXPECT_EQ(device.gets, 1);
+        if (c.posts < 0) {
+            EXPECT_LE(device.posts, 1);
+        } else {
+            EXPECT_EQ(device.posts, c.posts);
+        }
+        EXPECT_GE(device.gets, 1);   // Qt may repeat a GET that got no valid answer
         QMetaObject::invokeMethod(&device, [&] { device.close(); qDeleteAll(device.children()); },
                                   Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
+}
+
+// A redirect is a new request: the guard judges its target too.
+TEST(ApiGuard, RedirectsAreGuarded) {
+    QThread thread;
+    RawDevice device([](const QByteArray &head, QTcpSocket *s) {
+        if (head.startsWith("GET /away"))
+            s->write("HTTP/1.1 302 Found\r\nLocation: http://192.0.2.1/api/x\r\nContent-Length: 0\r\n\r\n");
+        else if (head.startsWith("GET /here"))
+            s->write("HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n");
+        else
+            writeAnswer(s, "<response>there</response>");
+    });
+    ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
+    device.moveToThread(&thread);
+    thread.start();
+    const api::RequestGuard standard = api::requestGuard();
+    QStringList refused;
+    api::setRequestGuard([&](const QUrl &url) {
+        if (url.host() == QLatin1String("127.0.0.1")) return true;
+        refused << url.toString();
+        return false;
+    });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(device.serverPort());
+    EXPECT_EQ(ApiGet(base + "/away"), QString());
+    EXPECT_EQ(ApiGet(base + "/here"), QStringLiteral("there"));
+    api::setRequestGuard(standard);
+    EXPECT_EQ(refused, QStringList{"http://192.0.2.1/api/x"});
+    QMetaObject::invokeMethod(&device, [&] { device.close(); qDeleteAll(device.children()); },
+                              Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
 }
 
 } // namespace

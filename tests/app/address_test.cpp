@@ -153,7 +153,7 @@ TEST_F(Address, PastingFourOrMoreCharactersEmptiesTheBox) {
 
 TEST_F(Address, AutoUrlUsesTheHostNameUntilAnOctetChanges) {
     const QString host = tagOf(w->Option2[2]);
-    QTest::mouseClick(w->Option2[2], Qt::LeftButton);
+    QTest::mouseClick(w->Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://") + host);
 
     box(3)->setText(QString());
@@ -162,16 +162,16 @@ TEST_F(Address, AutoUrlUsesTheHostNameUntilAnOctetChanges) {
     EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://192.168.8.7"));
     EXPECT_TRUE(w->Option2[2]->isChecked());
 
-    QTest::mouseClick(w->Option2[1], Qt::LeftButton);
+    QTest::mouseClick(w->Option2[1], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://192.168.8.7"));
-    QTest::mouseClick(w->Option2[2], Qt::LeftButton);
+    QTest::mouseClick(w->Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://") + host);
 }
 
 TEST_F(Address, ChoosingALoginMethodChangesNothingElse) {
     const QString before = w->DeviceBaseUrl;
     for (int i : {0, 2, 1}) {
-        QTest::mouseClick(w->Option3[i], Qt::LeftButton);
+        QTest::mouseClick(w->Option3[i], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
         EXPECT_TRUE(w->Option3[i]->isChecked());
         EXPECT_EQ(w->DeviceBaseUrl, before);
     }
@@ -186,6 +186,6 @@ TEST_F(Address, NetworkModeOptionGivesItsCode) {
         EXPECT_EQ(w->NetworkModeCode, QLatin1String(codes[i]));
     }
     w->Option1[4]->setEnabled(true);
-    QTest::mouseClick(w->Option1[4], Qt::LeftButton);
+    QTest::mouseClick(w->Option1[4], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->NetworkModeCode, QStringLiteral("0201"));
 }

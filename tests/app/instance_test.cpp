@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>

@@ -52,6 +52,9 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
     Form1 &w = *f.form;
     struct Row { QWidget *widget; const char *name, *caption, *tooltip; };
     const QString autoHost = tagOf(w.Option2[2]);
+    const QByteArray autoTip = (QStringLiteral("使用") + autoHost +
+                                QStringLiteral("作为登录入口，比较方便，但是处于二级路由下将无法登录！"))
+                                   .toUtf8();
     const std::vector<Row> rows = {
         {w.cmdShowSignal, "cmdShowSignal", "显示信号", nullptr},
         {w.cmdRefresh, "cmdRefresh", "刷新", nullptr},
@@ -78,7 +81,7 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
         {w.txtHL[2], "txtHL(2)", "8", nullptr},
         {w.txtHL[3], "txtHL(3)", "1", nullptr},
         {w.Option2[1], "Option2(1)", "    .    .    .", nullptr},
-        {w.Option2[2], "Option2(2)", "Auto URL", nullptr},
+        {w.Option2[2], "Option2(2)", "Auto URL", autoTip.constData()},
         {w.Frame2, "Frame2", "LoginMode", nullptr},
         {w.Option3[0], "Option3(0)", "Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
         {w.Option3[1], "Option3(1)", "New", "推荐大部分设备使用该方法登录"},
@@ -161,12 +164,9 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
                   i == 2 ? QStringLiteral("这里的3G包括了WCDMA和TD-SCDMA") : QString());
     }
 
-    // The Auto URL entry names its host in the tooltip; the host is a name, not an address.
+    // The Auto URL entry's tag is a host name (its tooltip, checked above, names it).
     EXPECT_FALSE(autoHost.isEmpty());
     EXPECT_FALSE(autoHost.contains(QLatin1Char('/')));
-    EXPECT_EQ(w.Option2[2]->toolTip(),
-              QStringLiteral("使用") + autoHost +
-                  QStringLiteral("作为登录入口，比较方便，但是处于二级路由下将无法登录！"));
 
     // Tags and the masked password box.
     EXPECT_EQ(tagOf(w.txtPOST), RequestProlog);
@@ -214,15 +214,22 @@ TEST(Window, FixedPlacesInPixels) {
         const QRect g = p.widget->geometry();
         EXPECT_EQ(g.x(), rounded(p.left));
         EXPECT_EQ(g.y(), rounded(p.top));
-        if (p.width >= 0) EXPECT_EQ(g.width(), rounded(p.width));
-        if (p.height >= 0) EXPECT_EQ(g.height(), rounded(p.height));
+        if (p.width >= 0) {
+            EXPECT_EQ(g.width(), rounded(p.width));
+        }
+        if (p.height >= 0) {
+            EXPECT_EQ(g.height(), rounded(p.height));
+        }
     }
 
     // The options side by side do not run into each other nor out of the window.
     for (auto [a, b] : {std::pair{0, 1}, {2, 3}, {9, 10}})
         EXPECT_LE(w.Option1[a]->geometry().right(), w.Option1[b]->x());
-    for (int i = 0; i < 11; ++i)
-        if (i != 8) EXPECT_LE(w.Option1[i]->geometry().right(), 680);
+    for (int i = 0; i < 11; ++i) {
+        if (i != 8) {
+            EXPECT_LE(w.Option1[i]->geometry().right(), 680);
+        }
+    }
     // Option 8 has no place: beyond even the widened window (15030 twips).
     EXPECT_GE(w.Option1[8]->x(), rounded(15030));
 
@@ -243,7 +250,9 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
     const QRect bandArea(rounded(5160), 0, 680 - rounded(5160), rounded(5700));
     for (QWidget *c : inside) {
         const bool netMode = c == w.Label21 || c->objectName().startsWith(QLatin1String("Option1("));
-        if (!netMode) EXPECT_FALSE(bandArea.intersects(c->geometry())) << c->objectName().toStdString();
+        if (!netMode) {
+            EXPECT_FALSE(bandArea.intersects(c->geometry())) << c->objectName().toStdString();
+        }
     }
     for (int i = 0; i < inside.size(); ++i)
         for (int j = i + 1; j < inside.size(); ++j) {
@@ -251,6 +260,10 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
             // The bars' own captions sit inside them; lines are decoration.
             if (qobject_cast<QFrame *>(inside[i]) && inside[i]->objectName().startsWith("Line")) continue;
             if (qobject_cast<QFrame *>(inside[j]) && inside[j]->objectName().startsWith("Line")) continue;
+            // The network-mode options are 300 twips high on rows 240 apart, as designed.
+            if (inside[i]->objectName().startsWith("Option1(") &&
+                inside[j]->objectName().startsWith("Option1("))
+                continue;
             EXPECT_FALSE(a.intersects(b)) << inside[i]->objectName().toStdString() << " overlaps "
                                           << inside[j]->objectName().toStdString();
         }

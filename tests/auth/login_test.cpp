@@ -114,7 +114,9 @@ TEST(Login, OldMethodAndPasswordsWithBlanks) {
         EXPECT_TRUE(w->IsLoggedIn());
         const QString body = requestBodyOf(*sim, QStringLiteral("/api/user/login"));
         EXPECT_EQ(body.contains(QStringLiteral("password_type")), !oldMethod);
-        if (oldMethod) EXPECT_TRUE(body.contains(QStringLiteral("<Password>IHBhc3Mgd29yZCA=</Password>")));
+        if (oldMethod) {
+            EXPECT_TRUE(body.contains(QStringLiteral("<Password>IHBhc3Mgd29yZCA=</Password>")));
+        }
     }
 }
 

@@ -599,10 +599,15 @@ TEST_F(SimTest, RequestLogKeepsWireOrder) {
     while (!reply.contains("</error>") && socket.waitForReadyRead(5000)) reply += socket.readAll();
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200"));
     EXPECT_TRUE(reply.contains("\r\n\r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<error><code>125002</code>"));
+    // Method names are case-sensitive: a lower-case one is logged as written and refused.
+    socket.write("get /api/webserver/SesTokInfo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    reply.clear();
+    while (!reply.contains("</html>") && socket.waitForReadyRead(5000)) reply += socket.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 400")) << reply.constData();
 
     client->get(QStringLiteral("/api/webserver/SesTokInfo"));
     const QList<sim::LoggedRequest> log = device->requests();
-    ASSERT_EQ(log.size(), 2);
+    ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0].method, "POST");
     EXPECT_EQ(log[0].path, QStringLiteral("/api/user/logout"));
     EXPECT_EQ(log[0].body, body);
@@ -611,6 +616,7 @@ TEST_F(SimTest, RequestLogKeepsWireOrder) {
     EXPECT_EQ(names, (QList<QByteArray>{"Host", "X-Zeta", "__RequestVerificationToken", "X-Alpha", "Content-Length"}));
     EXPECT_EQ(log[0].headers[2].second, "abc");
     EXPECT_EQ(device->paths(), (QStringList{QStringLiteral("POST /api/user/logout"),
+                                            QStringLiteral("get /api/webserver/SesTokInfo"),
                                             QStringLiteral("GET /api/webserver/SesTokInfo")}));
     device->clearLog();
     EXPECT_TRUE(device->requests().isEmpty());

@@ -14,8 +14,10 @@ std::optional<QString> QueuedPrompter::askText(QWidget *, const QString &title,
                                                const QString &prompt, const QString &) {
     asked << title + QStringLiteral(": ") + prompt;
     if (texts.empty()) return std::nullopt;
-    auto v = texts.front();
+    const bool cancelled = !texts.front().has_value();
+    const QString v = texts.front().value_or(QString());
     texts.pop_front();
+    if (cancelled) return std::nullopt;
     return v;
 }
 
