@@ -257,13 +257,12 @@ void Form1::setupTrafficArea() {
     setTag(lblDLRate, QStringLiteral("0"));   // rate unit: bytes per second
     lblDLRate->setCursor(Qt::PointingHandCursor);
 
-    // Mobile data, in the free cell of the grid. Disabled and ticked until the first refresh.
+    // Mobile data, in the free cell of the grid. Disabled and unticked until a refresh reads it.
     Label33 = place(new QLabel(QStringLiteral("蜂窝数据："), this), QStringLiteral("Label33"),
                     kCaptionLeft[1], gridTop + 2 * kRowPitch, kCaptionWidth[1], kRowPitch);
     chkDataSwitch = place(new QCheckBox(QStringLiteral("启用"), this),
                           QStringLiteral("chkDataSwitch"), kValueLeft[1],
                           gridTop + 2 * kRowPitch, kValueWidth[1], kRowPitch);
-    chkDataSwitch->setChecked(true);
     chkDataSwitch->setEnabled(false);
 
     // Operator and technology, beside the signal icon; the refresh moves lblType to follow

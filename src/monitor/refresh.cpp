@@ -150,7 +150,9 @@ void Form1::cmdRefresh_Click() {
 
     const OperatorReadout op = OperatorFromAnswer(ApiGet(DeviceBaseUrl + kPlmnPath));
     lblOpeatorName->setText(op.name);
-    lblOpeatorName->adjustSize();
+    const int nameHeight = lblOpeatorName->height();
+    lblOpeatorName->adjustSize();   // as wide as its text; the row keeps its height
+    lblOpeatorName->resize(lblOpeatorName->width(), nameHeight);
     const double rightEdge = twips(lblOpeatorName->x() + lblOpeatorName->width());
     lblType->move(px(rightEdge + 5), lblType->y());
     applyTechnology(*this, op);

@@ -89,8 +89,12 @@ TEST_F(Monitor, LoggedInRefreshRequestsInOrder) {
 
 TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
     sim->setDataSwitch(false);
+    int handlerRuns = 0;   // the mobile-data handler must not run for a state read from the device
+    for (auto signal : {&QCheckBox::toggled, &QCheckBox::clicked})
+        QObject::connect(w->chkDataSwitch, signal, [&handlerRuns] { ++handlerRuns; });
     w->BandsLoaded = true;
     w->cmdRefresh_Click();
+    EXPECT_EQ(handlerRuns, 0);
     const QStringList first = sim->paths();
     EXPECT_TRUE(first.contains(QStringLiteral("POST /api/user/login")));
     EXPECT_EQ(count(first, monitor::kDataSwitchPath), 1);
