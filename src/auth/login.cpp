@@ -13,7 +13,8 @@ bool Form1::IsLoggedIn() {
 }
 
 bool Form1::ensureLoggedIn() {
-    if (!IsLoggedIn()) cmdLogin_Click();
+    if (IsLoggedIn()) return true;
+    cmdLogin_Click();
     if (IsLoggedIn()) return true;
     SetTrue();
     return false;

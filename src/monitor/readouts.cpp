@@ -86,8 +86,6 @@ constexpr FieldInfo kFieldNames[] = {
 
 } // namespace
 
-bool isBar(Field f) { return f >= Field::barRSSI && f <= Field::barULMCS; }
-
 const char *fieldName(Field f) {
     for (const FieldInfo &i : kFieldNames)
         if (i.field == f) return i.name;

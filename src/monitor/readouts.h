@@ -5,7 +5,8 @@
 // Values that must be numbers and are not (a counter "12a", a channel number "DL:x", a cell
 // id that does not fit 32 bits, a hexadecimal id of more than eight digits) give "N/A" in the
 // readout concerned; a SignalIcon that is not a 16-bit integer leaves SignalIconLevel as it
-// was. Nothing here fails on any answer.
+// was. Counters, times and the SignalIcon are read as Qt reads numbers, so blanks around
+// them are allowed ("  12" is 12). Nothing here fails on any answer.
 #include <QList>
 #include <QString>
 #include <array>
@@ -28,8 +29,7 @@ enum class Field {
     // not a control: clear the radio readouts (Form1::SetNA); its text is unused
     SetNA,
 };
-bool isBar(Field f);
-const char *fieldName(Field f);
+const char *fieldName(Field f);   // its control's name, for messages
 
 // One readout: the text a control gets. Steps give them in the order they are applied.
 struct Readout {

@@ -124,14 +124,7 @@ void signalStep(Form1 &form) {
 void Form1::cmdRefresh_Click() {
     using namespace monitor;
     setFalse();
-    // The login guard; the state is asked a second time only after a login attempt.
-    if (!IsLoggedIn()) {
-        cmdLogin_Click();
-        if (!IsLoggedIn()) {
-            SetTrue();
-            return;
-        }
-    }
+    if (!ensureLoggedIn()) return;
     if (!BandsLoaded) cmdShowHardwareBand_Click();
 
     const QString info = ApiGet(DeviceBaseUrl + kInformationPath);

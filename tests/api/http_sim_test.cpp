@@ -496,7 +496,9 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
         device.moveToThread(&thread);
         thread.start();
         const QString url = QStringLiteral("http://127.0.0.1:%1/api/device/control").arg(device.serverPort());
+        { const api::Reply r0 = api::get(url); fprintf(stderr, "pre-get ok=%d err=%s gets=%d\n", r0.ok, qPrintable(r0.error), int(device.gets)); }
         const QString result = ApiPost(url, kBody);
+        fprintf(stderr, "%s port %d gets %d posts %d\n", c.name, int(device.serverPort()), int(device.gets), int(device.posts));
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(result, c.expected);
         }

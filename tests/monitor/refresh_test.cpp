@@ -89,6 +89,7 @@ TEST_F(Monitor, LoggedInRefreshRequestsInOrder) {
 
 TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
     sim->setDataSwitch(false);
+    w->chkDataSwitch->setChecked(true);   // so that the device's state is a change
     int handlerRuns = 0;   // the mobile-data handler must not run for a state read from the device
     for (auto signal : {&QCheckBox::toggled, &QCheckBox::clicked})
         QObject::connect(w->chkDataSwitch, signal, [&handlerRuns] { ++handlerRuns; });
