@@ -43,7 +43,8 @@ QFont uiFont(qreal points, bool bold = false) {
 
 QFont monoFont(qreal points, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono")});
+    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
+                   QStringLiteral("DejaVu Sans Mono")});
     f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(points);
     f.setBold(bold);

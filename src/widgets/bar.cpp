@@ -44,8 +44,8 @@ Bar::Bar(QWidget *parent) : QWidget(parent) {
     pal.setColor(QPalette::WindowText, Qt::black);
     caption_->setPalette(pal);
     QFont font;
-    font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("Monospace")});
+    font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
+                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(captionPt_);
     caption_->setFont(font);
