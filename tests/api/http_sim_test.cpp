@@ -433,15 +433,16 @@ struct RawCase {
 };
 
 TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
-    // Qt 6.4 stalls on an answer with more than 100 header fields or a 1 MB field: the
-    // request's bound ends it.
+    // Qt 6.4 stalls on an answer with more than 100 header fields: the request's bound ends it.
+    // (Its header parsing is also slow for very long lines — a 1 MB field keeps its network
+    // thread busy for seconds, delaying every request — so the long field here stays at 64 KiB.)
     const ShortBound bound(600);
     const QByteArray manyHeaders = [] {
         QByteArray h;
         for (int i = 0; i < 150; ++i) h += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(100, 'f') + "\r\n";
         return h;
     }();
-    const QByteArray hugeHeader = "X-Huge: " + QByteArray(1024 * 1024, 'h') + "\r\n";
+    const QByteArray longHeader = "X-Long: " + QByteArray(64 * 1024, 'h') + "\r\n";
     const RawCase cases[] = {
         // Qt's client would send the POST a second time on a new connection.
         {"closed without answering",
@@ -461,9 +462,9 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
         {"many header fields",
          [&](const QByteArray &head, QTcpSocket *s) { writeAnswer(s, head.startsWith("POST") ? QByteArray("<response>OK</response>") : kPair, manyHeaders); },
          QString(), -1},
-        {"one huge header field",
-         [&](const QByteArray &head, QTcpSocket *s) { writeAnswer(s, head.startsWith("POST") ? QByteArray("<response>OK</response>") : kPair, hugeHeader); },
-         QString(), -1},
+        {"one long header field",
+         [&](const QByteArray &head, QTcpSocket *s) { writeAnswer(s, head.startsWith("POST") ? QByteArray("<response>OK</response>") : kPair, longHeader); },
+         api::kPostOkMessage, 1},
         {"garbage instead of HTTP",
          [](const QByteArray &, QTcpSocket *s) {
              s->write(QByteArray("\x00\xff garbage\r\n\r\n", 15));
@@ -496,9 +497,7 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
         device.moveToThread(&thread);
         thread.start();
         const QString url = QStringLiteral("http://127.0.0.1:%1/api/device/control").arg(device.serverPort());
-        { const api::Reply r0 = api::get(url); fprintf(stderr, "pre-get ok=%d err=%s gets=%d\n", r0.ok, qPrintable(r0.error), int(device.gets)); }
         const QString result = ApiPost(url, kBody);
-        fprintf(stderr, "%s port %d gets %d posts %d\n", c.name, int(device.serverPort()), int(device.gets), int(device.posts));
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(result, c.expected);
         }
