@@ -120,7 +120,7 @@ public:
 
     // Fault from a command-line spec "PATH:KIND[=VALUE][,KIND[=VALUE]...]", KIND one of
     // delay=MS, never, drop, 500, gzip, error=CODE, body=TEXT; also times=N and drop=0 (close
-    // without a byte). body= takes the rest of the spec, commas included, so it comes last.
+    // without a byte). body= takes the rest of the text, commas included, so it comes last.
     // Returns false when malformed.
     bool applyFaultSpec(const QString &spec);
 

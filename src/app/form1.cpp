@@ -63,7 +63,7 @@ QRect twipsRect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// Names the control after its spec'd name and places it (twips).
+// Gives the control its design name and places it (twips).
 template <class W>
 W *place(W *w, const QString &name, int left, int top, int width, int height) {
     w->setObjectName(name);
