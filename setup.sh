@@ -4,7 +4,8 @@
 set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev qtkeychain-qt6-dev
+  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev libqt6webenginecore6-bin
+  qt6-declarative-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libssl-dev
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
