@@ -5,7 +5,7 @@
 // Usage: bench_refresh [auto-refresh seconds, default 15]
 #include "api/http.h"
 #include "app/form1.h"
-#include "app/passwordstore.h"
+#include "app/memorystore.h"
 #include "app/prompter.h"
 #include "monitor/steps.h"
 #include "sim/simdevice.h"

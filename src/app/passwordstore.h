@@ -39,15 +39,3 @@ private:
 
 // The first line of a legacy ANSI (code page 936) "password.txt" in `dir`, or nothing.
 std::optional<QString> readLegacyPasswordFile(const QString &dir);
-
-// In memory, for tests.
-class MemoryPasswordStore : public PasswordStore {
-    Q_OBJECT
-public:
-    using PasswordStore::PasswordStore;
-    std::optional<QString> load() override { ++loads; return value; }
-    void save(const QString &password) override { value = password; ++saves; }
-    void flush(int) override {}
-    std::optional<QString> value;
-    int loads = 0, saves = 0;
-};

@@ -3,6 +3,7 @@
 #include "api/http.h"
 #include "api/text.h"
 #include "sim/simdevice.h"
+#include "support/testing.h"
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -21,23 +22,7 @@ namespace {
 
 const QString kBody = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><Name>中文é</Name></request>");
 
-QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name) {
-    for (const auto &[key, value] : r.headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
-    return {};
-}
-
-// A shorter default bound for one test.
-struct ShortBound {
-    explicit ShortBound(int ms) { api::setDefaultTimeoutForTesting(ms); }
-    ~ShortBound() { api::setDefaultTimeoutForTesting(0); }
-};
-
-int countOf(const QList<sim::LoggedRequest> &log, const QByteArray &method, const QString &path) {
-    int n = 0;
-    for (const auto &r : log) n += r.method == method && r.path == path;
-    return n;
-}
+using namespace testing_support;
 
 void forgetCookies(const QString &url) {
     for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(url))) api::cookieJar().deleteCookie(c);

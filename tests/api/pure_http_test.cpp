@@ -1,11 +1,13 @@
 // The request client's pure parts: URL base and host, header building, error table, decoding.
 #include "api/decode.h"
 #include "api/http.h"
+#include "support/testing.h"
 #include <QByteArrayList>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 namespace {
+using testing_support::compress;
 
 TEST(Url, BaseAndHost) {
     struct Case {
@@ -98,21 +100,6 @@ TEST(Timeouts, DefaultIsThirtySecondsAndTestsMayShortenIt) {
     api::setDefaultTimeoutForTesting(0);
     EXPECT_EQ(api::defaultTimeoutMs(), 30000);
     EXPECT_GE(api::kScanTimeoutMs, 180000);
-}
-
-// zlib compression in the three forms servers use.
-QByteArray compress(const QByteArray &in, int windowBits) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&zs, uLong(in.size())) + 32), '\0');
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    zs.avail_in = uInt(in.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(int(zs.total_out));
-    deflateEnd(&zs);
-    return out;
 }
 
 TEST(DecodeBody, Encodings) {

@@ -20,7 +20,7 @@ namespace {
 
 // A window built straight from start-up (not pointed anywhere); it is never driven.
 struct Fresh {
-    MemoryPasswordStore store;
+    CountingPasswordStore store;
     QueuedPrompter prompter;
     std::unique_ptr<Form1> form;
     explicit Fresh(std::optional<QString> stored = std::nullopt, QString notice = QString()) {

@@ -2,6 +2,7 @@
 #include "api/http.h"
 #include "auth/login_request.h"
 #include "support/fixtures.h"
+#include "support/testing.h"
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,17 +17,9 @@ QByteArray hexSha(const QByteArray &b) {
     return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
 }
 
-QString requestBodyOf(const sim::Device &sim, const QString &path) {
-    for (const auto &r : sim.requests())
-        if (r.path == path) return QString::fromUtf8(r.body);
-    return QString();
-}
+using namespace testing_support;
 
-QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name) {
-    for (const auto &h : r.headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
-    return QByteArray();
-}
+QString requestBodyOf(const sim::Device &sim, const QString &path) { return bodyOf(sim.requests(), path); }
 
 int enabledActionButtons(const Form1 &f) {
     int n = 0;

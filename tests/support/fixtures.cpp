@@ -33,7 +33,7 @@ std::unique_ptr<sim::Device> startSim(sim::Options options) {
 
 TestWindow makeWindow(const sim::Device &sim, const QString &password) {
     TestWindow w;
-    w.store = std::make_unique<MemoryPasswordStore>();
+    w.store = std::make_unique<CountingPasswordStore>();
     w.store->value = password;
     w.prompter = std::make_unique<QueuedPrompter>();
     Form1Options o;

@@ -2,12 +2,22 @@
 // Shared test fixtures: the in-process simulated device, queued dialog answers, and a
 // window that talks only to the simulator.
 #include "app/form1.h"
-#include "app/passwordstore.h"
+#include "app/memorystore.h"
 #include "app/prompter.h"
 #include "sim/simdevice.h"
 #include <QStringList>
 #include <deque>
 #include <memory>
+
+// An in-memory store that counts its loads and saves.
+class CountingPasswordStore : public MemoryPasswordStore {
+    Q_OBJECT
+public:
+    using MemoryPasswordStore::MemoryPasswordStore;
+    std::optional<QString> load() override { ++loads; return MemoryPasswordStore::load(); }
+    void save(const QString &password) override { ++saves; MemoryPasswordStore::save(password); }
+    int loads = 0, saves = 0;
+};
 
 // Answers dialogs from queues; records every question and notice.
 class QueuedPrompter : public Prompter {
@@ -27,7 +37,7 @@ std::unique_ptr<sim::Device> startSim(sim::Options options = {});
 // A window pointed at `sim`, with an in-memory password store holding `password` and queued
 // dialogs. Closing it does not end the test program.
 struct TestWindow {
-    std::unique_ptr<MemoryPasswordStore> store;
+    std::unique_ptr<CountingPasswordStore> store;
     std::unique_ptr<QueuedPrompter> prompter;
     std::unique_ptr<Form1> form;
     Form1 *operator->() const { return form.get(); }

@@ -1,4 +1,0 @@
-target_sources(brelin_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/sha256.cpp ${CMAKE_CURRENT_LIST_DIR}/sha256.h
-  ${CMAKE_CURRENT_LIST_DIR}/ansi.cpp ${CMAKE_CURRENT_LIST_DIR}/ansi.h
-  ${CMAKE_CURRENT_LIST_DIR}/base64.cpp ${CMAKE_CURRENT_LIST_DIR}/base64.h)

@@ -1,0 +1,46 @@
+#include "support/testing.h"
+#include "api/http.h"
+#include <zlib.h>
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace testing_support {
+
+QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name) {
+    for (const auto &[key, value] : r.headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+int countOf(const QList<sim::LoggedRequest> &log, const QByteArray &method, const QString &path) {
+    int n = 0;
+    for (const auto &r : log) n += r.method == method && r.path == path;
+    return n;
+}
+
+QString bodyOf(const QList<sim::LoggedRequest> &log, const QString &path) {
+    for (const auto &r : log)
+        if (r.path == path) return QString::fromUtf8(r.body);
+    return QString();
+}
+
+QByteArray compress(const QByteArray &in, int windowBits) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(in.size())) + 32), '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(int(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+ShortBound::ShortBound(int ms) { api::setDefaultTimeoutForTesting(ms); }
+ShortBound::~ShortBound() { api::setDefaultTimeoutForTesting(0); }
+
+} // namespace testing_support

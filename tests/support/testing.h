@@ -1,0 +1,37 @@
+#pragma once
+// Helpers that several test programs share: headers of logged requests, zlib compression,
+// a shorter request bound for one test, and readable QString values in GoogleTest messages.
+#include "sim/simdevice.h"
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <ostream>
+
+// GoogleTest prints a QString as its text (instead of its bytes).
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os);
+QT_END_NAMESPACE
+
+namespace testing_support {
+
+// The value of the first header `name` (any case) of a logged request, or empty.
+QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name);
+
+// How many logged requests have this method and path.
+int countOf(const QList<sim::LoggedRequest> &log, const QByteArray &method, const QString &path);
+
+// The body of the first logged request to `path`, as text (empty when none).
+QString bodyOf(const QList<sim::LoggedRequest> &log, const QString &path);
+
+// zlib compression: windowBits 15 zlib-wrapped deflate, -15 raw deflate, 16 + 15 gzip.
+QByteArray compress(const QByteArray &in, int windowBits);
+
+// A shorter default request bound for the life of this object.
+struct ShortBound {
+    explicit ShortBound(int ms);
+    ~ShortBound();
+    ShortBound(const ShortBound &) = delete;
+    ShortBound &operator=(const ShortBound &) = delete;
+};
+
+} // namespace testing_support
