@@ -7,7 +7,7 @@
 #include "app/form1.h"
 #include "app/memorystore.h"
 #include "app/prompter.h"
-#include "monitor/steps.h"
+#include "monitor/readouts.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -98,12 +98,12 @@ void windowShare(Form1 &form, sim::Device &device, int runs) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < runs; ++i) {
-        monitor::applyTechnology(form, monitor::OperatorFromAnswer(plmn));
-        monitor::apply(form, monitor::TrafficReadouts(traffic, QStringLiteral("0")));
+        const monitor::OperatorReadout op = monitor::OperatorFromAnswer(plmn);
+        form.applyReadouts(monitor::TrafficReadouts(traffic, QStringLiteral("0")));
         const monitor::StatusReadout st = monitor::StatusFromAnswer(status);
-        form.lblNetWorkType->setText(st.networkTypeName);
-        monitor::apply(form, monitor::SignalReadouts(signal, form.CurrentType, form.caption()));
-        monitor::drawSignalIcon(form);
+        form.trafficArea().lblNetWorkType->setText(st.networkTypeName);
+        form.applyReadouts(monitor::SignalReadouts(signal, op.technology ? op.technology->type : 0,
+                                                   form.caption()));
     }
     std::printf("window share of a refresh (parse and apply, no requests): %.3f ms a refresh\n",
                 t.nsecsElapsed() / 1e6 / runs);
@@ -116,13 +116,11 @@ void autoRefresh(Form1 &form, sim::Device &device, int delayMs, int seconds) {
     const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer t;
     t.start();
-    form.Check1->setChecked(true);
-    form.Check1_Click();
+    form.refreshArea().Check1->setChecked(true);
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    form.Check1->setChecked(false);
-    form.Check1_Click();
+    form.refreshArea().Check1->setChecked(false);
     const double wall = t.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
     const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
@@ -160,8 +158,7 @@ int main(int argc, char **argv) {
     o.prompter = &prompter;
     Form1 form(o);
     form.onClose = [] {};
-    form.DeviceBaseUrl = device.baseUrl();
-    form.BandsLoaded = true;
+    form.setDeviceBaseUrl(device.baseUrl());
 
     fullRefresh(form, device, 0, 200);   // logs in first
     bareRequests(device.baseUrl(), device, 0, 200);

@@ -1,6 +1,6 @@
-// Where the device is (the four octet boxes or the device's web host name), and the choice of
-// the network-mode option.
+// Where the device is: the four octet boxes or the device's web host name.
 #include "app/form1.h"
+#include "widgets/look.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,11 +29,13 @@ std::optional<int> typedCode(const QKeyEvent *e) {
 } // namespace
 
 void Form1::Option2_Click(int index) {
-    if (Option2[1]->isChecked()) DeviceBaseUrl = numericBaseUrl(txtHL);
+    const auto &Option2 = address_.Option2;
+    if (Option2[1]->isChecked()) DeviceBaseUrl = numericBaseUrl(address_.txtHL);
     if (Option2[2]->isChecked()) DeviceBaseUrl = QStringLiteral("http://") + tagOf(Option2[index]);
 }
 
 void Form1::txtHL_Change(int index) {
+    const auto &txtHL = address_.txtHL;
     QLineEdit *box = txtHL[index];
     if (box->text().size() > 3) box->setText(QString());   // a paste of four or more
     if (box->text().size() == 3 && index <= 2) {
@@ -44,6 +46,7 @@ void Form1::txtHL_Change(int index) {
 }
 
 void Form1::txtHL_KeyPress(int index, int &keyAscii) {
+    const auto &txtHL = address_.txtHL;
     const bool empty = txtHL[index]->text().isEmpty();
     if (keyAscii == 46 && !empty && index <= 2) {
         keyAscii = 0;
@@ -60,7 +63,7 @@ void Form1::txtHL_KeyPress(int index, int &keyAscii) {
 }
 
 void Form1::txtHL_GotFocus(int index) {
-    QLineEdit *box = txtHL[index];
+    QLineEdit *box = address_.txtHL[index];
     if (!CaretToEndOnFocus) {
         box->selectAll();
     } else {
@@ -69,17 +72,8 @@ void Form1::txtHL_GotFocus(int index) {
     }
 }
 
-void Form1::Option1_Click(int index) { NetworkModeCode = tagOf(Option1[index]); }
-
-int Form1::octetIndex(const QObject *watched) const {
-    for (int i = 0; i < int(txtHL.size()); ++i)
-        if (txtHL[i] == watched) return i;
-    return -1;
-}
-
-bool Form1::eventFilter(QObject *watched, QEvent *event) {
-    const int index = octetIndex(watched);
-    if (index < 0) return QWidget::eventFilter(watched, event);
+bool Form1::txtHL_Event(int index, QEvent *event) {
+    QLineEdit *box = address_.txtHL[index];
     if (event->type() == QEvent::KeyPress) {
         const std::optional<int> code = typedCode(static_cast<QKeyEvent *>(event));
         if (!code) return false;
@@ -89,13 +83,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::FocusIn) {
         // The box's own focus handling first (it selects all on Tab), then the rule.
-        QLineEdit *box = txtHL[index];
         box->event(event);
         txtHL_GotFocus(index);
         // A mouse press places the caret after the focus arrived: apply the rule after it.
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
             QTimer::singleShot(0, box, [this, index] {
-                if (txtHL[index]->hasFocus()) txtHL_GotFocus(index);
+                if (address_.txtHL[index]->hasFocus()) txtHL_GotFocus(index);
             });
         return true;
     }

@@ -1,37 +1,25 @@
 #pragma once
-// Form1: the one window of Brelin monitor. Construction, start-up, close, setFalse/SetTrue
-// live in form1.cpp; each handler is defined in the folder of the subsystem that owns it.
-#include "api/text.h"
+// Form1: the one window of Brelin monitor. It holds one area per subsystem (built by the code
+// in that subsystem's folder from its table), the few members the subsystems share, and the
+// busy rule. form1.cpp holds construction, start-up, close, setFalse/SetTrue and the event
+// dispatch; each handler is defined in the folder of the subsystem that owns it.
+#include "app/areas.h"
+#include "bands/area.h"
+#include "control/areas.h"
+#include "monitor/areas.h"
+#include "monitor/readouts.h"
+#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 
+class QFrame;
 class QLabel;
 class QPushButton;
-class QCheckBox;
-class QRadioButton;
-class QLineEdit;
-class QPlainTextEdit;
-class QGroupBox;
-class QFrame;
-class QTimer;
-class QButtonGroup;
-class Bar;
 class Prompter;
 class PasswordStore;
-
-// Geometry of the window's design is in twips; 15 twips are one pixel at 96 dpi.
-inline int px(double twips) { return static_cast<int>(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
-inline double twips(int pixels) { return pixels * 15.0; }
-
-// RequestProlog (every POST body begins with it; kept as the tag of txtPOST too) is in api/text.h.
-
-// The free tag text of a control ("Tag").
-QString tagOf(const QWidget *w);
-void setTag(QWidget *w, const QString &tag);
 
 struct Form1Options {
     PasswordStore *passwordStore = nullptr;  // not owned; null: the desktop keyring
@@ -45,16 +33,30 @@ public:
     explicit Form1(const Form1Options &options = {}, QWidget *parent = nullptr);
     ~Form1() override;
 
-    // ---- members shared across the subsystems
-    QString DeviceBaseUrl;
-    QString NetworkModeCode;
-    bool PasswordSaveEnabled = false;
-    bool BandsLoaded = false;
-    bool CaretToEndOnFocus = false;
-    short CurrentType = 0;
-    short LastType = 0;
-    short SignalIconLevel = 0;
-    bool LteListUnavailable = false;
+    // ---- the shared members, as the rest of the program and tests see them
+    QString deviceBaseUrl() const { return DeviceBaseUrl; }
+    void setDeviceBaseUrl(const QString &url) { DeviceBaseUrl = url; }
+    QString networkModeCode() const { return NetworkModeCode; }
+    bool bandsLoaded() const { return BandsLoaded; }
+    bool lteListUnavailable() const { return LteListUnavailable; }
+    short currentType() const { return CurrentType; }
+    short lastType() const { return LastType; }
+    short signalIconLevel() const { return SignalIconLevel; }
+    // An operation is running (the action buttons are locked by it), or a tick waits.
+    bool busy() const { return operationDepth_ > 0 || tickRunning_; }
+
+    // ---- the areas (controls are reached through them, or by object name)
+    const monitor::SignalArea &signalArea() const { return signal_; }
+    const monitor::CellArea &cellArea() const { return cell_; }
+    const monitor::TrafficArea &trafficArea() const { return traffic_; }
+    const monitor::RefreshArea &refreshArea() const { return refresh_; }
+    const LoginArea &loginArea() const { return login_; }
+    const AddressArea &addressArea() const { return address_; }
+    const bands::BandArea &bandArea() const { return bands_; }
+    const control::ConsoleArea &consoleArea() const { return console_; }
+    const control::DeviceControlArea &deviceControlArea() const { return control_; }
+    // The sixteen action buttons, in setFalse/SetTrue order.
+    const std::array<QPushButton *, 16> &actionButtons() const { return actionButtons_; }
 
     // ---- window methods
     void setFalse();
@@ -64,96 +66,29 @@ public:
     QString caption() const;                 // the window caption
     QString captionPrefix() const;           // "Brelin monitor " + version + support notice
     static QString versionText();            // "major.minor.revision"
+    // Applies readouts in their order (labels get the text, bars their Val, SetNA runs SetNA).
+    void applyReadouts(const monitor::Readouts &readouts);
 
-    // ---- the action buttons, in setFalse/SetTrue order
-    QPushButton *cmdShowSignal, *cmdRefresh, *cmdShowState, *cmdLogin, *cmdShowHardwareBand,
-        *cmdLockBand, *cmdUnlock, *cmdReboot, *cmdShutdown, *cmdPOST, *cmdGET, *cmdLoginState,
-        *cmdLogOut, *cmdShowInfo, *cmdSearch, *cmdAutoRegister;
-    std::array<QPushButton *, 16> actionButtons() const;
-
-    // ---- result label, password
-    QLabel *lbl, *Label4;
-    QLineEdit *txtPassword;
-
-    // ---- device address and login mode
-    QGroupBox *Frame1, *Frame2;
-    std::array<QLineEdit *, 4> txtHL;
-    std::array<QRadioButton *, 3> Option2{};   // [1] custom address, [2] "Auto URL"; [0] unused
-    std::array<QRadioButton *, 3> Option3{};   // [0] "Old", [1] "New", [2] "Web"
-    QButtonGroup *grpOption2, *grpOption3;
-
-    // ---- web login (created on first use)
-    QWidget *WebBrowser1 = nullptr;
-
-    // ---- auto refresh and mobile data
-    QCheckBox *Check1;
-    QTimer *Timer1;
-    QCheckBox *chkDataSwitch;
-    QLabel *Label33;
-
-    // ---- raw console pane
-    QLineEdit *txtURL;
-    QPlainTextEdit *txtPOST;
-    QPushButton *cmdClear, *Command5;
-    QLabel *Label22, *Label29, *Label8;
-
-    // ---- network mode options (the band boxes come with the band catalogue)
-    std::array<QRadioButton *, 11> Option1{};
-    QButtonGroup *grpOption1;
-    QLabel *Label21;
-
-    // ---- signal readouts
-    Bar *barRSRP, *barRSRQ, *barSINR, *barRSSI, *barPUSCH, *barPUCCH, *barDLMCS, *barULMCS,
-        *barDLMCS2, *barBattery;
-    std::array<QFrame *, 5> Shape1{};          // [1]..[4]; [0] unused
-    QLabel *Label1, *Label23, *Label3, *Label15, *Label27, *Label30, *Label31;
-
-    // ---- cell readouts and their captions
-    QLabel *lblPLMN, *lblBand, *lblARFCN, *lblDLFreq, *lblULFreq, *lblPCI, *lblCI, *lblTAC, *lblBW,
-        *lblNei, *lblRRC, *lblTDD;
-    QLabel *Label5, *Label7, *lARFCN, *Label25, *Label2, *lPCI, *Label11, *Label9, *Label13,
-        *Label17, *Label34, *Label32;
-
-    // ---- device and traffic readouts and their captions
-    QLabel *lblType, *lblOpeatorName, *lblNetWorkType, *lblDNS1, *lblDNS2, *lblCurrentTime,
-        *lblTotalTime, *lblCurrentDL, *lblCurrentUL, *lblTotalDL, *lblTotalUL, *lblDLRate,
-        *lblULRate;
-    QLabel *picCharge;
-    QLabel *Label24, *Label28, *Label26, *Label37, *Label35, *lblCDL, *lblCUL, *lblTDL, *lblTUL,
-        *lblDL, *lblUL;
-
-    // ---- decoration
-    QFrame *Line1, *Line2;
-
-    // ---- handlers: application shell (src/app)
+    // ---- handlers: what the window's controls do (tests may call them directly)
+    // application shell (src/app)
     void txtPassword_Change();
     void Option2_Click(int index);
     void txtHL_Change(int index);
     void txtHL_KeyPress(int index, int &keyAscii);
     void txtHL_GotFocus(int index);
-    void Option1_Click(int index);
-
-    // ---- handlers: authentication (src/auth)
+    // authentication (src/auth)
     void cmdLogin_Click();
     void cmdLogOut_Click();
     void cmdLoginState_Click();
     bool IsLoggedIn();
-    // The login guard of every device operation: after setFalse, makes sure of a login.
-    // false: the login failed, SetTrue has been called and the operation is abandoned.
-    bool ensureLoggedIn();
-    // Starts loading the device's home page in the embedded browser ("Web" login).
-    void startWebLogin();
-
-    // ---- handlers: monitoring (src/monitor)
+    // monitoring (src/monitor)
     void cmdRefresh_Click();
     void Check1_Click();
     void Timer1_Timer();
-    bool tickRunning = false;                  // a tick is waiting for the device
-
-    // ---- handlers: bands (src/bands)
+    // bands (src/bands)
+    void Option1_Click(int index);
     void cmdShowHardwareBand_Click();
 
-    // ---- window
     Prompter &prompter();
     PasswordStore &passwordStore();
     // Test hook: what closing the window does (default: end the program at once).
@@ -164,20 +99,90 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend struct Form1Probe;   // tests' view of the private state (tests/support/fixtures.h)
+
+    // The busy rule. Every handler that locks the buttons runs as an Operation; operations
+    // nest (the login inside a refresh, the band read inside a refresh), and only the end of
+    // the outermost one re-enables the buttons (SetTrue does nothing inside a nested one).
+    class Operation {
+    public:
+        explicit Operation(Form1 &form);
+        ~Operation();
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+    private:
+        Form1 &form_;
+    };
+    void operationsEnded();                 // the outermost operation (or a tick) has ended
+
+    // The login guard of every device operation: after setFalse, makes sure of a login.
+    // false: the login failed, SetTrue has been called and the operation is abandoned.
+    bool ensureLoggedIn();
+    // Starts loading the device's home page in the embedded browser ("Web" login).
+    void startWebLogin();
+
+    // One event dispatch: a subsystem registers the events of its own controls here.
+    // The handler returns true when it has consumed the event.
+    void onEvent(QObject *control, std::function<bool(QEvent *)> handler);
+    bool txtHL_Event(int index, QEvent *event);
+
+    // Building the window: one setup per area, in the area's own folder.
+    QPushButton *makeActionButton(const QString &name, const QString &caption, const QRect &geometry);
     void setupWindow();
-    void setupActionButtons();
-    void setupLoginArea();
-    void setupAddressArea();
-    void setupConsole();
-    void setupNetModeOptions();
-    void setupSignalArea();
+    void setupSignalArea();                 // src/monitor/areas.cpp
     void setupCellArea();
     void setupTrafficArea();
-    void setupAutoRefresh();
+    void setupRefreshArea();
+    void setupLoginArea();                  // src/app/areas.cpp
+    void setupAddressArea();
+    void setupBandArea();                   // src/bands/area.cpp
+    void setupConsole();                    // src/control/areas.cpp
+    void setupDeviceControls();
+    void collectActionButtons();
     void startUp();
     void setCaption(const QString &caption);
     void showKeyringNotice(const QString &reason);
-    int octetIndex(const QObject *watched) const;
+
+    // The refresh steps shared by the full refresh and the periodic tick (src/monitor).
+    void applyTechnology(const monitor::OperatorReadout &op);
+    bool trafficStep();                     // false: the device gave an empty answer
+    void statusStep();
+    void signalStep();
+    void drawSignalIcon();
+    void followTechnology();
+    void showOperatorName(const QString &name);
+
+    // ---- shared members (the names the whole program uses)
+    QString DeviceBaseUrl;
+    QString NetworkModeCode;
+    bool PasswordSaveEnabled = false;
+    bool BandsLoaded = false;
+    bool CaretToEndOnFocus = false;
+    short CurrentType = 0;
+    short LastType = 0;
+    short SignalIconLevel = 0;
+    bool LteListUnavailable = false;
+
+    // ---- the areas
+    monitor::SignalArea signal_;
+    monitor::CellArea cell_;
+    monitor::TrafficArea traffic_;
+    monitor::RefreshArea refresh_;
+    LoginArea login_;
+    AddressArea address_;
+    bands::BandArea bands_;
+    control::ConsoleArea console_;
+    control::DeviceControlArea control_;
+    QLabel *lbl = nullptr;                  // the result label
+    QFrame *Line1 = nullptr, *Line2 = nullptr;
+    QWidget *WebBrowser1 = nullptr;         // created on first use
+    std::array<QPushButton *, 16> actionButtons_{};
+    std::array<QWidget *, monitor::kFieldCount> readoutTargets_{};
+
+    int operationDepth_ = 0;
+    bool tickRunning_ = false;              // a tick is waiting for the device
+    bool autoRefreshPending_ = false;       // 自动刷新 was ticked while busy
+    QHash<QObject *, std::function<bool(QEvent *)>> eventHandlers_;
 
     Form1Options options_;
     bool keyringNoticeShown_ = false;

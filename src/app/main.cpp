@@ -2,6 +2,7 @@
 //   --device URL   talk to the device at URL (e.g. a simulator on another port)
 //   --demo         start the simulated device in-process and talk to it
 #include "app/form1.h"
+#include "app/memorystore.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,7 +19,15 @@ int main(int argc, char **argv) {
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QLockFile lock(runtimeDir + QStringLiteral("/brelin-monitor.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) return 0;
+    if (!lock.tryLock(0)) {
+        // Another running instance ends this start silently; any other failure to take the
+        // lock (no runtime folder, no permission) is told, and the tool starts anyway.
+        if (lock.error() == QLockFile::LockFailedError) return 0;
+        std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock in %s (%s); "
+                             "starting anyway\n",
+                     qPrintable(runtimeDir),
+                     lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+    }
 
     // The embedded browser (created on first use) needs shared GL contexts before the
     // application exists, and its sandbox refuses to run as root.
@@ -41,8 +50,12 @@ int main(int argc, char **argv) {
     parser.process(app);
 
     std::unique_ptr<sim::Device> simulated;
+    // The demo keeps its password in memory: it never reads or overwrites the real device's
+    // password in the keyring, and starts with the simulated device's password typed in.
+    MemoryPasswordStore demoStore(sim::Options().adminPassword);
     Form1Options options;
     if (parser.isSet(demo)) {
+        options.passwordStore = &demoStore;
         simulated = std::make_unique<sim::Device>();
         if (!simulated->start()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
@@ -52,11 +65,11 @@ int main(int argc, char **argv) {
     }
 
     Form1 window(options);
-    if (simulated) window.DeviceBaseUrl = simulated->baseUrl();
+    if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
     if (parser.isSet(device)) {
         QString url = parser.value(device).trimmed();
         while (url.endsWith(QLatin1Char('/'))) url.chop(1);
-        window.DeviceBaseUrl = url;
+        window.setDeviceBaseUrl(url);
     }
     // Closing ends the program at once, even in the middle of a request's wait.
     window.onClose = [&lock] {

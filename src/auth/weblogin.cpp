@@ -1,6 +1,7 @@
 // The "Web" login: the device's own home page, loaded in an embedded browser that sits just
 // below the visible client area.
 #include "app/form1.h"
+#include "widgets/look.h"
 #include <QUrl>
 #include <QWebEngineView>
 

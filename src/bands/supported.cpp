@@ -2,4 +2,4 @@
 // controls; until then the refresh finds nothing to read here and BandsLoaded stays false.
 #include "app/form1.h"
 
-void Form1::cmdShowHardwareBand_Click() {}
+void Form1::cmdShowHardwareBand_Click() { const Operation operation(*this); }

@@ -44,25 +44,26 @@ void setThresholds(Bar *bar, const std::optional<Thresholds> &t) {
 } // namespace
 
 void Form1::SetNA() {
-    for (Bar *bar : {barRSSI, barRSRP, barRSRQ, barSINR, barPUSCH, barPUCCH, barDLMCS, barDLMCS2,
-                     barULMCS})
-        bar->setVal(kNA);
-    for (QLabel *label : {lblARFCN, lblPCI, lblTAC, lblPLMN, lblBand, lblNei, lblTDD, lblBW,
-                          lblULFreq, lblDLFreq})
-        label->setText(kNA);
+    using namespace monitor;
+    for (const FieldInfo &f : kFields) {
+        if (!f.clearedBySetNA) continue;
+        QWidget *target = readoutTargets_[int(f.field)];
+        if (f.kind == FieldKind::Bar) static_cast<Bar *>(target)->setVal(kNA);
+        if (f.kind == FieldKind::Label) static_cast<QLabel *>(target)->setText(kNA);
+    }
 }
 
 void Form1::ToType(short NewType) {
     SetNA();
     for (const DisplayMode &m : kModes) {
         if (m.type != NewType) continue;
-        setTitle(Label1, m.rsrpTitle);
-        setTitle(Label23, m.rsrqTitle);
-        setTitle(lPCI, m.pciTitle);
-        setTitle(Label9, m.tacTitle);
-        setTitle(Label11, m.cellIdTitle);
-        setThresholds(barRSSI, m.rssi);
-        setThresholds(barRSRP, m.rsrp);
-        setThresholds(barRSRQ, m.rsrq);
+        setTitle(signal_.Label1, m.rsrpTitle);
+        setTitle(signal_.Label23, m.rsrqTitle);
+        setTitle(cell_.lPCI, m.pciTitle);
+        setTitle(cell_.Label9, m.tacTitle);
+        setTitle(cell_.Label11, m.cellIdTitle);
+        setThresholds(signal_.barRSSI, m.rssi);
+        setThresholds(signal_.barRSRP, m.rsrp);
+        setThresholds(signal_.barRSRQ, m.rsrq);
     }
 }

@@ -62,35 +62,7 @@ std::optional<double> counter(const QString &text) {
     return v;
 }
 
-struct FieldInfo {
-    Field field;
-    const char *name;
-};
-constexpr FieldInfo kFieldNames[] = {
-    {Field::lblTotalUL, "lblTotalUL"},   {Field::lblTotalDL, "lblTotalDL"},
-    {Field::lblCurrentUL, "lblCurrentUL"}, {Field::lblCurrentDL, "lblCurrentDL"},
-    {Field::lblDLRate, "lblDLRate"},     {Field::lblULRate, "lblULRate"},
-    {Field::lblTotalTime, "lblTotalTime"}, {Field::lblCurrentTime, "lblCurrentTime"},
-    {Field::lblARFCN, "lblARFCN"},       {Field::lblDLFreq, "lblDLFreq"},
-    {Field::lblULFreq, "lblULFreq"},     {Field::lblBW, "lblBW"},
-    {Field::lblPLMN, "lblPLMN"},         {Field::lblCI, "lblCI"},
-    {Field::lblTAC, "lblTAC"},           {Field::lblTDD, "lblTDD"},
-    {Field::lblRRC, "lblRRC"},           {Field::lblPCI, "lblPCI"},
-    {Field::lblBand, "lblBand"},         {Field::lblNei, "lblNei"},
-    {Field::barRSSI, "barRSSI"},         {Field::barRSRP, "barRSRP"},
-    {Field::barRSRQ, "barRSRQ"},         {Field::barSINR, "barSINR"},
-    {Field::barPUSCH, "barPUSCH"},       {Field::barPUCCH, "barPUCCH"},
-    {Field::barDLMCS, "barDLMCS"},       {Field::barDLMCS2, "barDLMCS2"},
-    {Field::barULMCS, "barULMCS"},       {Field::SetNA, "SetNA"},
-};
-
 } // namespace
-
-const char *fieldName(Field f) {
-    for (const FieldInfo &i : kFieldNames)
-        if (i.field == f) return i.name;
-    return "?";
-}
 
 std::optional<QString> lastText(const Readouts &readouts, Field field) {
     for (auto it = readouts.crbegin(); it != readouts.crend(); ++it)

@@ -16,20 +16,48 @@ namespace monitor {
 
 // ---- readouts and where they go
 
-// Every control a readout step writes, labels first, then bars, then the SetNA action.
+// Every control a readout step writes, in one table: its name (the control's object name),
+// what it is, and whether SetNA clears it to "N/A". Labels first, then bars, then the SetNA
+// action, which is no control.
+enum class FieldKind { Label, Bar, Action };
+#define BRELIN_READOUT_FIELDS(X)                                                                \
+    /* traffic labels */                                                                       \
+    X(lblTotalUL, Label, false) X(lblTotalDL, Label, false) X(lblCurrentUL, Label, false)      \
+    X(lblCurrentDL, Label, false) X(lblDLRate, Label, false) X(lblULRate, Label, false)        \
+    X(lblTotalTime, Label, false) X(lblCurrentTime, Label, false)                              \
+    /* cell labels */                                                                          \
+    X(lblARFCN, Label, true) X(lblDLFreq, Label, true) X(lblULFreq, Label, true)               \
+    X(lblBW, Label, true) X(lblPLMN, Label, true) X(lblCI, Label, false)                       \
+    X(lblTAC, Label, true) X(lblTDD, Label, true) X(lblRRC, Label, false)                      \
+    X(lblPCI, Label, true) X(lblBand, Label, true) X(lblNei, Label, true)                      \
+    /* bars (their Val) */                                                                     \
+    X(barRSSI, Bar, true) X(barRSRP, Bar, true) X(barRSRQ, Bar, true) X(barSINR, Bar, true)    \
+    X(barPUSCH, Bar, true) X(barPUCCH, Bar, true) X(barDLMCS, Bar, true)                       \
+    X(barDLMCS2, Bar, true) X(barULMCS, Bar, true)                                             \
+    /* not a control: clear the radio readouts (Form1::SetNA); its text is unused */           \
+    X(SetNA, Action, false)
+
 enum class Field {
-    // traffic labels
-    lblTotalUL, lblTotalDL, lblCurrentUL, lblCurrentDL, lblDLRate, lblULRate, lblTotalTime,
-    lblCurrentTime,
-    // cell labels
-    lblARFCN, lblDLFreq, lblULFreq, lblBW, lblPLMN, lblCI, lblTAC, lblTDD, lblRRC, lblPCI, lblBand,
-    lblNei,
-    // bars (their Val)
-    barRSSI, barRSRP, barRSRQ, barSINR, barPUSCH, barPUCCH, barDLMCS, barDLMCS2, barULMCS,
-    // not a control: clear the radio readouts (Form1::SetNA); its text is unused
-    SetNA,
+#define BRELIN_FIELD_ENUMERATOR(name, kind, clearedBySetNA) name,
+    BRELIN_READOUT_FIELDS(BRELIN_FIELD_ENUMERATOR)
+#undef BRELIN_FIELD_ENUMERATOR
 };
-const char *fieldName(Field f);   // its control's name, for messages
+
+struct FieldInfo {
+    Field field;
+    const char *name;
+    FieldKind kind;
+    bool clearedBySetNA;
+};
+inline constexpr FieldInfo kFields[] = {
+#define BRELIN_FIELD_INFO(name, kind, clearedBySetNA) \
+    {Field::name, #name, FieldKind::kind, clearedBySetNA},
+    BRELIN_READOUT_FIELDS(BRELIN_FIELD_INFO)
+#undef BRELIN_FIELD_INFO
+};
+inline constexpr int kFieldCount = int(sizeof kFields / sizeof kFields[0]);
+inline constexpr const FieldInfo &fieldInfo(Field f) { return kFields[int(f)]; }
+inline const char *fieldName(Field f) { return fieldInfo(f).name; }
 
 // One readout: the text a control gets. Steps give them in the order they are applied.
 struct Readout {

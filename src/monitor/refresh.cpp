@@ -1,111 +1,75 @@
 // The full refresh ("刷新") and the steps it shares with the periodic tick.
 #include "api/http.h"
-#include "api/text.h"
 #include "app/form1.h"
-#include "monitor/steps.h"
 #include "widgets/bar.h"
+#include "widgets/look.h"
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
-namespace monitor {
+using namespace monitor;
 
-namespace {
-
-struct LabelTarget {
-    Field field;
-    QLabel *Form1::*label;
-};
-const LabelTarget kLabelTargets[] = {
-    {Field::lblTotalUL, &Form1::lblTotalUL},     {Field::lblTotalDL, &Form1::lblTotalDL},
-    {Field::lblCurrentUL, &Form1::lblCurrentUL}, {Field::lblCurrentDL, &Form1::lblCurrentDL},
-    {Field::lblDLRate, &Form1::lblDLRate},       {Field::lblULRate, &Form1::lblULRate},
-    {Field::lblTotalTime, &Form1::lblTotalTime}, {Field::lblCurrentTime, &Form1::lblCurrentTime},
-    {Field::lblARFCN, &Form1::lblARFCN},         {Field::lblDLFreq, &Form1::lblDLFreq},
-    {Field::lblULFreq, &Form1::lblULFreq},       {Field::lblBW, &Form1::lblBW},
-    {Field::lblPLMN, &Form1::lblPLMN},           {Field::lblCI, &Form1::lblCI},
-    {Field::lblTAC, &Form1::lblTAC},             {Field::lblTDD, &Form1::lblTDD},
-    {Field::lblRRC, &Form1::lblRRC},             {Field::lblPCI, &Form1::lblPCI},
-    {Field::lblBand, &Form1::lblBand},           {Field::lblNei, &Form1::lblNei},
-};
-
-struct BarTarget {
-    Field field;
-    Bar *Form1::*bar;
-};
-const BarTarget kBarTargets[] = {
-    {Field::barRSSI, &Form1::barRSSI},   {Field::barRSRP, &Form1::barRSRP},
-    {Field::barRSRQ, &Form1::barRSRQ},   {Field::barSINR, &Form1::barSINR},
-    {Field::barPUSCH, &Form1::barPUSCH}, {Field::barPUCCH, &Form1::barPUCCH},
-    {Field::barDLMCS, &Form1::barDLMCS}, {Field::barDLMCS2, &Form1::barDLMCS2},
-    {Field::barULMCS, &Form1::barULMCS},
-};
-
-void applyOne(Form1 &form, const Readout &r) {
-    if (r.field == Field::SetNA) {
-        form.SetNA();
-        return;
+void Form1::applyReadouts(const Readouts &readouts) {
+    for (const Readout &r : readouts) {
+        const FieldInfo &field = fieldInfo(r.field);
+        QWidget *target = readoutTargets_[int(r.field)];
+        switch (field.kind) {
+        case FieldKind::Action: SetNA(); break;
+        case FieldKind::Label: showText(static_cast<QLabel *>(target), r.text); break;
+        case FieldKind::Bar: static_cast<Bar *>(target)->setVal(r.text); break;
+        }
     }
-    for (const LabelTarget &t : kLabelTargets)
-        if (t.field == r.field) return (form.*t.label)->setText(r.text);
-    for (const BarTarget &t : kBarTargets)
-        if (t.field == r.field) return (form.*t.bar)->setVal(r.text);
 }
 
-} // namespace
-
-void apply(Form1 &form, const Readouts &readouts) {
-    for (const Readout &r : readouts) applyOne(form, r);
-}
-
-void applyTechnology(Form1 &form, const OperatorReadout &op) {
+void Form1::applyTechnology(const OperatorReadout &op) {
     if (!op.technology) return;
-    form.lblType->setText(op.technology->text);
-    form.CurrentType = op.technology->type;
+    showText(traffic_.lblType, op.technology->text);
+    CurrentType = op.technology->type;
 }
 
-bool trafficStep(Form1 &form) {
-    const QString answer = ApiGet(form.DeviceBaseUrl + kTrafficPath);
+bool Form1::trafficStep() {
+    const QString answer = ApiGet(DeviceBaseUrl + kTrafficPath);
     if (answer.isEmpty()) return false;
-    apply(form, TrafficReadouts(answer, tagOf(form.lblDLRate)));
+    applyReadouts(TrafficReadouts(answer, tagOf(traffic_.lblDLRate)));
     return true;
 }
 
-void followTechnology(Form1 &form) {
-    if (form.CurrentType != form.LastType) form.ToType(form.CurrentType);
-    form.LastType = form.CurrentType;
+void Form1::followTechnology() {
+    if (CurrentType != LastType) ToType(CurrentType);
+    LastType = CurrentType;
 }
 
-void statusStep(Form1 &form) {
-    const StatusReadout s = StatusFromAnswer(ApiGet(form.DeviceBaseUrl + kStatusPath));
+void Form1::statusStep() {
+    TrafficArea &t = traffic_;
+    const StatusReadout s = StatusFromAnswer(ApiGet(DeviceBaseUrl + kStatusPath));
     if (s.batteryKnown) {
-        form.barBattery->setVisible(true);
-        form.barBattery->setVal(s.batteryVal);
-        form.picCharge->setVisible(s.chargeVisible);
+        t.barBattery->setVisible(true);
+        t.barBattery->setVal(s.batteryVal);
+        t.picCharge->setVisible(s.chargeVisible);
     } else {
-        form.picCharge->setVisible(true);
+        t.picCharge->setVisible(true);
     }
-    if (s.signalIconLevel) form.SignalIconLevel = *s.signalIconLevel;
-    form.lblDNS1->setText(s.dns1);
-    form.lblDNS2->setText(s.dns2);
-    form.lblNetWorkType->setText(s.networkTypeName);
-    if (s.noService) form.CurrentType = 0;
-    followTechnology(form);
-    if (s.fourGPlus) form.lblNetWorkType->setText(QStringLiteral("4G+"));
+    if (s.signalIconLevel) SignalIconLevel = *s.signalIconLevel;
+    showText(t.lblDNS1, s.dns1);
+    showText(t.lblDNS2, s.dns2);
+    showText(t.lblNetWorkType, s.networkTypeName);
+    if (s.noService) CurrentType = 0;
+    followTechnology();
+    if (s.fourGPlus) t.lblNetWorkType->setText(QStringLiteral("4G+"));
 }
 
-void drawSignalIcon(Form1 &form) {
-    const std::array<BarState, 4> bars{{{form.barRSRP->Val(), form.barRSRP->Rank()},
-                                        {form.barRSRQ->Val(), form.barRSRQ->Rank()},
-                                        {form.barRSSI->Val(), form.barRSSI->Rank()},
-                                        {form.barSINR->Val(), form.barSINR->Rank()}}};
-    const int level = SignalIconLevelFor(bars, form.SignalIconLevel);
-    const QColor background = form.palette().color(QPalette::Window);
+void Form1::drawSignalIcon() {
+    const SignalArea &a = signal_;
+    const std::array<BarState, 4> bars{{{a.barRSRP->Val(), a.barRSRP->Rank()},
+                                        {a.barRSRQ->Val(), a.barRSRQ->Rank()},
+                                        {a.barRSSI->Val(), a.barRSSI->Rank()},
+                                        {a.barSINR->Val(), a.barSINR->Rank()}}};
+    const int level = SignalIconLevelFor(bars, SignalIconLevel);
+    const QColor background = palette().color(QPalette::Window);
     for (int i = 1; i <= 4; ++i) {
-        QFrame *shape = form.Shape1[i];
-        if (!shape) continue;
+        QFrame *shape = a.Shape1[i];
         QPalette p = shape->palette();
         p.setColor(QPalette::Window, i <= level ? QColor(Qt::black) : background);
         shape->setPalette(p);
@@ -113,16 +77,25 @@ void drawSignalIcon(Form1 &form) {
     }
 }
 
-void signalStep(Form1 &form) {
-    const QString answer = ApiGet(form.DeviceBaseUrl + kSignalPath);
-    apply(form, SignalReadouts(answer, form.CurrentType, form.caption()));
-    drawSignalIcon(form);
+void Form1::signalStep() {
+    const QString answer = ApiGet(DeviceBaseUrl + kSignalPath);
+    applyReadouts(SignalReadouts(answer, CurrentType, caption()));
+    drawSignalIcon();
 }
 
-} // namespace monitor
+// The operator name as wide as its text (the row keeps its height); lblType follows it.
+void Form1::showOperatorName(const QString &name) {
+    QLabel *label = traffic_.lblOpeatorName;
+    showText(label, name);
+    const int nameHeight = label->height();
+    label->adjustSize();
+    label->resize(label->width(), nameHeight);
+    const double rightEdge = twips(label->x() + label->width());
+    traffic_.lblType->move(px(rightEdge + 5), traffic_.lblType->y());
+}
 
 void Form1::cmdRefresh_Click() {
-    using namespace monitor;
+    const Operation operation(*this);
     setFalse();
     if (!ensureLoggedIn()) return;
     if (!BandsLoaded) cmdShowHardwareBand_Click();
@@ -133,26 +106,22 @@ void Form1::cmdRefresh_Click() {
 
     // Read once, until the device tells. Setting the box from the device is not a change by
     // the user: its own handler (which would post the state back) must not run.
-    if (!chkDataSwitch->isEnabled()) {
+    QCheckBox *dataSwitch = control_.chkDataSwitch;
+    if (!dataSwitch->isEnabled()) {
         if (const auto on = DataSwitchState(ApiGet(DeviceBaseUrl + kDataSwitchPath))) {
-            const QSignalBlocker quiet(chkDataSwitch);
-            chkDataSwitch->setEnabled(true);
-            chkDataSwitch->setChecked(*on);
+            const QSignalBlocker quiet(dataSwitch);
+            dataSwitch->setEnabled(true);
+            dataSwitch->setChecked(*on);
         }
     }
 
     const OperatorReadout op = OperatorFromAnswer(ApiGet(DeviceBaseUrl + kPlmnPath));
-    lblOpeatorName->setText(op.name);
-    const int nameHeight = lblOpeatorName->height();
-    lblOpeatorName->adjustSize();   // as wide as its text; the row keeps its height
-    lblOpeatorName->resize(lblOpeatorName->width(), nameHeight);
-    const double rightEdge = twips(lblOpeatorName->x() + lblOpeatorName->width());
-    lblType->move(px(rightEdge + 5), lblType->y());
-    applyTechnology(*this, op);
+    showOperatorName(op.name);
+    applyTechnology(op);
 
-    if (trafficStep(*this)) {
-        statusStep(*this);
-        signalStep(*this);
+    if (trafficStep()) {
+        statusStep();
+        signalStep();
     }
 
     lbl->clear();

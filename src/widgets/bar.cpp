@@ -1,6 +1,7 @@
 // Bar: drawing, properties, saved settings, and the main window's instances.
 #include "widgets/bar.h"
 #include "widgets/barscale.h"
+#include "widgets/look.h"
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-int toPixels(double twips) { return qRound(twips / kTwipsPerPixel); }
 
 // Class colours 0 (red, worst) .. 4 (green, best).
 const std::array<QColor, 5> &classColours() {
@@ -23,7 +22,6 @@ const std::array<QColor, 5> &classColours() {
 const QColor kNoValueFill(240, 240, 240);
 const QColor kBlueFill(0, 153, 204);
 const QColor kFrameBorder(40, 40, 40);
-const QString kNoValue = QStringLiteral("N/A");
 
 short toShort(const QVariant &v, short fallback) {
     bool ok = false;
@@ -43,14 +41,10 @@ Bar::Bar(QWidget *parent) : QWidget(parent) {
     QPalette pal = caption_->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     caption_->setPalette(pal);
-    QFont font;
-    font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
-                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(captionPt_);
-    caption_->setFont(font);
+    caption_->setTextFormat(Qt::PlainText);   // a value is data, never markup
+    caption_->setFont(monoFont(captionPt_));
     caption_->adjustSize();
-    caption_->move(toPixels(captionPos_.x()), toPixels(captionPos_.y()));
+    caption_->move(px(captionPos_.x()), px(captionPos_.y()));
 }
 
 short Bar::L1() const { return l1_; }
@@ -152,7 +146,7 @@ void Bar::draw() {
     const std::optional<double> value = bar::numericValue(val_);
     if (!value) {                                     // the no-value state
         fillColor_ = kNoValueFill;
-        caption_->setText(kNoValue);
+        caption_->setText(kNA);
         caption_->adjustSize();
         rank_ = 6;
         shown_ = true;
@@ -162,7 +156,7 @@ void Bar::draw() {
     const double v = *value;
     fill_.setWidth(bar::fillWidthTwips(v, l1_, l2_, frame_.width()));
 
-    caption_->setText(val_ + unit_);
+    caption_->setText(shownText(val_ + unit_));
     captionPt_ = qMax(1, innerH / 20);                // a font needs at least one point
     QFont font = caption_->font();
     font.setPointSizeF(captionPt_);
@@ -171,7 +165,7 @@ void Bar::draw() {
     const int cw = caption_->width() * kTwipsPerPixel;
     const int ch = caption_->height() * kTwipsPerPixel;
     captionPos_ = QPoint((w - cw) / 2, (h - ch) / 2);
-    caption_->move(toPixels(captionPos_.x()), toPixels(captionPos_.y()));
+    caption_->move(px(captionPos_.x()), px(captionPos_.y()));
     shown_ = true;
 
     if (blue_) {
@@ -186,8 +180,8 @@ void Bar::draw() {
 void Bar::paintEvent(QPaintEvent *) {
     if (!shown_) return;
     QPainter p(this);
-    const QRect frame(toPixels(frame_.x()), toPixels(frame_.y()), toPixels(frame_.width()),
-                      toPixels(frame_.height()));
+    const QRect frame(px(frame_.x()), px(frame_.y()), px(frame_.width()),
+                      px(frame_.height()));
     if (frame.isEmpty()) return;
     p.fillRect(frame, palette().color(QPalette::Button));
     p.setPen(QPen(kFrameBorder, 1));
@@ -230,7 +224,7 @@ Bar *makeBar(QWidget *parent, const BarInstance &instance) {
     auto *bar = new Bar(parent);
     bar->setObjectName(QString::fromLatin1(instance.name));
     bar->readProperties(instance.settings);
-    bar->setGeometry(toPixels(instance.left), toPixels(instance.top), toPixels(instance.width),
-                     toPixels(instance.height));
+    bar->setGeometry(px(instance.left), px(instance.top), px(instance.width),
+                     px(instance.height));
     return bar;
 }

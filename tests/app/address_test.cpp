@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(sim->requests().isEmpty()) << "the address sends nothing"; }
 
-    QLineEdit *box(int i) const { return w->txtHL[i]; }
+    QLineEdit *box(int i) const { return w->addressArea().txtHL[i]; }
     QWidget *focused() const { return QApplication::focusWidget(); }
     // Types into whatever box has the focus, key by key (the focus may move on the way).
     void type(const QString &keys) {
@@ -52,7 +52,7 @@ TEST_F(Address, ThreeDigitsMoveOnWithTheNextBoxSelected) {
     EXPECT_EQ(box(0)->text(), QStringLiteral("107"));
     EXPECT_EQ(focused(), box(1));
     EXPECT_EQ(box(1)->selectedText(), QStringLiteral("168"));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://107.168.8.1"));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://107.168.8.1"));
 
     // A "." right after that moves on again; box 1 keeps its text.
     type(QStringLiteral("."));
@@ -63,12 +63,12 @@ TEST_F(Address, ThreeDigitsMoveOnWithTheNextBoxSelected) {
     // "999" is accepted and goes into the address unchanged.
     type(QStringLiteral("999"));
     EXPECT_EQ(focused(), box(3));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://107.168.999.1"));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://107.168.999.1"));
 
     // Three digits in the last box: nowhere to move.
     type(QStringLiteral("254"));
     EXPECT_EQ(focused(), box(3));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://107.168.999.254"));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://107.168.999.254"));
 }
 
 TEST_F(Address, DotIsSwallowedInAnEmptyBoxAndInTheLastBox) {
@@ -91,7 +91,7 @@ TEST_F(Address, OnlyDigitsGetIn) {
     EXPECT_EQ(box(2)->text(), QString());
     type(QStringLiteral("4x2"));
     EXPECT_EQ(box(2)->text(), QStringLiteral("42"));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://192.168.42.1"));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://192.168.42.1"));
 }
 
 TEST_F(Address, BackspaceInAnEmptyBoxGoesBackToTheEndOfThePreviousOne) {
@@ -99,14 +99,14 @@ TEST_F(Address, BackspaceInAnEmptyBoxGoesBackToTheEndOfThePreviousOne) {
     focusBox(2);
     press(Qt::Key_Backspace);
     EXPECT_EQ(focused(), box(1));
-    EXPECT_TRUE(w->CaretToEndOnFocus);
+    EXPECT_TRUE(Form1Probe::caretToEndOnFocus(*w));
     EXPECT_FALSE(box(1)->hasSelectedText());
     EXPECT_EQ(box(1)->cursorPosition(), 3);
     EXPECT_EQ(box(2)->text(), QString());
     press(Qt::Key_Backspace);   // now deletes the last digit
     EXPECT_EQ(box(1)->text(), QStringLiteral("16"));
     EXPECT_EQ(focused(), box(1));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://192.16..1"));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://192.16..1"));
 
     // The flag stays until a rule changes it: the next focus by mouse also lands at the end.
     QTest::mouseClick(box(3), Qt::LeftButton, Qt::NoModifier, QPoint(2, box(3)->height() / 2));
@@ -122,7 +122,7 @@ TEST_F(Address, BackspaceInEmptyFirstBoxDoesNothing) {
     press(Qt::Key_Backspace);
     EXPECT_EQ(focused(), box(0));
     EXPECT_EQ(box(0)->text(), QString());
-    EXPECT_FALSE(w->CaretToEndOnFocus);
+    EXPECT_FALSE(Form1Probe::caretToEndOnFocus(*w));
 }
 
 TEST_F(Address, MouseAndTabFocusSelectTheWholeBox) {
@@ -144,7 +144,7 @@ TEST_F(Address, PastingFourOrMoreCharactersEmptiesTheBox) {
     focusBox(0);
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box(0)->text(), QString());
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://.168.8.1"));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://.168.8.1"));
 
     QApplication::clipboard()->setText(QStringLiteral("10"));
     press(Qt::Key_V, Qt::ControlModifier);
@@ -152,28 +152,28 @@ TEST_F(Address, PastingFourOrMoreCharactersEmptiesTheBox) {
 }
 
 TEST_F(Address, AutoUrlUsesTheHostNameUntilAnOctetChanges) {
-    const QString host = tagOf(w->Option2[2]);
-    QTest::mouseClick(w->Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://") + host);
+    const QString host = tagOf(w->addressArea().Option2[2]);
+    QTest::mouseClick(w->addressArea().Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://") + host);
 
     box(3)->setText(QString());
     focusBox(3);
     type(QStringLiteral("7"));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://192.168.8.7"));
-    EXPECT_TRUE(w->Option2[2]->isChecked());
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://192.168.8.7"));
+    EXPECT_TRUE(w->addressArea().Option2[2]->isChecked());
 
-    QTest::mouseClick(w->Option2[1], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://192.168.8.7"));
-    QTest::mouseClick(w->Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(w->DeviceBaseUrl, QStringLiteral("http://") + host);
+    QTest::mouseClick(w->addressArea().Option2[1], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://192.168.8.7"));
+    QTest::mouseClick(w->addressArea().Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://") + host);
 }
 
 TEST_F(Address, ChoosingALoginMethodChangesNothingElse) {
-    const QString before = w->DeviceBaseUrl;
+    const QString before = w->deviceBaseUrl();
     for (int i : {0, 2, 1}) {
-        QTest::mouseClick(w->Option3[i], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-        EXPECT_TRUE(w->Option3[i]->isChecked());
-        EXPECT_EQ(w->DeviceBaseUrl, before);
+        QTest::mouseClick(w->loginArea().Option3[i], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        EXPECT_TRUE(w->loginArea().Option3[i]->isChecked());
+        EXPECT_EQ(w->deviceBaseUrl(), before);
     }
     QTest::qWait(20);   // anything sent would have reached the simulator's log by now
 }
@@ -182,10 +182,10 @@ TEST_F(Address, NetworkModeOptionGivesItsCode) {
     const char *codes[] = {"00", "01", "02", "03", "0201", "0301", "0302", "0407", "0203", "04", "07"};
     for (int i : {5, 0, 8, 10, 7, 3}) {
         SCOPED_TRACE(i);
-        w->Option1[i]->setChecked(true);   // a selection from code runs the handler too
-        EXPECT_EQ(w->NetworkModeCode, QLatin1String(codes[i]));
+        w->bandArea().Option1[i]->setChecked(true);   // a selection from code runs the handler too
+        EXPECT_EQ(w->networkModeCode(), QLatin1String(codes[i]));
     }
-    w->Option1[4]->setEnabled(true);
-    QTest::mouseClick(w->Option1[4], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(w->NetworkModeCode, QStringLiteral("0201"));
+    w->bandArea().Option1[4]->setEnabled(true);
+    QTest::mouseClick(w->bandArea().Option1[4], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    EXPECT_EQ(w->networkModeCode(), QStringLiteral("0201"));
 }

@@ -111,15 +111,15 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.txtPassword->text(), QStringLiteral("old-pw"));   // the legacy file still counts
+    EXPECT_EQ(form.loginArea().txtPassword->text(), QStringLiteral("old-pw"));   // the legacy file still counts
     ASSERT_EQ(prompter.notices.size(), 1);
     EXPECT_FALSE(prompter.notices.front().contains(QStringLiteral("old-pw")));
 
     // The box goes on working; no further notices while typing.
-    QTest::keyClicks(form.txtPassword, QStringLiteral("xyz"));
+    QTest::keyClicks(form.loginArea().txtPassword, QStringLiteral("xyz"));
     store.flush(2000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.txtPassword->text(), QStringLiteral("old-pwxyz"));
+    EXPECT_EQ(form.loginArea().txtPassword->text(), QStringLiteral("old-pwxyz"));
     EXPECT_EQ(prompter.notices.size(), 1);
     EXPECT_EQ(store.load(), std::optional<QString>(QStringLiteral("old-pw")));   // nothing written
 }

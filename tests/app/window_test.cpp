@@ -51,84 +51,84 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
     Fresh f;
     Form1 &w = *f.form;
     struct Row { QWidget *widget; const char *name, *caption, *tooltip; };
-    const QString autoHost = tagOf(w.Option2[2]);
+    const QString autoHost = tagOf(w.addressArea().Option2[2]);
     const QByteArray autoTip = (QStringLiteral("使用") + autoHost +
                                 QStringLiteral("作为登录入口，比较方便，但是处于二级路由下将无法登录！"))
                                    .toUtf8();
     const std::vector<Row> rows = {
-        {w.cmdShowSignal, "cmdShowSignal", "显示信号", nullptr},
-        {w.cmdRefresh, "cmdRefresh", "刷新", nullptr},
-        {w.cmdShowState, "cmdShowState", "显示设备状态", nullptr},
-        {w.cmdLogin, "cmdLogin", "登录", nullptr},
-        {w.cmdShowHardwareBand, "cmdShowHardwareBand", "显示设备频段", nullptr},
-        {w.cmdLockBand, "cmdLockBand", "锁频", nullptr},
-        {w.cmdUnlock, "cmdUnlock", "解除", nullptr},
-        {w.cmdReboot, "cmdReboot", "Restart", nullptr},
-        {w.cmdShutdown, "cmdShutdown", "Shutdown", nullptr},
-        {w.cmdPOST, "cmdPOST", "POST", nullptr},
-        {w.cmdGET, "cmdGET", "GET", nullptr},
-        {w.cmdLoginState, "cmdLoginState", "Login State", nullptr},
-        {w.cmdLogOut, "cmdLogOut", "注销", nullptr},
-        {w.cmdShowInfo, "cmdShowInfo", "显示设备信息", nullptr},
-        {w.cmdSearch, "cmdSearch", "搜索所有网络", nullptr},
-        {w.cmdAutoRegister, "cmdAutoRegister", "选择首选网络", nullptr},
-        {w.lbl, "lbl", "", nullptr},
-        {w.Label4, "Label4", "Password", nullptr},
-        {w.txtPassword, "txtPassword", "", "Brelin管理员登录密码"},
-        {w.Frame1, "Frame1", "Brelin Login URL", nullptr},
-        {w.txtHL[0], "txtHL(0)", "192", nullptr},
-        {w.txtHL[1], "txtHL(1)", "168", nullptr},
-        {w.txtHL[2], "txtHL(2)", "8", nullptr},
-        {w.txtHL[3], "txtHL(3)", "1", nullptr},
-        {w.Option2[1], "Option2(1)", "    .    .    .", nullptr},
-        {w.Option2[2], "Option2(2)", "Auto URL", autoTip.constData()},
-        {w.Frame2, "Frame2", "LoginMode", nullptr},
-        {w.Option3[0], "Option3(0)", "Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
-        {w.Option3[1], "Option3(1)", "New", "推荐大部分设备使用该方法登录"},
-        {w.Option3[2], "Option3(2)", "Web", "适用于各种老版UI设备登录"},
-        {w.Check1, "Check1", "自动刷新", nullptr},
-        {w.chkDataSwitch, "chkDataSwitch", "启用", nullptr},
-        {w.Label33, "Label33", "蜂窝数据：", nullptr},
-        {w.txtURL, "txtURL", "", nullptr},
-        {w.txtPOST, "txtPOST", "", nullptr},
-        {w.cmdClear, "cmdClear", "Clear", nullptr},
-        {w.Command5, "Command5", ">", nullptr},
-        {w.Label22, "Label22", "Title:", nullptr},
-        {w.Label29, "Label29", "Content:", nullptr},
-        {w.Label8, "Label8", "NetMode-List", nullptr},
-        {w.Label21, "Label21", "Net Mode", nullptr},
-        {w.Label1, "Label1", "RSRP", nullptr},
-        {w.Label23, "Label23", "RSRQ", nullptr},
-        {w.Label3, "Label3", "SINR", nullptr},
-        {w.Label15, "Label15", "RSSI", nullptr},
-        {w.Label27, "Label27", "PUSCH/PUCCH TxPower", nullptr},
-        {w.Label30, "Label30", "PDSCH MCS", nullptr},
-        {w.Label31, "Label31", "PUSCH MCS", nullptr},
-        {w.Label5, "Label5", "PLMN", nullptr},
-        {w.Label7, "Label7", "Band", nullptr},
-        {w.lARFCN, "lARFCN", "EARFCN", nullptr},
-        {w.Label25, "Label25", "DL Freq", nullptr},
-        {w.Label2, "Label2", "UL Freq", nullptr},
-        {w.lPCI, "lPCI", "PCI", nullptr},
-        {w.Label11, "Label11", "ECellID", nullptr},
-        {w.Label9, "Label9", "TAC", nullptr},
-        {w.Label13, "Label13", "Band Width", nullptr},
-        {w.Label17, "Label17", "Neighbor PCI", nullptr},
-        {w.Label34, "Label34", "RRC State", nullptr},
-        {w.Label32, "Label32", "TDD Config", nullptr},
-        {w.lblType, "lblType", "N/A", nullptr},
-        {w.lblOpeatorName, "lblOpeatorName", "Unknown", nullptr},
-        {w.Label24, "Label24", "NetType", nullptr},
-        {w.Label28, "Label28", "Primary DNS", nullptr},
-        {w.Label26, "Label26", "Secondary DNS", nullptr},
-        {w.Label37, "Label37", "Cur Time", nullptr},
-        {w.Label35, "Label35", "Total Time", nullptr},
-        {w.lblCDL, "lblCDL", "Cur DL", nullptr},
-        {w.lblCUL, "lblCUL", "Cur UL", nullptr},
-        {w.lblTDL, "lblTDL", "Total DL", nullptr},
-        {w.lblTUL, "lblTUL", "Total UL", nullptr},
-        {w.lblDL, "lblDL", "UL Rate", nullptr},
-        {w.lblUL, "lblUL", "DL Rate", nullptr},
+        {w.consoleArea().cmdShowSignal, "cmdShowSignal", "显示信号", nullptr},
+        {w.refreshArea().cmdRefresh, "cmdRefresh", "刷新", nullptr},
+        {w.consoleArea().cmdShowState, "cmdShowState", "显示设备状态", nullptr},
+        {w.loginArea().cmdLogin, "cmdLogin", "登录", nullptr},
+        {w.bandArea().cmdShowHardwareBand, "cmdShowHardwareBand", "显示设备频段", nullptr},
+        {w.bandArea().cmdLockBand, "cmdLockBand", "锁频", nullptr},
+        {w.bandArea().cmdUnlock, "cmdUnlock", "解除", nullptr},
+        {w.deviceControlArea().cmdReboot, "cmdReboot", "Restart", nullptr},
+        {w.deviceControlArea().cmdShutdown, "cmdShutdown", "Shutdown", nullptr},
+        {w.consoleArea().cmdPOST, "cmdPOST", "POST", nullptr},
+        {w.consoleArea().cmdGET, "cmdGET", "GET", nullptr},
+        {w.loginArea().cmdLoginState, "cmdLoginState", "Login State", nullptr},
+        {w.loginArea().cmdLogOut, "cmdLogOut", "注销", nullptr},
+        {w.consoleArea().cmdShowInfo, "cmdShowInfo", "显示设备信息", nullptr},
+        {w.deviceControlArea().cmdSearch, "cmdSearch", "搜索所有网络", nullptr},
+        {w.deviceControlArea().cmdAutoRegister, "cmdAutoRegister", "选择首选网络", nullptr},
+        {Form1Probe::lbl(w), "lbl", "", nullptr},
+        {w.loginArea().Label4, "Label4", "Password", nullptr},
+        {w.loginArea().txtPassword, "txtPassword", "", "Brelin管理员登录密码"},
+        {w.addressArea().Frame1, "Frame1", "Brelin Login URL", nullptr},
+        {w.addressArea().txtHL[0], "txtHL(0)", "192", nullptr},
+        {w.addressArea().txtHL[1], "txtHL(1)", "168", nullptr},
+        {w.addressArea().txtHL[2], "txtHL(2)", "8", nullptr},
+        {w.addressArea().txtHL[3], "txtHL(3)", "1", nullptr},
+        {w.addressArea().Option2[1], "Option2(1)", "    .    .    .", nullptr},
+        {w.addressArea().Option2[2], "Option2(2)", "Auto URL", autoTip.constData()},
+        {w.loginArea().Frame2, "Frame2", "LoginMode", nullptr},
+        {w.loginArea().Option3[0], "Option3(0)", "Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
+        {w.loginArea().Option3[1], "Option3(1)", "New", "推荐大部分设备使用该方法登录"},
+        {w.loginArea().Option3[2], "Option3(2)", "Web", "适用于各种老版UI设备登录"},
+        {w.refreshArea().Check1, "Check1", "自动刷新", nullptr},
+        {w.deviceControlArea().chkDataSwitch, "chkDataSwitch", "启用", nullptr},
+        {w.deviceControlArea().Label33, "Label33", "蜂窝数据：", nullptr},
+        {w.consoleArea().txtURL, "txtURL", "", nullptr},
+        {w.consoleArea().txtPOST, "txtPOST", "", nullptr},
+        {w.consoleArea().cmdClear, "cmdClear", "Clear", nullptr},
+        {w.consoleArea().Command5, "Command5", ">", nullptr},
+        {w.consoleArea().Label22, "Label22", "Title:", nullptr},
+        {w.consoleArea().Label29, "Label29", "Content:", nullptr},
+        {w.bandArea().Label8, "Label8", "NetMode-List", nullptr},
+        {w.bandArea().Label21, "Label21", "Net Mode", nullptr},
+        {w.signalArea().Label1, "Label1", "RSRP", nullptr},
+        {w.signalArea().Label23, "Label23", "RSRQ", nullptr},
+        {w.signalArea().Label3, "Label3", "SINR", nullptr},
+        {w.signalArea().Label15, "Label15", "RSSI", nullptr},
+        {w.signalArea().Label27, "Label27", "PUSCH/PUCCH TxPower", nullptr},
+        {w.signalArea().Label30, "Label30", "PDSCH MCS", nullptr},
+        {w.signalArea().Label31, "Label31", "PUSCH MCS", nullptr},
+        {w.cellArea().Label5, "Label5", "PLMN", nullptr},
+        {w.cellArea().Label7, "Label7", "Band", nullptr},
+        {w.cellArea().lARFCN, "lARFCN", "EARFCN", nullptr},
+        {w.cellArea().Label25, "Label25", "DL Freq", nullptr},
+        {w.cellArea().Label2, "Label2", "UL Freq", nullptr},
+        {w.cellArea().lPCI, "lPCI", "PCI", nullptr},
+        {w.cellArea().Label11, "Label11", "ECellID", nullptr},
+        {w.cellArea().Label9, "Label9", "TAC", nullptr},
+        {w.cellArea().Label13, "Label13", "Band Width", nullptr},
+        {w.cellArea().Label17, "Label17", "Neighbor PCI", nullptr},
+        {w.cellArea().Label34, "Label34", "RRC State", nullptr},
+        {w.cellArea().Label32, "Label32", "TDD Config", nullptr},
+        {w.trafficArea().lblType, "lblType", "N/A", nullptr},
+        {w.trafficArea().lblOpeatorName, "lblOpeatorName", "Unknown", nullptr},
+        {w.trafficArea().Label24, "Label24", "NetType", nullptr},
+        {w.trafficArea().Label28, "Label28", "Primary DNS", nullptr},
+        {w.trafficArea().Label26, "Label26", "Secondary DNS", nullptr},
+        {w.trafficArea().Label37, "Label37", "Cur Time", nullptr},
+        {w.trafficArea().Label35, "Label35", "Total Time", nullptr},
+        {w.trafficArea().lblCDL, "lblCDL", "Cur DL", nullptr},
+        {w.trafficArea().lblCUL, "lblCUL", "Cur UL", nullptr},
+        {w.trafficArea().lblTDL, "lblTDL", "Total DL", nullptr},
+        {w.trafficArea().lblTUL, "lblTUL", "Total UL", nullptr},
+        {w.trafficArea().lblDL, "lblDL", "UL Rate", nullptr},
+        {w.trafficArea().lblUL, "lblUL", "DL Rate", nullptr},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -140,11 +140,11 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
     }
 
     // Value labels start at "0".
-    for (QLabel *value : {w.lblPLMN, w.lblBand, w.lblARFCN, w.lblDLFreq, w.lblULFreq, w.lblPCI,
-                          w.lblCI, w.lblTAC, w.lblBW, w.lblNei, w.lblRRC, w.lblTDD,
-                          w.lblNetWorkType, w.lblDNS1, w.lblDNS2, w.lblCurrentTime,
-                          w.lblTotalTime, w.lblCurrentDL, w.lblCurrentUL, w.lblTotalDL,
-                          w.lblTotalUL, w.lblDLRate, w.lblULRate}) {
+    for (QLabel *value : {w.cellArea().lblPLMN, w.cellArea().lblBand, w.cellArea().lblARFCN, w.cellArea().lblDLFreq, w.cellArea().lblULFreq, w.cellArea().lblPCI,
+                          w.cellArea().lblCI, w.cellArea().lblTAC, w.cellArea().lblBW, w.cellArea().lblNei, w.cellArea().lblRRC, w.cellArea().lblTDD,
+                          w.trafficArea().lblNetWorkType, w.trafficArea().lblDNS1, w.trafficArea().lblDNS2, w.trafficArea().lblCurrentTime,
+                          w.trafficArea().lblTotalTime, w.trafficArea().lblCurrentDL, w.trafficArea().lblCurrentUL, w.trafficArea().lblTotalDL,
+                          w.trafficArea().lblTotalUL, w.trafficArea().lblDLRate, w.trafficArea().lblULRate}) {
         SCOPED_TRACE(value->objectName().toStdString());
         EXPECT_TRUE(value->objectName().startsWith(QLatin1String("lbl")));
         EXPECT_EQ(value->text(), QStringLiteral("0"));
@@ -157,10 +157,10 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
         {"3G->4G", "0203"},  {"1x", "04"},         {"EV-DO", "07"}};
     for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.Option1[i]->objectName(), QStringLiteral("Option1(%1)").arg(i));
-        EXPECT_EQ(w.Option1[i]->text(), QLatin1String(modes[i].caption));
-        EXPECT_EQ(tagOf(w.Option1[i]), QLatin1String(modes[i].code));
-        EXPECT_EQ(w.Option1[i]->toolTip(),
+        EXPECT_EQ(w.bandArea().Option1[i]->objectName(), QStringLiteral("Option1(%1)").arg(i));
+        EXPECT_EQ(w.bandArea().Option1[i]->text(), QLatin1String(modes[i].caption));
+        EXPECT_EQ(tagOf(w.bandArea().Option1[i]), QLatin1String(modes[i].code));
+        EXPECT_EQ(w.bandArea().Option1[i]->toolTip(),
                   i == 2 ? QStringLiteral("这里的3G包括了WCDMA和TD-SCDMA") : QString());
     }
 
@@ -169,15 +169,15 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
     EXPECT_FALSE(autoHost.contains(QLatin1Char('/')));
 
     // Tags and the masked password box.
-    EXPECT_EQ(tagOf(w.txtPOST), RequestProlog);
+    EXPECT_EQ(tagOf(w.consoleArea().txtPOST), RequestProlog);
     EXPECT_EQ(RequestProlog.size(), 47);
-    EXPECT_EQ(tagOf(w.lblDLRate), QStringLiteral("0"));
-    EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w.lbl->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(w.Option1[0]->palette().color(QPalette::WindowText), QColor(64, 64, 64));
-    EXPECT_TRUE(w.Option1[0]->font().bold());
-    EXPECT_DOUBLE_EQ(w.Option1[0]->font().pointSizeF(), 10.5);
-    EXPECT_DOUBLE_EQ(w.Label21->font().pointSizeF(), 14.25);
+    EXPECT_EQ(tagOf(w.trafficArea().lblDLRate), QStringLiteral("0"));
+    EXPECT_EQ(w.loginArea().txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Form1Probe::lbl(w)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(w.bandArea().Option1[0]->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_TRUE(w.bandArea().Option1[0]->font().bold());
+    EXPECT_DOUBLE_EQ(w.bandArea().Option1[0]->font().pointSizeF(), 10.5);
+    EXPECT_DOUBLE_EQ(w.bandArea().Label21->font().pointSizeF(), 14.25);
     for (QPushButton *b : w.actionButtons()) EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -189,26 +189,26 @@ TEST(Window, FixedPlacesInPixels) {
 
     struct Place { QWidget *widget; int left, top, width, height; };   // twips; -1: any
     std::vector<Place> places = {
-        {w.barRSSI, 720, 600, 975, 255},     {w.barRSRP, 1800, 600, 975, 255},
-        {w.barRSRQ, 2880, 600, 975, 255},    {w.barSINR, 3960, 600, 975, 255},
-        {w.barPUSCH, 2400, 1320, 1215, 255}, {w.barPUCCH, 3720, 1320, 1215, 255},
-        {w.barDLMCS, 1200, 1680, 615, 255},  {w.barDLMCS2, 1845, 1680, 615, 255},
-        {w.barULMCS, 3720, 1680, 1215, 255}, {w.barBattery, 3960, 60, 735, 255},
-        {w.Shape1[1], 60, 180, 75, 135},     {w.Shape1[2], 180, 135, 75, 180},
-        {w.Shape1[3], 300, 90, 75, 225},     {w.Shape1[4], 420, 45, 75, 270},
-        {w.Label21, 8640, 2400, -1, -1},
-        {w.Label22, 10320, 120, -1, -1},     {w.txtURL, 10320, 480, 4575, -1},
-        {w.Label29, 10320, 840, -1, -1},     {w.txtPOST, 10320, 1200, 4575, 3855},
-        {w.cmdGET, 10335, 5160, -1, -1},     {w.cmdPOST, 10920, 5160, -1, -1},
-        {w.cmdClear, 11655, 5160, -1, -1},   {w.Label8, 13080, 5160, -1, -1},
-        {w.cmdShowSignal, 10320, 5520, -1, -1}, {w.cmdShowInfo, 11520, 5520, -1, -1},
-        {w.cmdShowState, 13200, 5520, -1, -1},  {w.Command5, 9960, 5760, 255, 255},
+        {w.signalArea().barRSSI, 720, 600, 975, 255},     {w.signalArea().barRSRP, 1800, 600, 975, 255},
+        {w.signalArea().barRSRQ, 2880, 600, 975, 255},    {w.signalArea().barSINR, 3960, 600, 975, 255},
+        {w.signalArea().barPUSCH, 2400, 1320, 1215, 255}, {w.signalArea().barPUCCH, 3720, 1320, 1215, 255},
+        {w.signalArea().barDLMCS, 1200, 1680, 615, 255},  {w.signalArea().barDLMCS2, 1845, 1680, 615, 255},
+        {w.signalArea().barULMCS, 3720, 1680, 1215, 255}, {w.trafficArea().barBattery, 3960, 60, 735, 255},
+        {w.signalArea().Shape1[1], 60, 180, 75, 135},     {w.signalArea().Shape1[2], 180, 135, 75, 180},
+        {w.signalArea().Shape1[3], 300, 90, 75, 225},     {w.signalArea().Shape1[4], 420, 45, 75, 270},
+        {w.bandArea().Label21, 8640, 2400, -1, -1},
+        {w.consoleArea().Label22, 10320, 120, -1, -1},     {w.consoleArea().txtURL, 10320, 480, 4575, -1},
+        {w.consoleArea().Label29, 10320, 840, -1, -1},     {w.consoleArea().txtPOST, 10320, 1200, 4575, 3855},
+        {w.consoleArea().cmdGET, 10335, 5160, -1, -1},     {w.consoleArea().cmdPOST, 10920, 5160, -1, -1},
+        {w.consoleArea().cmdClear, 11655, 5160, -1, -1},   {w.bandArea().Label8, 13080, 5160, -1, -1},
+        {w.consoleArea().cmdShowSignal, 10320, 5520, -1, -1}, {w.consoleArea().cmdShowInfo, 11520, 5520, -1, -1},
+        {w.consoleArea().cmdShowState, 13200, 5520, -1, -1},  {w.consoleArea().Command5, 9960, 5760, 255, 255},
     };
     const int option1[][2] = {{8400, 2760}, {9240, 2760}, {8400, 3000}, {9000, 3000},
                               {8400, 3240}, {8400, 3480}, {8400, 3720}, {8400, 4200},
                               {-1, -1},     {8400, 3960}, {9120, 3960}};
     for (int i = 0; i < 11; ++i)
-        if (option1[i][0] >= 0) places.push_back({w.Option1[i], option1[i][0], option1[i][1], -1, 300});
+        if (option1[i][0] >= 0) places.push_back({w.bandArea().Option1[i], option1[i][0], option1[i][1], -1, 300});
     for (const Place &p : places) {
         SCOPED_TRACE(p.widget->objectName().toStdString());
         const QRect g = p.widget->geometry();
@@ -224,18 +224,18 @@ TEST(Window, FixedPlacesInPixels) {
 
     // The options side by side do not run into each other nor out of the window.
     for (auto [a, b] : {std::pair{0, 1}, {2, 3}, {9, 10}})
-        EXPECT_LE(w.Option1[a]->geometry().right(), w.Option1[b]->x());
+        EXPECT_LE(w.bandArea().Option1[a]->geometry().right(), w.bandArea().Option1[b]->x());
     for (int i = 0; i < 11; ++i) {
         if (i != 8) {
-            EXPECT_LE(w.Option1[i]->geometry().right(), 680);
+            EXPECT_LE(w.bandArea().Option1[i]->geometry().right(), 680);
         }
     }
     // Option 8 has no place: beyond even the widened window (15030 twips).
-    EXPECT_GE(w.Option1[8]->x(), rounded(15030));
+    EXPECT_GE(w.bandArea().Option1[8]->x(), rounded(15030));
 
     // The console pane lies beyond the narrow client area.
-    for (QWidget *c : {static_cast<QWidget *>(w.txtURL), static_cast<QWidget *>(w.txtPOST),
-                       static_cast<QWidget *>(w.cmdGET), static_cast<QWidget *>(w.cmdShowInfo)})
+    for (QWidget *c : {static_cast<QWidget *>(w.consoleArea().txtURL), static_cast<QWidget *>(w.consoleArea().txtPOST),
+                       static_cast<QWidget *>(w.consoleArea().cmdGET), static_cast<QWidget *>(w.consoleArea().cmdShowInfo)})
         EXPECT_GE(c->x(), 680);
 }
 
@@ -249,7 +249,7 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
         if (QRect(0, 0, 680, 441).intersects(c->geometry())) inside << c;
     const QRect bandArea(rounded(5160), 0, 680 - rounded(5160), rounded(5700));
     for (QWidget *c : inside) {
-        const bool netMode = c == w.Label21 || c->objectName().startsWith(QLatin1String("Option1("));
+        const bool netMode = c == w.bandArea().Label21 || c->objectName().startsWith(QLatin1String("Option1("));
         if (!netMode) {
             EXPECT_FALSE(bandArea.intersects(c->geometry())) << c->objectName().toStdString();
         }
@@ -272,11 +272,11 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
 TEST(Window, StartUpState) {
     Fresh f;
     Form1 &w = *f.form;
-    EXPECT_EQ(w.DeviceBaseUrl, QStringLiteral("http://192.168.8.1"));
-    EXPECT_EQ(w.NetworkModeCode, QStringLiteral("00"));
-    EXPECT_TRUE(w.PasswordSaveEnabled);
-    EXPECT_FALSE(w.BandsLoaded);
-    EXPECT_FALSE(w.CaretToEndOnFocus);
+    EXPECT_EQ(w.deviceBaseUrl(), QStringLiteral("http://192.168.8.1"));
+    EXPECT_EQ(w.networkModeCode(), QStringLiteral("00"));
+    EXPECT_TRUE(Form1Probe::passwordSaveEnabled(w));
+    EXPECT_FALSE(Form1Probe::bandsLoaded(w));
+    EXPECT_FALSE(Form1Probe::caretToEndOnFocus(w));
 
     const QString version = QStringLiteral("%1.%2.%3")
                                 .arg(BRELIN_VERSION_MAJOR).arg(BRELIN_VERSION_MINOR)
@@ -289,27 +289,27 @@ TEST(Window, StartUpState) {
     EXPECT_EQ(w.windowTitle(), w.caption());
     EXPECT_EQ(w.captionPrefix(), w.caption());
 
-    for (QWidget *c : {static_cast<QWidget *>(w.cmdPOST), static_cast<QWidget *>(w.cmdGET),
-                       static_cast<QWidget *>(w.cmdClear)})
+    for (QWidget *c : {static_cast<QWidget *>(w.consoleArea().cmdPOST), static_cast<QWidget *>(w.consoleArea().cmdGET),
+                       static_cast<QWidget *>(w.consoleArea().cmdClear)})
         EXPECT_FALSE(c->isHidden()) << c->objectName().toStdString();
     for (QPushButton *b : w.actionButtons())
-        EXPECT_EQ(b->isEnabled(), b != w.cmdLockBand) << b->objectName().toStdString();
+        EXPECT_EQ(b->isEnabled(), b != w.bandArea().cmdLockBand) << b->objectName().toStdString();
 
-    EXPECT_TRUE(w.Option2[1]->isChecked());
-    EXPECT_TRUE(w.Option3[1]->isChecked());
-    for (QRadioButton *o : w.Option1) {
+    EXPECT_TRUE(w.addressArea().Option2[1]->isChecked());
+    EXPECT_TRUE(w.loginArea().Option3[1]->isChecked());
+    for (QRadioButton *o : w.bandArea().Option1) {
         EXPECT_FALSE(o->isEnabled());
         EXPECT_FALSE(o->isChecked());
     }
-    EXPECT_FALSE(w.chkDataSwitch->isEnabled());
-    EXPECT_FALSE(w.Check1->isChecked());
-    EXPECT_TRUE(w.barBattery->isHidden());
-    EXPECT_TRUE(w.picCharge->isHidden());
-    ASSERT_FALSE(w.picCharge->pixmap().isNull());
-    EXPECT_EQ(w.picCharge->pixmap().size(), QSize(10, 19));
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 100);
-    EXPECT_EQ(w.WebBrowser1, nullptr);   // made by the first web login
+    EXPECT_FALSE(w.deviceControlArea().chkDataSwitch->isEnabled());
+    EXPECT_FALSE(w.refreshArea().Check1->isChecked());
+    EXPECT_TRUE(w.trafficArea().barBattery->isHidden());
+    EXPECT_TRUE(w.trafficArea().picCharge->isHidden());
+    ASSERT_FALSE(w.trafficArea().picCharge->pixmap().isNull());
+    EXPECT_EQ(w.trafficArea().picCharge->pixmap().size(), QSize(10, 19));
+    EXPECT_FALSE(w.refreshArea().Timer1->isActive());
+    EXPECT_EQ(w.refreshArea().Timer1->interval(), 100);
+    EXPECT_EQ(Form1Probe::webBrowser(w), nullptr);   // made by the first web login
 }
 
 TEST(Window, CaptionCarriesTheGivenNotice) {
@@ -323,46 +323,46 @@ TEST(Window, SetFalseAndSetTrue) {
         SCOPED_TRACE(bandsLoaded);
         Fresh f;
         Form1 &w = *f.form;
-        w.chkDataSwitch->setEnabled(true);
-        for (QRadioButton *o : w.Option1) o->setEnabled(true);
-        QList<QWidget *> untouched = {w.cmdClear, w.Command5, w.Check1, w.chkDataSwitch,
-                                      w.txtPassword, w.txtURL, w.txtPOST};
-        for (QLineEdit *box : w.txtHL) untouched << box;
-        for (QRadioButton *o : w.Option1) untouched << o;
-        untouched << w.Option2[1] << w.Option2[2] << w.Option3[0] << w.Option3[1] << w.Option3[2];
+        w.deviceControlArea().chkDataSwitch->setEnabled(true);
+        for (QRadioButton *o : w.bandArea().Option1) o->setEnabled(true);
+        QList<QWidget *> untouched = {w.consoleArea().cmdClear, w.consoleArea().Command5, w.refreshArea().Check1, w.deviceControlArea().chkDataSwitch,
+                                      w.loginArea().txtPassword, w.consoleArea().txtURL, w.consoleArea().txtPOST};
+        for (QLineEdit *box : w.addressArea().txtHL) untouched << box;
+        for (QRadioButton *o : w.bandArea().Option1) untouched << o;
+        untouched << w.addressArea().Option2[1] << w.addressArea().Option2[2] << w.loginArea().Option3[0] << w.loginArea().Option3[1] << w.loginArea().Option3[2];
 
         // Pending events are processed once, after the buttons have changed.
         bool ranDuringSetFalse = false;
-        QTimer::singleShot(0, &w, [&] { ranDuringSetFalse = !w.cmdRefresh->isEnabled(); });
+        QTimer::singleShot(0, &w, [&] { ranDuringSetFalse = !w.refreshArea().cmdRefresh->isEnabled(); });
         w.setFalse();
         EXPECT_TRUE(ranDuringSetFalse);
         for (QPushButton *b : w.actionButtons()) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         for (QWidget *c : untouched) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
 
-        w.BandsLoaded = bandsLoaded;
+        Form1Probe::setBandsLoaded(w, bandsLoaded);
         std::optional<bool> lockDuringEvents, refreshDuringEvents;
         QTimer::singleShot(0, &w, [&] {
-            lockDuringEvents = w.cmdLockBand->isEnabled();
-            refreshDuringEvents = w.cmdRefresh->isEnabled();
+            lockDuringEvents = w.bandArea().cmdLockBand->isEnabled();
+            refreshDuringEvents = w.refreshArea().cmdRefresh->isEnabled();
         });
         w.SetTrue();
         EXPECT_EQ(refreshDuringEvents, std::optional<bool>(true));
         EXPECT_EQ(lockDuringEvents, std::optional<bool>(false));   // cmdLockBand comes last
         for (QPushButton *b : w.actionButtons())
-            EXPECT_EQ(b->isEnabled(), b != w.cmdLockBand || bandsLoaded) << b->objectName().toStdString();
+            EXPECT_EQ(b->isEnabled(), b != w.bandArea().cmdLockBand || bandsLoaded) << b->objectName().toStdString();
     }
 }
 
 TEST(Window, PasswordFromTheStoreIsNotWrittenBack) {
     {
         Fresh f(QStringLiteral(" 管理员 pw "));
-        EXPECT_EQ(f.form->txtPassword->text(), QStringLiteral(" 管理员 pw "));   // unchanged
+        EXPECT_EQ(f.form->loginArea().txtPassword->text(), QStringLiteral(" 管理员 pw "));   // unchanged
         EXPECT_EQ(f.store.loads, 1);
         EXPECT_EQ(f.store.saves, 0);
     }
     {
         Fresh f;   // nothing stored: the box stays empty, not an error
-        EXPECT_EQ(f.form->txtPassword->text(), QString());
+        EXPECT_EQ(f.form->loginArea().txtPassword->text(), QString());
         EXPECT_EQ(f.store.saves, 0);
         EXPECT_TRUE(f.prompter.notices.isEmpty());
     }
@@ -371,8 +371,8 @@ TEST(Window, PasswordFromTheStoreIsNotWrittenBack) {
 TEST(Window, TypedPasswordIsSavedTrimmedOnEveryKeystroke) {
     auto sim = startSim();
     TestWindow w = makeWindow(*sim, QString());
-    QTest::keyClicks(w->txtPassword, QStringLiteral(" ab "));
-    EXPECT_EQ(w->txtPassword->text(), QStringLiteral(" ab "));   // the box keeps the blanks
+    QTest::keyClicks(w->loginArea().txtPassword, QStringLiteral(" ab "));
+    EXPECT_EQ(w->loginArea().txtPassword->text(), QStringLiteral(" ab "));   // the box keeps the blanks
     EXPECT_EQ(w.store->value, std::optional<QString>(QStringLiteral("ab")));
     EXPECT_EQ(w.store->saves, 4);
     EXPECT_TRUE(sim->requests().isEmpty());
@@ -384,9 +384,9 @@ TEST(Window, RendersWithChineseGlyphs) {
     const QImage whole = w.grab().toImage();
     ASSERT_EQ(whole.size(), QSize(680, 441));
 
-    w.lbl->setText(QStringLiteral("操作已成功！"));
-    EXPECT_TRUE(QFontMetrics(w.lbl->font()).inFont(QChar(0x64CD)));   // 操
-    const QImage label = w.lbl->grab().toImage();
+    Form1Probe::lbl(w)->setText(QStringLiteral("操作已成功！"));
+    EXPECT_TRUE(QFontMetrics(Form1Probe::lbl(w)->font()).inFont(QChar(0x64CD)));   // 操
+    const QImage label = Form1Probe::lbl(w)->grab().toImage();
     int inked = 0;
     for (int y = 0; y < label.height(); ++y)
         for (int x = 0; x < label.width(); ++x) {
@@ -396,7 +396,7 @@ TEST(Window, RendersWithChineseGlyphs) {
     EXPECT_GT(inked, 60);
 
     // A Chinese button caption renders as well.
-    const QImage button = w.cmdShowHardwareBand->grab().toImage();
+    const QImage button = w.bandArea().cmdShowHardwareBand->grab().toImage();
     int dark = 0;
     for (int y = 0; y < button.height(); ++y)
         for (int x = 0; x < button.width(); ++x)

@@ -73,11 +73,11 @@ TEST(LoginRequest, AnswersAreJudgedErrorFirst) {
 TEST(Login, NewMethodLogsInWithTheHeadersOfTheDevicePage) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->txtPassword->setText(QStringLiteral("admin"));
-    w->lbl->setText(QStringLiteral("before"));
+    w->loginArea().txtPassword->setText(QStringLiteral("admin"));
+    Form1Probe::lbl(*w)->setText(QStringLiteral("before"));
     sim->clearLog();
     w->cmdLogin_Click();
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("before"));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("before"));
     EXPECT_EQ(enabledActionButtons(*w.form), 15);   // all but the band lock
     EXPECT_TRUE(w->IsLoggedIn());
 
@@ -102,8 +102,8 @@ TEST(Login, OldMethodAndPasswordsWithBlanks) {
         o.adminPassword = QStringLiteral(" pass word ");
         auto sim = startSim(o);
         auto w = makeWindow(*sim);
-        w->Option3[oldMethod ? 0 : 1]->setChecked(true);
-        w->txtPassword->setText(QStringLiteral(" pass word "));
+        w->loginArea().Option3[oldMethod ? 0 : 1]->setChecked(true);
+        w->loginArea().txtPassword->setText(QStringLiteral(" pass word "));
         w->cmdLogin_Click();
         EXPECT_TRUE(w->IsLoggedIn());
         const QString body = requestBodyOf(*sim, QStringLiteral("/api/user/login"));
@@ -130,7 +130,7 @@ TEST(Login, RefusalsShowTheirMessageAndKeepTheButtonsDisabled) {
         sim->setLoginErrorCode(c.code);
         auto w = makeWindow(*sim);
         w->cmdLogin_Click();
-        EXPECT_EQ(w->lbl->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(Form1Probe::lbl(*w)->text(), QString::fromUtf8(c.message));
         EXPECT_EQ(enabledActionButtons(*w.form), c.enabled);
         EXPECT_FALSE(w->IsLoggedIn());
     }
@@ -139,42 +139,42 @@ TEST(Login, RefusalsShowTheirMessageAndKeepTheButtonsDisabled) {
 TEST(Login, WrongPasswordAndTheGuard) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->txtPassword->setText(QStringLiteral("wrong"));
+    w->loginArea().txtPassword->setText(QStringLiteral("wrong"));
     w->setFalse();
-    EXPECT_FALSE(w->ensureLoggedIn());
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("登录失败！密码错误"));
+    EXPECT_FALSE(Form1Probe::ensureLoggedIn(*w));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("登录失败！密码错误"));
     // The guard enables the buttons again when the login left them disabled.
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
 
-    w->txtPassword->setText(QStringLiteral("admin"));
+    w->loginArea().txtPassword->setText(QStringLiteral("admin"));
     w->setFalse();
-    EXPECT_TRUE(w->ensureLoggedIn());
+    EXPECT_TRUE(Form1Probe::ensureLoggedIn(*w));
 }
 
 TEST(Login, UnreachableDevice) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
     const QString closedPort = QStringLiteral("http://127.0.0.1:1");
-    w->DeviceBaseUrl = closedPort;
+    w->setDeviceBaseUrl(closedPort);
     w->cmdLogin_Click();
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("登录失败！登录入口选择错误或当前网络中没有Brelin设备！"));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("登录失败！登录入口选择错误或当前网络中没有Brelin设备！"));
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
     w->cmdLoginState_Click();
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("未登录！"));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("未登录！"));
 }
 
 TEST(Login, StateAndLogout) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
     w->cmdLoginState_Click();
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("未登录！"));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("未登录！"));
     w->cmdLogin_Click();
     w->cmdLoginState_Click();
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("已登录！"));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("已登录！"));
 
     for (auto *b : w->actionButtons()) b->setEnabled(false);
     w->cmdLogOut_Click();   // enables the buttons although it never disabled them
-    EXPECT_EQ(w->lbl->text(), QStringLiteral("操作已成功！"));
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("操作已成功！"));
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
     EXPECT_FALSE(w->IsLoggedIn());
 }
@@ -182,12 +182,12 @@ TEST(Login, StateAndLogout) {
 TEST(Login, WebMethodLoadsTheDevicePageAndLeavesTheButtonsDisabled) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->Option3[2]->setChecked(true);
+    w->loginArea().Option3[2]->setChecked(true);
     sim->clearLog();
     w->cmdLogin_Click();
     EXPECT_EQ(enabledActionButtons(*w.form), 0);
-    ASSERT_NE(w->WebBrowser1, nullptr);
+    ASSERT_NE(Form1Probe::webBrowser(*w), nullptr);
     // The browser sits just below the visible client area.
-    EXPECT_EQ(w->WebBrowser1->geometry().top(), px(6600));
+    EXPECT_EQ(Form1Probe::webBrowser(*w)->geometry().top(), px(6600));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sim->paths().contains(QStringLiteral("GET /html/home.html")); }, 20000));
 }

@@ -41,6 +41,6 @@ TestWindow makeWindow(const sim::Device &sim, const QString &password) {
     o.prompter = w.prompter.get();
     w.form = std::make_unique<Form1>(o);
     w.form->onClose = [] {};
-    w.form->DeviceBaseUrl = sim.baseUrl();
+    w.form->setDeviceBaseUrl(sim.baseUrl());
     return w;
 }

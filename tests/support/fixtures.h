@@ -2,6 +2,7 @@
 // Shared test fixtures: the in-process simulated device, queued dialog answers, and a
 // window that talks only to the simulator.
 #include "app/form1.h"
+#include "widgets/look.h"
 #include "app/memorystore.h"
 #include "app/prompter.h"
 #include "sim/simdevice.h"
@@ -41,8 +42,21 @@ struct TestWindow {
     std::unique_ptr<QueuedPrompter> prompter;
     std::unique_ptr<Form1> form;
     Form1 *operator->() const { return form.get(); }
+    Form1 &operator*() const { return *form; }
 };
 TestWindow makeWindow(const sim::Device &sim, const QString &password = QStringLiteral("admin"));
 
 // Requests that the network guard stopped (non-loopback hosts). Tests may inspect it.
 QStringList blockedRequests();
+
+// What tests may see and set of the window's private state.
+struct Form1Probe {
+    static QLabel *lbl(const Form1 &f) { return f.lbl; }
+    static bool bandsLoaded(const Form1 &f) { return f.BandsLoaded; }
+    static void setBandsLoaded(Form1 &f, bool loaded) { f.BandsLoaded = loaded; }
+    static bool caretToEndOnFocus(const Form1 &f) { return f.CaretToEndOnFocus; }
+    static bool passwordSaveEnabled(const Form1 &f) { return f.PasswordSaveEnabled; }
+    static bool tickRunning(const Form1 &f) { return f.tickRunning_; }
+    static QWidget *webBrowser(const Form1 &f) { return f.WebBrowser1; }
+    static bool ensureLoggedIn(Form1 &f) { return f.ensureLoggedIn(); }
+};

@@ -1,0 +1,71 @@
+#include "widgets/look.h"
+#include <QLabel>
+#include <QPalette>
+
+namespace {
+const char *const kTagProperty = "brelinTag";
+}
+
+QStringList uiFontFamilies() {
+    return {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+}
+
+QStringList monoFontFamilies() {
+    // Inconsolata is narrow enough for "-64.5dBm" at 12 pt in a 65-pixel bar.
+    return {QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
+            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")};
+}
+
+namespace {
+QFont fontOf(const QStringList &families, qreal points, bool bold) {
+    QFont f;
+    f.setFamilies(families);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+QFont uiFont(qreal points, bool bold) { return fontOf(uiFontFamilies(), points, bold); }
+
+QFont monoFont(qreal points, bool bold) {
+    QFont f = fontOf(monoFontFamilies(), points, bold);
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+void setTextColor(QWidget *w, const QColor &c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+QString indexed(const char *name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                  int width, int height) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return place(label, name, left, top, width, height);
+}
+
+QString tagOf(const QWidget *w) { return w->property(kTagProperty).toString(); }
+void setTag(QWidget *w, const QString &tag) { w->setProperty(kTagProperty, tag); }
+
+QString shownText(const QString &text) {
+    if (text.size() <= kMaxShownChars) return text;
+    qsizetype cut = kMaxShownChars;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;   // never half a character
+    return text.left(cut) + QChar(0x2026);           // "…"
+}
+
+void showText(QLabel *label, const QString &text) {
+    label->setTextFormat(Qt::PlainText);
+    label->setText(shownText(text));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The window's look in one place: geometry in twips, the font family lists, control names,
+// the free tag text of a control, and how device text is shown in a label.
+#include "api/text.h"   // kNA, the text of a missing value
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+
+// Geometry of the window's design is in twips; 15 twips are one pixel at 96 dpi.
+inline int px(double twips) { return static_cast<int>(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
+inline double twips(int pixels) { return pixels * 15.0; }
+inline QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// "微软雅黑" and "Consolas" with the Linux fonts that stand in for them, picked on purpose.
+QStringList uiFontFamilies();
+QStringList monoFontFamilies();
+QFont uiFont(qreal points, bool bold = false);
+QFont monoFont(qreal points, bool bold = false);
+
+// Text colour of a label, button or box.
+void setTextColor(QWidget *w, const QColor &c);
+
+// "chkLTE(5)": the object name of element i of a control array.
+QString indexed(const char *name, int i);
+
+// Gives the control its design name and places it (twips).
+template <class W>
+W *place(W *w, const QString &name, int left, int top, int width, int height) {
+    w->setObjectName(name);
+    w->setGeometry(twipsRect(left, top, width, height));
+    return w;
+}
+
+// A caption or value label: plain text (never guessed as rich text), named and placed.
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                  int width, int height);
+
+// The free tag text of a control ("Tag").
+QString tagOf(const QWidget *w);
+void setTag(QWidget *w, const QString &tag);
+
+// Device text as a label shows it: no label is wider than this many characters, so a value of
+// megabytes cannot stall the window's layout. The full text stays where the console shows it.
+constexpr int kMaxShownChars = 256;
+QString shownText(const QString &text);
+// Sets a label's text as plain text, cut to what a label can show.
+void showText(QLabel *label, const QString &text);
