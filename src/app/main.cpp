@@ -2,7 +2,7 @@
 //   --device URL   talk to the device at URL (e.g. a simulator on another port)
 //   --demo         start the simulated device in-process and talk to it
 #include "app/form1.h"
-#include "app/memorystore.h"
+#include "app/passwordstore.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,16 +17,22 @@ int main(int argc, char **argv) {
     // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
     // (its process is gone) and taken over.
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QLockFile lock(runtimeDir + QStringLiteral("/brelin-monitor.lock"));
+    const QString lockPath = runtimeDir + QStringLiteral("/brelin-monitor.lock");
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
         // Another running instance ends this start silently; any other failure to take the
         // lock (no runtime folder, no permission) is told, and the tool starts anyway.
-        if (lock.error() == QLockFile::LockFailedError) return 0;
-        std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock in %s (%s); "
+        qint64 pid = 0;
+        QString host, app;
+        if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &app))
+            return 0;
+        std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock %s (%s); "
                              "starting anyway\n",
-                     qPrintable(runtimeDir),
-                     lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+                     qPrintable(lockPath),
+                     lock.error() == QLockFile::PermissionError ? "permission denied"
+                     : lock.error() == QLockFile::LockFailedError ? "not a lock file"
+                                                                 : "unknown error");
     }
 
     // The embedded browser (created on first use) needs shared GL contexts before the
@@ -50,12 +56,11 @@ int main(int argc, char **argv) {
     parser.process(app);
 
     std::unique_ptr<sim::Device> simulated;
-    // The demo keeps its password in memory: it never reads or overwrites the real device's
-    // password in the keyring, and starts with the simulated device's password typed in.
-    MemoryPasswordStore demoStore(sim::Options().adminPassword);
+    const std::unique_ptr<PasswordStore> store =
+        passwordStoreForRun(parser.isSet(demo), sim::Options().adminPassword);
     Form1Options options;
+    options.passwordStore = store.get();
     if (parser.isSet(demo)) {
-        options.passwordStore = &demoStore;
         simulated = std::make_unique<sim::Device>();
         if (!simulated->start()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");

@@ -11,6 +11,7 @@
 //   the user changes the password box.
 // The password never goes to a log, a command line or a plain file.
 #include "app/passwordstore.h"
+#include "app/memorystore.h"
 #include "auth/ansi.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -118,4 +119,9 @@ std::optional<QString> readLegacyPasswordFile(const QString &dir) {
     if (line.endsWith('\r')) line.chop(1);
     if (line.isEmpty()) return std::nullopt;
     return fromAnsiBytes(line);
+}
+
+std::unique_ptr<PasswordStore> passwordStoreForRun(bool demo, const QString &demoPassword) {
+    if (demo) return std::make_unique<MemoryPasswordStore>(demoPassword);
+    return std::make_unique<KeyringPasswordStore>();
 }

@@ -2,6 +2,7 @@
 // Keeps the administrator password between runs, per user, never in the clear.
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class PasswordStore : public QObject {
@@ -39,3 +40,8 @@ private:
 
 // The first line of a legacy ANSI (code page 936) "password.txt" in `dir`, or nothing.
 std::optional<QString> readLegacyPasswordFile(const QString &dir);
+
+// The store of a run of the program: the desktop keyring; for the demo, a store of its own in
+// memory that starts with the simulated device's password, so that trying the tool never reads
+// or overwrites the real device's password.
+std::unique_ptr<PasswordStore> passwordStoreForRun(bool demo, const QString &demoPassword);

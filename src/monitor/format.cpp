@@ -20,12 +20,13 @@ QString FormatDuration(qint32 s) {
 
 namespace {
 // Steps of 1024 with the divisions done one after another, as the readouts always did.
-QString formatScaled(double v, const char *const units[4]) {
+// The last step (T) takes every larger value: a router's total traffic passes 1 TiB.
+QString formatScaled(double v, const char *const units[5]) {
     if (!std::isfinite(v)) return QString();
     if (v < 1024) return NumberText(v) + QLatin1String(units[0]);
     double scaled = v / 1024;
-    for (int step = 1; step < 4; ++step) {
-        if (v < std::ldexp(1.0, 10 * (step + 1)))
+    for (int step = 1; step < 5; ++step) {
+        if (step == 4 || v < std::ldexp(1.0, 10 * (step + 1)))
             return NumberText(std::floor(scaled * 100) / 100) + QLatin1String(units[step]);
         scaled /= 1024;
     }
@@ -34,12 +35,12 @@ QString formatScaled(double v, const char *const units[4]) {
 } // namespace
 
 QString FormatBytes(double bytes) {
-    static const char *const units[4] = {" B", "KB", "MB", "GB"};
+    static const char *const units[5] = {" B", "KB", "MB", "GB", "TB"};
     return formatScaled(bytes, units);
 }
 
 QString FormatBits(double bytes) {
-    static const char *const units[4] = {" b", "Kb", "Mb", "Gb"};
+    static const char *const units[5] = {" b", "Kb", "Mb", "Gb", "Tb"};
     return formatScaled(bytes * 8, units);
 }
 

@@ -12,11 +12,11 @@ QString NumberText(double v);
 QString FormatDuration(qint32 seconds);
 
 // Volume in steps of 1024, cut (not rounded) to two decimals: "512 B", "1.5KB", "1023.99KB",
-// "2.34MB", "1GB"; 2^40 and above give the empty text. Negative values fall into the first
-// step ("-5 B"). NaN and infinities give the empty text as well.
+// "2.34MB", "1GB", "1.5TB"; every value of 2^40 and above is written in TB. Negative values
+// fall into the first step ("-5 B"). NaN and infinities give the empty text.
 QString FormatBytes(double bytes);
 
-// The same for a count of bytes written in bits (x 8): " b", "Kb", "Mb", "Gb".
+// The same for a count of bytes written in bits (x 8): " b", "Kb", "Mb", "Gb", "Tb".
 QString FormatBits(double bytes);
 
 // Name of the device's network-type code ("19" -> "4G"); exact match, empty text if unknown.

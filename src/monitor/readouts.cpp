@@ -137,7 +137,7 @@ Readouts TrafficReadouts(const QString &answer, const QString &rateTag) {
         const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
         bool ok = false;
         const int s = TextBetween(answer, open, close).toInt(&ok, 10);
-        return ok ? FormatDuration(s) : kNA;
+        return ok && s >= 0 ? FormatDuration(s) : kNA;   // a time is never negative
     };
     return {
         {Field::lblTotalUL, volume("TotalUpload")},
@@ -197,8 +197,10 @@ QString NormaliseCellId(const QString &cellId, const QString &caption) {
     bool ok = false;
     const qint64 n = c.toLongLong(&ok, 10);
     if (!ok) return kNA;
-    if (n < 0) c = QString::number(n + 65536);
-    return c;
+    if (n >= 0) return c;
+    // The +65536 rule mends a 16-bit id read as negative; what is still negative after it is
+    // out of range, never shown as a wrapped-around number.
+    return n + 65536 >= 0 ? QString::number(n + 65536) : kNA;
 }
 
 QString SplitCellId(const QString &normalised, int divisor) {

@@ -92,6 +92,16 @@ TEST_F(Instances, SecondStartEndsSilentlyAndAStaleLockIsTakenOver) {
     EXPECT_EQ(third->state(), QProcess::Running);
 }
 
+TEST_F(Instances, ALockThatIsNotAnotherInstanceIsToldAndTheToolStarts) {
+    // Something that is no lock file stands where the lock goes.
+    ASSERT_TRUE(QDir().mkpath(runtime + QStringLiteral("/brelin-monitor.lock")));
+    QProcess *p = start();
+    EXPECT_FALSE(p->waitForFinished(1500));   // still running: it started anyway
+    EXPECT_EQ(p->state(), QProcess::Running);
+    const QByteArray err = p->readAllStandardError();
+    EXPECT_TRUE(err.contains("single-instance lock")) << err.toStdString();
+}
+
 // ---- the password store without a keyring ---------------------------------------------------
 
 TEST(KeyringMissing, WindowOpensAndTellsOnce) {

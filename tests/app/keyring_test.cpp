@@ -37,6 +37,19 @@ protected:
 
 } // namespace
 
+TEST_F(Keyring, TheDemoNeverReadsOrWritesTheRealPassword) {
+    KeyringPasswordStore real;   // the entry the tool itself uses
+    real.save(QStringLiteral("real-device-pw"));
+    real.flush();
+    const std::unique_ptr<PasswordStore> demo = passwordStoreForRun(true, QStringLiteral("admin"));
+    EXPECT_EQ(demo->load(), std::optional<QString>(QStringLiteral("admin")));
+    demo->save(QStringLiteral("admin"));
+    demo->flush();
+    EXPECT_EQ(KeyringPasswordStore().load(), std::optional<QString>(QStringLiteral("real-device-pw")));
+    const std::unique_ptr<PasswordStore> normal = passwordStoreForRun(false, QStringLiteral("admin"));
+    EXPECT_EQ(normal->load(), std::optional<QString>(QStringLiteral("real-device-pw")));
+}
+
 TEST_F(Keyring, SavedPasswordSurvivesARestart) {
     {
         auto s = store();

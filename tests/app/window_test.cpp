@@ -376,6 +376,36 @@ TEST(Window, TypedPasswordIsSavedTrimmedOnEveryKeystroke) {
     EXPECT_EQ(w.store->value, std::optional<QString>(QStringLiteral("ab")));
     EXPECT_EQ(w.store->saves, 4);
     EXPECT_TRUE(sim->requests().isEmpty());
+    // Only blanks (U+0020) go: a tab or an ideographic space is part of the password.
+    w->loginArea().txtPassword->setText(QStringLiteral(" \tpw\u3000 "));
+    EXPECT_EQ(w.store->value, std::optional<QString>(QStringLiteral("\tpw\u3000")));
+}
+
+namespace {
+// A store whose last write takes a while, as the keyring's can: flushing it processes events.
+class SlowFlushStore : public CountingPasswordStore {
+public:
+    void flush(int) override { QTest::qWait(350); }
+};
+} // namespace
+
+TEST(Window, ClosingStopsAutoRefreshBeforeWaitingForTheStore) {
+    auto sim = startSim();
+    SlowFlushStore store;
+    QueuedPrompter prompter;
+    Form1Options o;
+    o.passwordStore = &store;
+    o.prompter = &prompter;
+    Form1 w(o);
+    w.onClose = [] {};
+    w.setDeviceBaseUrl(sim->baseUrl());
+    w.loginArea().txtPassword->setText(QStringLiteral("admin"));
+    w.refreshArea().Check1->setChecked(true);   // a refresh, then the timer
+    ASSERT_TRUE(w.refreshArea().Timer1->isActive());
+    sim->clearLog();
+    w.close();
+    EXPECT_FALSE(w.refreshArea().Timer1->isActive());
+    EXPECT_TRUE(sim->requests().isEmpty());   // no tick ran inside the close
 }
 
 TEST(Window, RendersWithChineseGlyphs) {

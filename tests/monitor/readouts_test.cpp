@@ -143,7 +143,11 @@ TEST(Traffic, ValuesThatAreNotNumbersShowNA) {
     EXPECT_EQ(s(*lastText(r, Field::lblDLRate)), "N/A");
     EXPECT_EQ(s(*lastText(r, Field::lblULRate)), "N/A");        // missing
     EXPECT_EQ(s(*lastText(r, Field::lblTotalUL)), "N/A");       // empty element
-    EXPECT_EQ(s(*lastText(r, Field::lblTotalDL)), "");          // 2^40: FormatBytes gives nothing
+    EXPECT_EQ(s(*lastText(r, Field::lblTotalDL)), "1TB");       // a router's total passes 1 TiB
+
+    // A negative time is out of range, never shown as a wrapped-around value.
+    const Readouts negative = TrafficReadouts(doc({{"CurrentConnectTime", "-5"}}), QStringLiteral("0"));
+    EXPECT_EQ(s(*lastText(negative, Field::lblCurrentTime)), "N/A");
 }
 
 // ---- status
@@ -229,6 +233,8 @@ TEST(CellId, Normalisation) {
         {"012345", kCaption, "74565"},       // leading zero: hexadecimal
         {"2558877", kCaption, "2558877"},
         {"FFFFFFF0", kCaption, "65520"},     // 32-bit -16, then +65536
+        {"8000000A", kCaption, "N/A"},       // still negative after +65536: out of range
+        {"-100000", kCaption, "N/A"},
         {"0000FFFF", kCaption, "65535"},
         {"zz", kCaption, "0"},               // no hexadecimal digits
         {"1A2B3C4D5", kCaption, "N/A"},      // more than eight hexadecimal digits

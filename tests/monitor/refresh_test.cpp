@@ -313,6 +313,28 @@ TEST_F(Monitor, LoginFailuresAndALoginLostMidway) {
     EXPECT_TRUE(w->refreshArea().cmdRefresh->isEnabled());
 }
 
+TEST_F(Monitor, DeviceTextIsShownAsPlainTextAndCutToWhatALabelShows) {
+    settle();
+    const QByteArray nested = QByteArray("<i>").repeated(100000) + "deep" + QByteArray("</i>").repeated(100000);
+    sim->setElement(monitor::kPlmnPath, "FullName", QByteArray(6 * 1024 * 1024, 'A'));
+    sim->setElement(monitor::kSignalPath, "plmn", "<h1 style='font-size:200px'>46001</h1>");
+    sim->setElement(monitor::kSignalPath, "pci", nested);
+    sim->setElement(monitor::kStatusPath, "PrimaryDns", "<img src='http://127.0.0.2/x.png'>");
+    w->cmdRefresh_Click();
+    const QLabel *plmn = w->cellArea().lblPLMN;
+    EXPECT_EQ(plmn->text(), QStringLiteral("<h1 style='font-size:200px'>46001</h1>"));
+    EXPECT_LT(plmn->sizeHint().height(), 40);   // one line of plain text, no heading
+    EXPECT_TRUE(w->cellArea().lblPCI->text().startsWith(QStringLiteral("<i><i>")));
+    EXPECT_LE(w->cellArea().lblPCI->text().size(), kMaxShownChars + 1);
+    const QString name = w->trafficArea().lblOpeatorName->text();
+    EXPECT_LE(name.size(), kMaxShownChars + 1);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("AAAA")));
+    EXPECT_LT(w->trafficArea().lblOpeatorName->width(), 4000);
+    EXPECT_TRUE(w->trafficArea().lblDNS1->text().startsWith(QStringLiteral("<img")));
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 // ---- automatic refresh
 
 TEST_F(Monitor, AutoRefreshBoxStartsAndStopsTheTimer) {
