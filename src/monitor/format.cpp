@@ -1,8 +1,9 @@
 #include "monitor/format.h"
+#include "api/text.h"
 #include <cmath>
 
 QString NumberText(double v) {
-    if (!std::isfinite(v)) return QStringLiteral("N/A");
+    if (!std::isfinite(v)) return kNA;
     if (v == 0) return QStringLiteral("0"); // also -0
     // QString::number is locale-independent; 'g' with 15 digits drops trailing zeros.
     return QString::number(v, 'g', 15);
