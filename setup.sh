@@ -10,7 +10,7 @@ PACKAGES=(
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl
-  dpkg-dev desktop-file-utils appstream librsvg2-bin debootstrap
+  dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -182,10 +182,10 @@ TEST_F(Monitor, CarrierFrequenciesOf3GAnd2GCells) {
     for (const auto &c : cases) {
         sim->setProfile(c.profile);
         TestWindow win = makeWindow(*sim);
-        win->BandsLoaded = true;
+        Form1Probe::setBandsLoaded(*win, true);
         win->cmdRefresh_Click();
-        EXPECT_EQ(s(win->lblDLFreq->text()), c.down);
-        EXPECT_EQ(s(win->lblULFreq->text()), c.up);
+        EXPECT_EQ(s(win->cellArea().lblDLFreq->text()), c.down);
+        EXPECT_EQ(s(win->cellArea().lblULFreq->text()), c.up);
     }
 }
 
