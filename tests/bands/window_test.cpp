@@ -531,6 +531,12 @@ TEST_F(Bands, ModeFromTheReadIsSentByTheNextLock) {
     read();
     EXPECT_TRUE(option(6)->isChecked());
     EXPECT_EQ(s(w->networkModeCode()), "0302");
+    // Selected even when the device does not list it (hidden and disabled).
+    sim->setElement(kNetModePath, "NetworkMode", "07");
+    read();
+    EXPECT_TRUE(option(10)->isHidden());
+    EXPECT_TRUE(option(10)->isChecked());
+    EXPECT_EQ(s(w->networkModeCode()), "07");
     const QStringList posts = netModePosts(*sim);
     ASSERT_EQ(posts.size(), 2);
     EXPECT_TRUE(posts[0].contains(QLatin1String("<NetworkMode>00</NetworkMode>"))) << s(posts[0]);
