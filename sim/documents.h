@@ -2,9 +2,14 @@
 // The documents the simulated device answers: contents per radio profile, with values that
 // move a little over time. Internal to the simulator.
 #include "sim/simdevice.h"
+#include "sim/bandset.h"
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+
+namespace sim::bands {
+struct LteCell;
+}
 
 namespace sim::docs {
 
@@ -19,6 +24,8 @@ struct Snapshot {
     bool dataSwitch = true;
     QString netMode, networkBand, lteBand;
     QString plmn, plmnRat;         // manual registration; empty for automatic selection
+    BandSet bands = BandSet::Standard;
+    const bands::LteCell *lteCell = nullptr;   // LTE on another cell than the profile's own
 };
 
 struct Network {

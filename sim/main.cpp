@@ -25,6 +25,11 @@ int main(int argc, char **argv) {
                                     QStringLiteral("N"), QStringLiteral("3000"));
     const QCommandLineOption noDrift(QStringLiteral("no-drift"),
                                      QStringLiteral("Keep levels and counters still."));
+    const QCommandLineOption bands(QStringLiteral("bands"),
+                                   QStringLiteral("Band equipment: standard, all-lte (the LTE list "
+                                                  "holds only the all-LTE value) or shifted (the "
+                                                  "WCDMA list is one digit short)."),
+                                   QStringLiteral("SET"), QStringLiteral("standard"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Device name."),
                                   QStringLiteral("TEXT"));
     const QCommandLineOption fault(QStringLiteral("fault"),
@@ -34,7 +39,7 @@ int main(int argc, char **argv) {
                                                   "body=TEXT (last; takes the rest). "
                                                   "Repeatable."),
                                    QStringLiteral("SPEC"));
-    parser.addOptions({port, profile, password, scanMs, noDrift, name, fault});
+    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -48,6 +53,8 @@ int main(int argc, char **argv) {
     options.port = quint16(portNumber);
     options.profile = sim::profileFromName(parser.value(profile), &ok);
     if (!ok) return fail(QStringLiteral("unknown profile: ") + parser.value(profile));
+    options.bands = sim::bandSetFromName(parser.value(bands), &ok);
+    if (!ok) return fail(QStringLiteral("unknown band set: ") + parser.value(bands));
     options.adminPassword = parser.value(password);
     options.scanMs = parser.value(scanMs).toInt(&ok);
     if (!ok || options.scanMs < 0) return fail(QStringLiteral("bad scan time: ") + parser.value(scanMs));

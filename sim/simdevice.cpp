@@ -1,5 +1,6 @@
 #include "sim/simdevice.h"
 #include "sim/documents.h"
+#include "sim/bands.h"
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -167,8 +168,7 @@ struct Device::State {
     QHash<QString, docs::Elements> overrides;
     QHash<QString, QList<QByteArray>> removed;
     bool dataSwitch = true;
-    QString netMode = QStringLiteral("00"), networkBand = QStringLiteral("3FFFFFFF"),
-            lteBand = QStringLiteral("800C5");
+    QString netMode, networkBand, lteBand;   // in force; the band set's at start
     QString plmn, plmnRat;   // manual registration; empty for automatic selection
     struct Session {
         QList<QByteArray> tokens;   // latest last
@@ -186,13 +186,21 @@ struct Device::State {
     explicit State(Options o)
         : opt(std::move(o)), profile(opt.profile), password(opt.adminPassword),
           deviceName(opt.deviceName), scanMs(opt.scanMs), drift(opt.drift) {
+        const bands::Equipment &e = bands::equipment(opt.bands);
+        netMode = QStringLiteral("00");
+        networkBand = QString::fromLatin1(e.networkBand);
+        lteBand = QString::fromLatin1(e.lteBand);
         clock.start();
     }
 
     // Everything below runs with `mutex` held.
     docs::Snapshot snapshot() const {
         docs::Snapshot s;
-        s.profile = profile;
+        // The radio follows the bands in force.
+        const bands::Radio radio = bands::follow(profile, opt.bands, netMode, networkBand, lteBand);
+        s.profile = radio.profile;
+        s.lteCell = radio.cell;
+        s.bands = opt.bands;
         s.t = drift ? clock.elapsed() / 1000.0 : 0;
         s.deviceName = deviceName;
         s.dataSwitch = dataSwitch;
@@ -306,7 +314,7 @@ struct Device::State {
         if (bandMask == 0 && lteMask == 0) return error(112003);
         netMode = QString::fromLatin1(mode);
         networkBand = QString::fromLatin1(band);
-        lteBand = QString::fromLatin1(lte);
+        lteBand = bands::lteInForce(opt.bands, lteMask);   // what the hardware has of it
         return xml(docs::okDocument());
     }
 

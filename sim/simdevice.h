@@ -27,6 +27,7 @@
 //   sessions for setRestartMs() ms; control 4 does the same for good (until stop()/start()).
 // - A fault replaces the answer (never > drop > 500 > errorCode > customBody) and the request
 //   is then not acted on; delay and gzip apply to the normal answer too.
+#include "sim/bandset.h"
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -66,6 +67,9 @@ struct Options {
     int scanMs = 3000;                // how long the network scan takes
     bool drift = true;                // levels and counters move a little over time
     QString deviceName = QStringLiteral("BRL-X600");   // <DeviceName> of the information document
+    // The bands the device lists (net-mode-list) and starts with (net-mode). A lock moves the
+    // radio: to another LTE cell the lock allows, to 3G or 2G, or to no service.
+    BandSet bands = BandSet::Standard;
 };
 
 class Device {

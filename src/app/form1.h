@@ -88,6 +88,10 @@ public:
     // bands (src/bands)
     void Option1_Click(int index);
     void cmdShowHardwareBand_Click();
+    void cmdAll_Click();
+    void Label8_Click();
+    void cmdLockBand_Click();
+    void cmdUnlock_Click();
 
     Prompter &prompter();
     PasswordStore &passwordStore();
@@ -136,6 +140,7 @@ private:
     void setupLoginArea();                  // src/app/areas.cpp
     void setupAddressArea();
     void setupBandArea();                   // src/bands/area.cpp
+    void showBandBoxes();                   // the displayed boxes show their model entries
     void setupConsole();                    // src/control/areas.cpp
     void setupDeviceControls();
     void collectActionButtons();

@@ -202,7 +202,7 @@ TEST_F(SimTest, DocumentsCarryTheirMarkersPerProfile) {
         {sim::Profile::Lte, "/api/dialup/mobile-dataswitch", {"<dataswitch>1</dataswitch>"}},
         {sim::Profile::Lte, "/api/net/net-mode-list",
          {"<AccessList>", "<Access>00</Access>", "<Access>03</Access>", "<BandList>",
-          "<Value>2000000400380</Value>", "<Value>3fffffff</Value>", "<LTEBandList>",
+          "<Value>400380</Value>", "<Value>3fffffff</Value>", "<LTEBandList>",
           "<Value>800C5</Value>", "</LTEBand>"}},
         {sim::Profile::Lte, "/api/net/net-mode",
          {"<NetworkMode>00</NetworkMode>", "<NetworkBand>3FFFFFFF</NetworkBand>", "<LTEBand>800C5</LTEBand>"}},
