@@ -300,29 +300,40 @@ QString errorMessageFor(const QString &text) {
 
 } // namespace api
 
-QString ApiGet(const QString &url, int timeoutMs) {
-    const api::Reply r = api::get(url, timeoutMs);
-    if (!r.ok) return QString();
-    if (r.text.contains(QLatin1String("<error>"))) return kNA;
-    return api::finishAnswer(r.text);
+namespace api {
+
+Result getDocument(const QString &url, int timeoutMs) {
+    const Reply r = get(url, timeoutMs);
+    if (!r.ok) return {Outcome::NoAnswer, QString(), QString(), r.error};
+    if (r.text.contains(QLatin1String("<error>")))
+        return {Outcome::Refused, kNA, TextBetween(r.text, QStringLiteral("<code>"), QStringLiteral("</code>")), {}};
+    return {Outcome::Answer, finishAnswer(r.text), {}, {}};
 }
 
-QString ApiPost(const QString &url, const QString &body, int timeoutMs) {
-    const QString pair = ApiGet(api::baseOf(url) + QStringLiteral("/api/webserver/SesTokInfo"));
+Result postDocument(const QString &url, const QString &body, int timeoutMs) {
+    const QString pair = ApiGet(baseOf(url) + QStringLiteral("/api/webserver/SesTokInfo"));
     const QString sessionId = TextBetween(pair, QStringLiteral("<SesInfo>"), QStringLiteral("</SesInfo>"));
     const QString token = TextBetween(pair, QStringLiteral("<TokInfo>"), QStringLiteral("</TokInfo>"));
     const QByteArray bytes = body.toUtf8();
-    const api::Reply r =
-        api::post(url, bytes, api::postHeaders(token, sessionId, url, api::hostOf(url), int(bytes.size())),
-                  timeoutMs);
-    if (!r.ok) return api::kPostFailedMessage;
+    const Reply r = post(url, bytes, postHeaders(token, sessionId, url, hostOf(url), int(bytes.size())),
+                         timeoutMs);
+    if (!r.ok) return {Outcome::NoAnswer, kPostFailedMessage, {}, r.error};
     QString t = r.text;
     // An error document is never success, even when "OK" occurs in it (inside "TOKEN", say).
     if (t.contains(QLatin1String("<error>"))) {
-        const QString message = api::errorMessageFor(t);
+        const QString code = TextBetween(t, QStringLiteral("<code>"), QStringLiteral("</code>"));
+        const QString message = errorMessageFor(t);
         if (!message.isEmpty()) t = message;
-    } else if (t.contains(QLatin1String("OK"))) {
-        return api::kPostOkMessage;
+        return {Outcome::Refused, finishAnswer(t), code, {}};
     }
-    return api::finishAnswer(t);
+    if (t.contains(QLatin1String("OK"))) return {Outcome::Success, kPostOkMessage, {}, {}};
+    return {Outcome::Answer, finishAnswer(t), {}, {}};
+}
+
+} // namespace api
+
+QString ApiGet(const QString &url, int timeoutMs) { return api::getDocument(url, timeoutMs).text; }
+
+QString ApiPost(const QString &url, const QString &body, int timeoutMs) {
+    return api::postDocument(url, body, timeoutMs).text;
 }

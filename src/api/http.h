@@ -66,6 +66,27 @@ QString errorMessageFor(const QString &text);
 
 } // namespace api
 
+namespace api {
+
+// What ApiGet and ApiPost make of one request, for callers that must tell a refusal by the
+// device from no answer at all (the command-line tool's exit status, say).
+enum class Outcome {
+    Answer,     // a document (GET), or a POST answer that is neither success nor an error
+    Success,    // POST: the answer holds "OK" and is no error document
+    Refused,    // an error document
+    NoAnswer,   // the request failed or timed out
+};
+struct Result {
+    Outcome outcome = Outcome::NoAnswer;
+    QString text;    // what ApiGet / ApiPost return
+    QString code;    // Refused: the error document's <code>, or empty
+    QString error;   // NoAnswer: the transport failure, readable
+};
+Result getDocument(const QString &url, int timeoutMs = 0);
+Result postDocument(const QString &url, const QString &body, int timeoutMs = 0);
+
+} // namespace api
+
 // Reads a device document. Empty text when the request fails, "N/A" for an error document.
 QString ApiGet(const QString &url, int timeoutMs = 0);
 // Sends a request document with session cookie and token. "操作已成功！" on success, the

@@ -3,20 +3,16 @@
 #include "api/text.h"
 #include "app/form1.h"
 #include "auth/login_request.h"
+#include "auth/session.h"
 #include "widgets/look.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
-bool Form1::IsLoggedIn() {
-    return ApiGet(DeviceBaseUrl + QStringLiteral("/api/user/state-login"))
-        .contains(QLatin1String("<State>0</State>"));
-}
+bool Form1::IsLoggedIn() { return login::IsLoggedIn(DeviceBaseUrl); }
 
 bool Form1::ensureLoggedIn() {
-    if (IsLoggedIn()) return true;
-    cmdLogin_Click();
-    if (IsLoggedIn()) return true;
+    if (login::EnsureLoggedIn(DeviceBaseUrl, [this] { cmdLogin_Click(); })) return true;
     SetTrue();
     return false;
 }
@@ -27,7 +23,7 @@ void Form1::cmdLoginState_Click() {
 
 void Form1::cmdLogOut_Click() {
     const Operation operation(*this);
-    showText(lbl, ApiPost(DeviceBaseUrl + QStringLiteral("/api/user/logout"),
+    showText(lbl, ApiPost(DeviceBaseUrl + login::kLogoutPath,
                           RequestProlog + QStringLiteral("<Logout>1</Logout></request>")));
     SetTrue();
 }
@@ -39,21 +35,10 @@ void Form1::cmdLogin_Click() {
         startWebLogin();   // the page is filled when it has loaded; the buttons stay disabled
         return;
     }
-    ApiGet(DeviceBaseUrl + QStringLiteral("/html/home.html"));
-    const QString pair = ApiGet(DeviceBaseUrl + QStringLiteral("/api/webserver/SesTokInfo"));
-    const QString sessionId = TextBetween(pair, QStringLiteral("<SesInfo>"), QStringLiteral("</SesInfo>"));
-    const QString token = TextBetween(pair, QStringLiteral("<TokInfo>"), QStringLiteral("</TokInfo>"));
-
     const login::Method method =
         login_.Option3[0]->isChecked() ? login::Method::Old : login::Method::New;
     // The password exactly as typed: blanks are part of it.
-    const QByteArray body = login::requestBody(method, login_.txtPassword->text(), token).toUtf8();
-    const auto headers = api::postHeaders(token, sessionId,
-                                          DeviceBaseUrl + QStringLiteral("/html/home.html"),
-                                          api::hostOf(DeviceBaseUrl), int(body.size()));
-    const api::Reply reply = api::post(DeviceBaseUrl + QStringLiteral("/api/user/login"), body, headers);
-
-    const login::Outcome outcome = login::judge(reply.ok ? reply.text : QString());
+    const login::Outcome outcome = login::LogIn(DeviceBaseUrl, method, login_.txtPassword->text());
     if (!outcome.message.isEmpty()) lbl->setText(outcome.message);
     if (outcome.enableButtons) SetTrue();
 }
