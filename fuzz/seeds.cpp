@@ -155,6 +155,9 @@ void textSeeds() {
         for (int i = 0; i < 200; ++i) t += "<t" + QByteArray::number(i) + ">v</t" + QByteArray::number(i) + '>';
         return t;
     }());
+    // Closing tags formed by a removal, and one running over another.
+    put("flatten_tags", "join-close", "<</a>/b>x");
+    put("flatten_tags", "nested-close", "</a></b</a>c>");
     int i = 0;
     for (const QByteArray &h : kHostile) {
         put("flatten_tags", qPrintable(QStringLiteral("hostile-%1").arg(++i)), h);
@@ -242,6 +245,8 @@ void cellAndHelperSeeds() {
         {"rat", seed({"x", "7"}, "2")},
     };
     for (const auto &h : helpers) put("readout_helpers", h.name, h.content);
+    // A routing area next to the largest double: shown with an exponent.
+    put("readout_helpers", "rac-dblmax", seed({"x", "1797693134862315" + QByteArray(293, '0')}, ""));
     i = 0;
     for (const char *n : kNumbers) put("readout_helpers", qPrintable(QStringLiteral("number-%1").arg(++i)), seed({"x", n}, n));
 }
