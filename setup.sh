@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl
   dpkg-dev desktop-file-utils appstream librsvg2-bin
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
