@@ -1,0 +1,259 @@
+#include "cli/args.h"
+#include <optional>
+
+namespace cli {
+namespace {
+
+const std::vector<OptionSpec> kGlobalOptions = {
+    {"device", "URL", "the device's base URL (default http://192.168.8.1)"},
+    {"json", nullptr, "print JSON (one object; watch: one object a line)"},
+    {"password-stdin", nullptr, "read the administrator password from the first line of standard input"},
+    {"login", "METHOD", "login method: new (salted SHA-256, default) or old (Base64)"},
+    {"help", nullptr, "show help (after a command: that command's help)"},
+    {"version", nullptr, "show the version"},
+};
+
+} // namespace
+
+const std::vector<CommandSpec> &commands() {
+    static const std::vector<CommandSpec> kCommands = {
+        {"signal", "", "signal levels and the serving cell",
+         "RSRP, RSRQ, SINR, RSSI (RSCP and EC/IO on 3G), band, channel with its frequencies, PCI,\n"
+         "cell id, area code, neighbours. JSON keys carry their units (rsrp_dbm, dl_freq_mhz);\n"
+         "what the device does not report, or what does not apply to the technology in use, is null.",
+         {}, 0, 0},
+        {"status", "", "operator, network type, mobile data, battery, DNS", "", {}, 0, 0},
+        {"traffic", "", "traffic counters, rates and connection times",
+         "Text as the window shows it; JSON in bytes, bytes per second and seconds.", {}, 0, 0},
+        {"info", "", "the device's information document, one element a line", "", {}, 0, 0},
+        {"watch", "", "repeat `signal` until interrupted",
+         "One line (with --json one JSON object) per reading, written at once. SIGINT or SIGTERM\n"
+         "ends it cleanly. A reading the device does not answer is skipped with a note on stderr.",
+         {{"interval", "S", "seconds between readings (default 2, at least 0.1)"},
+          {"csv", "FILE", "also append each reading to FILE as a CSV row (the window's log columns;\n"
+                          "a header first when the file is new or empty)"},
+          {"count", "N", "end after N readings"}},
+         0, 0},
+        {"bands", "", "supported and current network mode and bands",
+         "Lists the network modes and bands the device supports, marking those in force, with\n"
+         "the names lock accepts.", {}, 0, 0},
+        {"lock", "", "lock the radio to a network mode and bands",
+         "Sends the same request as the window's \"锁频\" for the same choice: the bands not named\n"
+         "keep what is in force. Only modes and bands the device supports can be chosen.",
+         {{"mode", "MODE", "auto, 2g (gsm), 3g, lte (4g), 3g-2g, lte-2g, lte-3g, 3g-4g, evdo-1x, 1x,\n"
+                           "evdo, or a mode code such as 0302"},
+          {"lte", "LIST", "LTE bands by number, e.g. 3,7,20 (or B3,B7,B20; none: no LTE band)"},
+          {"band", "LIST", "GSM/UMTS/CDMA bands by name or bit, e.g. gsm900,dcs1800,umts-b1\n"
+                           "(names as `bands` lists them; none: no such band)"}},
+         0, 0},
+        {"unlock", "", "release the lock: automatic mode, all bands", "", {}, 0, 0},
+        {"networks", "", "search the mobile networks in reach",
+         "The search takes up to a few minutes; a note on stderr says it is running.", {}, 0, 0},
+        {"register", "INDEX", "register on the network with this index of `networks`",
+         "Searches first (as `networks`), then registers on the entry whose index is exactly\n"
+         "INDEX. With --auto, returns to automatic selection instead.",
+         {{"auto", nullptr, "automatic network selection"}}, 0, 1},
+        {"reboot", "", "restart the device",
+         "Asks for confirmation on a terminal; without a terminal it needs --yes.",
+         {{"yes", nullptr, "do not ask"}}, 0, 0},
+        {"shutdown", "", "switch the device off",
+         "Asks for confirmation on a terminal; without a terminal it needs --yes.",
+         {{"yes", nullptr, "do not ask"}}, 0, 0},
+        {"data", "on|off", "switch mobile data on or off", "", {}, 1, 1},
+        {"get", "PATH", "GET a document and print the answer (the raw console)",
+         "PATH below the device's base URL, e.g. /api/device/signal.",
+         {{"no-login", nullptr, "do not log in first"}}, 1, 1},
+        {"post", "PATH BODY", "POST a request document and print the device's verdict",
+         "BODY is the inner part of the request document, e.g. \"<dataswitch>1</dataswitch>\";\n"
+         "the XML prolog with <request> and the closing </request> are added. BODY \"-\" reads it\n"
+         "from standard input.",
+         {{"no-login", nullptr, "do not log in first"}}, 2, 2},
+        {"help", "[COMMAND]", "show help", "", {}, 0, 1},
+    };
+    return kCommands;
+}
+
+const CommandSpec *findCommand(const QString &name) {
+    for (const CommandSpec &c : commands())
+        if (name == QLatin1String(c.name)) return &c;
+    return nullptr;
+}
+
+namespace {
+
+const OptionSpec *findOption(const std::vector<OptionSpec> &specs, const QString &name) {
+    for (const OptionSpec &o : specs)
+        if (name == QLatin1String(o.name)) return &o;
+    return nullptr;
+}
+
+} // namespace
+
+bool parseArguments(const QStringList &arguments, Arguments *out, QString *error) {
+    Arguments a;
+    a.loginMethod = QStringLiteral("new");
+    bool optionsEnded = false;
+    bool loginGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString arg = arguments.at(i);
+        const bool isOption = !optionsEnded && arg.startsWith(QLatin1String("-")) && arg != QLatin1String("-");
+        if (!isOption) {
+            if (!a.command) {
+                a.command = findCommand(arg);
+                if (!a.command) {
+                    *error = QStringLiteral("unknown command '%1'").arg(arg);
+                    return false;
+                }
+            } else {
+                a.positionals << arg;
+            }
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("-h")) {
+            a.help = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option '%1'").arg(arg);
+            return false;
+        }
+        QString name = arg.mid(2);
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = name.indexOf(u'='); eq >= 0) {
+            inlineValue = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        if (name == QLatin1String("password")) {
+            *error = QStringLiteral("--password is not accepted: command-line arguments are visible to "
+                                    "every user of the machine; use BRELIN_PASSWORD or --password-stdin");
+            return false;
+        }
+        const OptionSpec *spec = findOption(kGlobalOptions, name);
+        const bool global = spec != nullptr;
+        if (!spec && a.command) spec = findOption(a.command->options, name);
+        if (!spec) {
+            *error = a.command ? QStringLiteral("unknown option '--%1' for %2").arg(name, QLatin1String(a.command->name))
+                               : QStringLiteral("unknown option '--%1'").arg(name);
+            return false;
+        }
+        QString value;
+        if (spec->value) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments.at(++i);
+            } else {
+                *error = QStringLiteral("--%1 needs a value (%2)").arg(name, QLatin1String(spec->value));
+                return false;
+            }
+        } else if (inlineValue) {
+            *error = QStringLiteral("--%1 takes no value").arg(name);
+            return false;
+        }
+        if (global) {
+            if (name == QLatin1String("device")) {
+                if (!a.device.isEmpty() || value.isEmpty()) {
+                    *error = value.isEmpty() ? QStringLiteral("--device needs a URL")
+                                             : QStringLiteral("--device given twice");
+                    return false;
+                }
+                a.device = value;
+            } else if (name == QLatin1String("json")) {
+                a.json = true;
+            } else if (name == QLatin1String("password-stdin")) {
+                a.passwordStdin = true;
+            } else if (name == QLatin1String("login")) {
+                if (loginGiven || (value != QLatin1String("new") && value != QLatin1String("old"))) {
+                    *error = loginGiven ? QStringLiteral("--login given twice")
+                                        : QStringLiteral("--login must be new or old, not '%1'").arg(value);
+                    return false;
+                }
+                loginGiven = true;
+                a.loginMethod = value;
+            } else if (name == QLatin1String("help")) {
+                a.help = true;
+            } else if (name == QLatin1String("version")) {
+                a.version = true;
+            }
+            continue;
+        }
+        if (a.options.contains(name)) {
+            *error = QStringLiteral("--%1 given twice").arg(name);
+            return false;
+        }
+        a.options.insert(name, value);
+    }
+    if (a.command && !a.help) {
+        const qsizetype n = a.positionals.size();
+        if (n < a.command->minArguments || n > a.command->maxArguments) {
+            const QString synopsis = QLatin1String(a.command->arguments);
+            *error = n < a.command->minArguments
+                         ? QStringLiteral("%1 needs %2").arg(QLatin1String(a.command->name), synopsis)
+                         : QStringLiteral("%1: unexpected argument '%2'")
+                               .arg(QLatin1String(a.command->name), a.positionals.at(a.command->maxArguments));
+            return false;
+        }
+    }
+    *out = a;
+    return true;
+}
+
+namespace {
+
+QString optionLines(const std::vector<OptionSpec> &options) {
+    QString out;
+    for (const OptionSpec &o : options) {
+        QString head = QStringLiteral("  --") + QLatin1String(o.name);
+        if (o.value) head += u' ' + QLatin1String(o.value);
+        QString help = QString::fromUtf8(o.help);
+        help.replace(u'\n', QStringLiteral("\n") + QString(24, u' '));
+        out += (head.size() < 22 ? head.leftJustified(24) : head + QStringLiteral("\n") + QString(24, u' ')) +
+               help + u'\n';
+    }
+    return out;
+}
+
+} // namespace
+
+QString generalHelp() {
+    QString out = QStringLiteral(
+        "Usage: brelin-cli [--device URL] [--json] [--password-stdin] COMMAND [OPTIONS] [ARGUMENTS]\n"
+        "\n"
+        "The Brelin device from a shell: readouts, band lock, network registration, device\n"
+        "control and the raw console, through the same requests as Brelin monitor.\n"
+        "\n"
+        "Commands:\n");
+    for (const CommandSpec &c : commands()) {
+        QString head = QStringLiteral("  ") + QLatin1String(c.name);
+        if (*c.arguments) head += u' ' + QLatin1String(c.arguments);
+        out += head.leftJustified(22) + QLatin1String(c.summary) + u'\n';
+    }
+    out += QStringLiteral("\nGlobal options:\n") + optionLines(kGlobalOptions);
+    out += QStringLiteral(
+        "\n"
+        "The administrator password: the first line of standard input with --password-stdin,\n"
+        "else the environment variable BRELIN_PASSWORD, else the desktop keyring entry that\n"
+        "Brelin monitor keeps; the first of these that is given wins. It is never taken from\n"
+        "an argument.\n"
+        "\n"
+        "Exit status: 0 done, 1 the device refused or did not answer, 2 wrong usage.\n"
+        "`brelin-cli COMMAND --help` shows a command's options.\n");
+    return out;
+}
+
+QString commandHelp(const CommandSpec &c) {
+    QString out = QStringLiteral("Usage: brelin-cli [global options] ") + QLatin1String(c.name);
+    if (!c.options.empty()) out += QStringLiteral(" [OPTIONS]");
+    if (*c.arguments) out += u' ' + QLatin1String(c.arguments);
+    out += QStringLiteral("\n\n") + QString::fromUtf8(c.summary) + u'\n';
+    if (*c.details) out += u'\n' + QString::fromUtf8(c.details) + u'\n';
+    if (!c.options.empty()) out += QStringLiteral("\nOptions:\n") + optionLines(c.options);
+    out += QStringLiteral("\nGlobal options:\n") + optionLines(kGlobalOptions);
+    return out;
+}
+
+} // namespace cli

@@ -1,0 +1,50 @@
+#pragma once
+// The command line of brelin-cli: global options, the commands with their own options and
+// arguments, and the help texts. Pure: no device, no output.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace cli {
+
+struct OptionSpec {
+    const char *name;    // without "--"
+    const char *value;   // the value's name in the help; nullptr for a flag
+    const char *help;
+};
+
+struct CommandSpec {
+    const char *name;
+    const char *arguments;   // synopsis of the arguments after the options ("" for none)
+    const char *summary;     // one line
+    const char *details;     // further paragraphs of the command's help ("" for none)
+    std::vector<OptionSpec> options;
+    int minArguments, maxArguments;
+};
+
+const std::vector<CommandSpec> &commands();
+const CommandSpec *findCommand(const QString &name);
+
+struct Arguments {
+    // Global options (accepted before and after the command).
+    QString device;                 // as given; empty: not given
+    bool json = false;
+    bool passwordStdin = false;
+    QString loginMethod;            // "new" (default) or "old"
+    bool help = false;
+    bool version = false;
+    // The command, its options ("" for a flag) and its arguments.
+    const CommandSpec *command = nullptr;
+    QMap<QString, QString> options;
+    QStringList positionals;
+};
+
+// Parses the arguments after the program name. false on wrong usage, with the cause in
+// `error` (one line).
+bool parseArguments(const QStringList &arguments, Arguments *out, QString *error);
+
+QString generalHelp();
+QString commandHelp(const CommandSpec &command);
+
+} // namespace cli

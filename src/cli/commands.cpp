@@ -1,0 +1,753 @@
+// The commands of brelin-cli.
+#include "api/http.h"
+#include "api/text.h"
+#include "auth/session.h"
+#include "bands/lock_request.h"
+#include "bands/read.h"
+#include "cli/args.h"
+#include "cli/bandnames.h"
+#include "cli/cli.h"
+#include "cli/output.h"
+#include "cli/readings.h"
+#include "monitor/readouts.h"
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+
+namespace cli {
+namespace {
+
+const QString kDefaultDevice = QStringLiteral("http://192.168.8.1");
+const QString kInformationPath = QStringLiteral("/api/device/information");
+const QString kPlmnPath = QStringLiteral("/api/net/current-plmn");
+const QString kStatusPath = QStringLiteral("/api/monitoring/status");
+const QString kTrafficPath = QStringLiteral("/api/monitoring/traffic-statistics");
+const QString kSignalPath = QStringLiteral("/api/device/signal");
+const QString kDataSwitchPath = QStringLiteral("/api/dialup/mobile-dataswitch");
+const QString kControlPath = QStringLiteral("/api/device/control");
+
+bool g_stop = false;
+bool g_watching = false;
+QPointer<QEventLoop> g_interval;   // the wait between two readings of watch
+int g_deviceWaits = 0;
+
+// Marks the time a command waits for the device.
+struct DeviceWait {
+    DeviceWait() { ++g_deviceWaits; }
+    ~DeviceWait() { --g_deviceWaits; }
+    DeviceWait(const DeviceWait &) = delete;
+    DeviceWait &operator=(const DeviceWait &) = delete;
+};
+
+struct Context {
+    Context(const Io &io, const Arguments &args, const QString &base) : io(io), args(args), base(base) {}
+    const Io &io;
+    Arguments args;
+    QString base;                        // the device's base URL
+    login::Method method = login::Method::New;
+    std::optional<QString> stdinPassword;
+    std::optional<QString> password;     // once found
+    bool passwordLookedUp = false;
+    QString passwordProblem;
+    int status = kFailed;                // what a failed step returns
+
+    bool has(const char *option) const { return args.options.contains(QLatin1String(option)); }
+    QString option(const char *option) const { return args.options.value(QLatin1String(option)); }
+};
+
+// One line on stderr, device text in it escaped. Returns the status given.
+int fail(Context &c, const QString &message, int status = kFailed) {
+    c.io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
+    c.status = status;
+    return status;
+}
+
+void note(const Context &c, const QString &message) {
+    c.io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
+}
+
+QString noAnswer(const Context &c, const QString &error) {
+    return QStringLiteral("no answer from %1 (%2)").arg(c.base, error.isEmpty() ? QStringLiteral("no reply") : error);
+}
+
+// "error 125002: 操作失败！需要登录！" for a code of the device's error table.
+QString refusal(const QString &code) {
+    if (code.isEmpty() || code == kNA) return QStringLiteral("an error document without a code");
+    const QString message = api::errorMessageFor(QStringLiteral("<code>%1</code>").arg(code));
+    return message.isEmpty() ? QStringLiteral("error %1").arg(code) : QStringLiteral("error %1: %2").arg(code, message);
+}
+
+// A document, as ApiGet returns it. Nothing when the device did not answer, or when it
+// refused a `required` document (told on stderr); a refused optional document reads "N/A",
+// as in the window.
+std::optional<QString> read(Context &c, const QString &path, bool required = true, int timeoutMs = 0) {
+    const DeviceWait wait;
+    const api::Result r = api::getDocument(c.base + path, timeoutMs);
+    if (r.outcome == api::Outcome::NoAnswer) {
+        fail(c, noAnswer(c, r.error));
+        return std::nullopt;
+    }
+    if (r.outcome == api::Outcome::Refused && required) {
+        fail(c, QStringLiteral("the device refused GET %1: %2").arg(path, refusal(r.code)));
+        return std::nullopt;
+    }
+    return r.text;
+}
+
+// A request document; true when the device confirmed it. The verdict (ApiPost's text) in
+// `verdict`; a refusal or no answer told on stderr.
+bool send(Context &c, const QString &path, const QString &body, QString *verdict) {
+    const DeviceWait wait;
+    const api::Result r = api::postDocument(c.base + path, body);
+    *verdict = r.text;
+    switch (r.outcome) {
+    case api::Outcome::Success: return true;
+    case api::Outcome::NoAnswer: fail(c, noAnswer(c, r.error)); return false;
+    case api::Outcome::Refused:
+        fail(c, QStringLiteral("the device refused POST %1: %2").arg(path, r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code)));
+        return false;
+    case api::Outcome::Answer:
+        fail(c, QStringLiteral("the device did not confirm POST %1: %2").arg(path, r.text));
+        return false;
+    }
+    return false;
+}
+
+// ---- password and login
+
+// The administrator password: --password-stdin, else BRELIN_PASSWORD, else the keyring.
+std::optional<QString> password(Context &c) {
+    if (c.passwordLookedUp) return c.password;
+    c.passwordLookedUp = true;
+    if (c.args.passwordStdin) {
+        c.password = c.stdinPassword;
+    } else if (const auto env = c.io.env ? c.io.env("BRELIN_PASSWORD") : std::nullopt; env && !env->isEmpty()) {
+        c.password = *env;
+    } else if (c.io.storedPassword) {
+        c.password = c.io.storedPassword(&c.passwordProblem);
+        if (c.password && c.password->isEmpty()) c.password.reset();
+    }
+    return c.password;
+}
+
+// The window's login guard: logged in already, or after one login.
+bool loggedIn(Context &c) {
+    const DeviceWait wait;
+    std::optional<login::Outcome> outcome;
+    bool noPassword = false;
+    const bool ok = login::EnsureLoggedIn(c.base, [&] {
+        const std::optional<QString> pw = password(c);
+        if (!pw) {
+            noPassword = true;
+            return;
+        }
+        outcome = login::LogIn(c.base, c.method, *pw);
+    });
+    if (ok) return true;
+    // Why: a device that does not answer first, then what the login said.
+    const api::Result probe = api::getDocument(c.base + login::kStatePath);
+    if (probe.outcome == api::Outcome::NoAnswer) {
+        fail(c, noAnswer(c, probe.error));
+    } else if (noPassword) {
+        QString why = QStringLiteral("no administrator password: use --password-stdin or BRELIN_PASSWORD, "
+                                     "or store it with Brelin monitor");
+        if (!c.passwordProblem.isEmpty()) why += QStringLiteral(" (the keyring: %1)").arg(c.passwordProblem);
+        fail(c, why, kUsage);
+    } else if (outcome && !outcome->success) {
+        fail(c, QStringLiteral("login failed: ") + outcome->message);
+    } else {
+        fail(c, QStringLiteral("login failed: the device still reports the session as logged out"));
+    }
+    return false;
+}
+
+// ---- printing
+
+void print(const Context &c, const Record &record) {
+    c.io.out(c.args.json ? renderJson(toJson(record)) : renderText(record));
+}
+
+void printVerdict(const Context &c, const QString &verdict) {
+    if (c.args.json)
+        c.io.out(renderJson(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("message"), verdict}}));
+    else
+        c.io.out(escapeText(verdict).toUtf8() + '\n');
+}
+
+// ---- readouts
+
+std::optional<SignalAnswers> readSignal(Context &c, const QString &information) {
+    SignalAnswers a;
+    a.information = information;
+    const auto plmn = read(c, kPlmnPath, false);
+    if (!plmn) return std::nullopt;
+    a.plmn = *plmn;
+    const auto status = read(c, kStatusPath, false);
+    if (!status) return std::nullopt;
+    a.status = *status;
+    const auto signal = read(c, kSignalPath);
+    if (!signal) return std::nullopt;
+    a.signal = *signal;
+    return a;
+}
+
+int cmdSignal(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    const auto info = read(c, kInformationPath, false);
+    if (!info) return c.status;
+    const auto answers = readSignal(c, *info);
+    if (!answers) return c.status;
+    print(c, signalRecord(*answers));
+    return kOk;
+}
+
+int cmdStatus(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    StatusAnswers a;
+    const auto plmn = read(c, kPlmnPath, false);
+    if (!plmn) return c.status;
+    const auto status = read(c, kStatusPath);
+    if (!status) return c.status;
+    const auto data = read(c, kDataSwitchPath, false);
+    if (!data) return c.status;
+    a.plmn = *plmn;
+    a.status = *status;
+    a.dataSwitch = *data;
+    print(c, statusRecord(a));
+    return kOk;
+}
+
+int cmdTraffic(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    const auto traffic = read(c, kTrafficPath);
+    if (!traffic) return c.status;
+    print(c, trafficRecord(*traffic));
+    return kOk;
+}
+
+int cmdInfo(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    const auto info = read(c, kInformationPath);
+    if (!info) return c.status;
+    print(c, infoRecord(*info));
+    return kOk;
+}
+
+// ---- watch
+
+// The time of a reading: ISO 8601 with the local zone's offset.
+QString readingTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QByteArray watchLine(const QString &time, const Record &signal) {
+    static const char *const kKeys[] = {"plmn",     "band",     "earfcn",   "pci",     "sc",      "cell_id",
+                                        "rsrp_dbm", "rscp_dbm", "rsrq_db", "ecio_db", "sinr_db", "rssi_dbm"};
+    QStringList parts{time, textOf(signal, QStringLiteral("technology"))};
+    for (const char *key : kKeys)
+        for (const Item &i : signal)
+            if (i.inText && i.key == QLatin1String(key)) parts << i.label + u' ' + i.text;
+    return escapeText(parts.join(QStringLiteral("  "))).toUtf8() + '\n';
+}
+
+int cmdWatch(Context &c) {
+    g_watching = true;
+    const auto done = qScopeGuard([] { g_watching = false; });
+    double interval = 2;
+    if (c.has("interval")) {
+        bool ok = false;
+        interval = c.option("interval").toDouble(&ok);
+        if (!ok || !std::isfinite(interval) || interval < 0.1 || interval > 86400)
+            return fail(c, QStringLiteral("--interval must be a number of seconds from 0.1 to 86400"), kUsage);
+    }
+    qint64 count = -1;
+    if (c.has("count")) {
+        bool ok = false;
+        count = c.option("count").toLongLong(&ok);
+        if (!ok || count < 1) return fail(c, QStringLiteral("--count must be a whole number of 1 or more"), kUsage);
+    }
+    QFile csv;
+    if (c.has("csv")) {
+        csv.setFileName(c.option("csv"));
+        if (!csv.open(QIODevice::WriteOnly | QIODevice::Append))
+            return fail(c, QStringLiteral("cannot write %1: %2").arg(c.option("csv"), csv.errorString()), kUsage);
+    }
+
+    if (!loggedIn(c)) return c.status;
+    const auto info = read(c, kInformationPath, false);
+    if (!info) return c.status;
+
+    for (qint64 n = 0; !g_stop && (count < 0 || n < count);) {
+        const bool last = count > 0 && n + 1 == count;
+        std::optional<SignalAnswers> answers = readSignal(c, *info);
+        std::optional<QString> traffic;
+        if (answers) traffic = read(c, kTrafficPath, false);
+        if (answers && traffic && answers->signal == kNA && !login::IsLoggedIn(c.base)) {
+            // The session has expired: log in once, as the window's periodic refresh does;
+            // failing that, the watch ends.
+            if (!loggedIn(c)) return c.status;
+            answers = readSignal(c, *info);
+        }
+        if (!answers || !traffic) {
+            if (g_stop) break;
+            note(c, QStringLiteral("no reading this time; trying again"));
+        } else {
+            const QString time = readingTime();
+            const Record signal = signalRecord(*answers);
+            const Record rates = trafficRecord(*traffic);
+            if (c.args.json) {
+                QJsonObject o = toJson(signal);
+                o.insert(QStringLiteral("time"), time);
+                for (const char *key : {"dl_rate_bytes_per_s", "ul_rate_bytes_per_s"})
+                    o.insert(QLatin1String(key), valueOf(rates, QLatin1String(key)));
+                c.io.out(renderJson(o));
+            } else {
+                c.io.out(watchLine(time, signal));
+            }
+            if (csv.isOpen()) {
+                // TODO(csv)
+                csv.flush();
+            }
+            ++n;
+        }
+        if (last || g_stop) break;
+        QEventLoop loop;
+        g_interval = &loop;
+        QTimer::singleShot(int(std::lround(interval * 1000)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return kOk;
+}
+
+// ---- bands
+
+struct BandState {
+    bands::SupportedList supported;
+    bands::InForce inForce;
+    bands::Boxes boxes = bands::Boxes::atStart();
+};
+
+// The window's read of the supported bands ("显示设备频段"), on the model only.
+std::optional<BandState> readBands(Context &c) {
+    BandState s;
+    const auto list = read(c, bands::kNetModeListPath);
+    if (!list) return std::nullopt;
+    s.supported = bands::ReadSupportedList(*list);
+    bands::ApplySupportedList(s.boxes, s.supported);
+    if (s.supported.lteListUnavailable) {
+        const auto info = read(c, bands::kInformationPath, false);
+        if (!info) return std::nullopt;
+        note(c, TextBetween(*info, QStringLiteral("<DeviceName>"), QStringLiteral("</DeviceName>")) +
+                    bands::kLteListUnavailableNotice);
+    }
+    const auto mode = read(c, bands::kNetModePath);
+    if (!mode) return std::nullopt;
+    s.inForce = bands::ReadInForce(*mode);
+    bands::ApplyInForce(s.boxes, s.inForce, s.supported.lteListUnavailable);
+    return s;
+}
+
+bool selectable(const bands::Box &b) { return b.enabled && b.visible; }
+
+QString mark(bool on) { return on ? QStringLiteral("*") : QStringLiteral(" "); }
+
+QString supportedModes(const BandState &s) {
+    QStringList names;
+    for (int i = 0; i < bands::kOptionCount; ++i)
+        if (s.supported.modes[std::size_t(i)]) names << modeName(i);
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+int cmdBands(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    const auto s = readBands(c);
+    if (!s) return c.status;
+    const int inForce = bands::OptionForMode(s->inForce.mode);
+
+    QJsonArray modes, networkBands, lteBands;
+    QString text;
+    text += QStringLiteral("Network mode   %1\n")
+                .arg(inForce >= 0 ? QStringLiteral("%1 (%2, code %3)")
+                                        .arg(QString::fromUtf8(bands::modeEntry(inForce).caption), modeName(inForce),
+                                             QLatin1String(bands::modeEntry(inForce).code))
+                                  : s->inForce.mode);
+    text += QStringLiteral("NetworkBand    %1\nLTEBand        %2\n").arg(s->inForce.networkBand, s->inForce.lteBand);
+    text += QStringLiteral("\nModes the device supports (* in force):\n");
+    for (int i = 0; i < bands::kOptionCount; ++i) {
+        if (!s->supported.modes[std::size_t(i)]) continue;
+        const bands::Entry &e = bands::modeEntry(i);
+        modes.append(QJsonObject{{QStringLiteral("name"), modeName(i)},
+                                 {QStringLiteral("caption"), QString::fromUtf8(e.caption)},
+                                 {QStringLiteral("code"), QLatin1String(e.code)},
+                                 {QStringLiteral("in_force"), i == inForce}});
+        text += QStringLiteral("  %1 %2 %3 %4\n")
+                    .arg(mark(i == inForce))
+                    .arg(modeName(i).leftJustified(8), QString::fromUtf8(e.caption).leftJustified(10),
+                         QLatin1String(e.code));
+    }
+    text += QStringLiteral("\nGSM/UMTS/CDMA bands (--band; * on):\n");
+    for (int b = 0; b < bands::kBandCount; ++b) {
+        const bands::Box &box = s->boxes.band[std::size_t(b)];
+        if (!selectable(box)) continue;
+        const QString caption = captionOf(bands::bandEntry(b));
+        networkBands.append(QJsonObject{{QStringLiteral("bit"), b},
+                                        {QStringLiteral("name"), bandName(b)},
+                                        {QStringLiteral("caption"), caption},
+                                        {QStringLiteral("on"), box.ticked}});
+        text += QStringLiteral("  %1 %2 %3 %4\n")
+                    .arg(mark(box.ticked))
+                    .arg(b, 2)
+                    .arg(bandName(b).leftJustified(10), caption);
+    }
+    text += QStringLiteral("\nLTE bands (--lte; * on):\n");
+    for (int i = 0; i < bands::kLteCount; ++i) {
+        const bands::Box &box = s->boxes.lte[std::size_t(i)];
+        if (!selectable(box)) continue;
+        const QString caption = captionOf(bands::lteEntry(i));
+        lteBands.append(QJsonObject{{QStringLiteral("band"), i + 1},
+                                    {QStringLiteral("caption"), caption},
+                                    {QStringLiteral("on"), box.ticked}});
+        text += QStringLiteral("  %1 %2 %3\n").arg(mark(box.ticked)).arg(i + 1, 2).arg(caption);
+    }
+    if (c.args.json) {
+        QJsonObject mode{{QStringLiteral("code"), textValue(s->inForce.mode)}};
+        if (inForce >= 0) {
+            mode.insert(QStringLiteral("name"), modeName(inForce));
+            mode.insert(QStringLiteral("caption"), QString::fromUtf8(bands::modeEntry(inForce).caption));
+        }
+        c.io.out(renderJson(QJsonObject{
+            {QStringLiteral("network_mode"), mode},
+            {QStringLiteral("network_band_mask"), textValue(s->inForce.networkBand)},
+            {QStringLiteral("lte_band_mask"), textValue(s->inForce.lteBand)},
+            {QStringLiteral("lte_list_unavailable"), s->supported.lteListUnavailable},
+            {QStringLiteral("modes"), modes},
+            {QStringLiteral("bands"), networkBands},
+            {QStringLiteral("lte_bands"), lteBands}}));
+    } else {
+        c.io.out(escapeText(text, true).toUtf8());
+    }
+    return kOk;
+}
+
+int cmdLock(Context &c) {
+    // The choice first: what is wrong with it needs no device.
+    if (!c.has("mode")) return fail(c, QStringLiteral("lock needs --mode (see `brelin-cli lock --help`)"), kUsage);
+    const std::optional<int> mode = modeFor(c.option("mode"));
+    if (!mode) return fail(c, QStringLiteral("unknown network mode '%1'").arg(c.option("mode")), kUsage);
+
+    std::optional<QList<int>> lte;   // LTE band numbers; nothing: keep those in force
+    if (c.has("lte")) {
+        const auto items = listItems(c.option("lte"));
+        if (!items) return fail(c, QStringLiteral("--lte: an empty item in '%1'").arg(c.option("lte")), kUsage);
+        lte = QList<int>();
+        for (const QString &item : *items) {
+            const auto band = lteBandFor(item);
+            if (!band) return fail(c, QStringLiteral("--lte: '%1' is no LTE band (1 to 48)").arg(item), kUsage);
+            lte->append(*band);
+        }
+    }
+    struct Named {
+        QString item;
+        QList<int> bits;
+        bool group;
+    };
+    std::optional<QList<Named>> named;   // nothing: keep those in force
+    if (c.has("band")) {
+        const auto items = listItems(c.option("band"));
+        if (!items) return fail(c, QStringLiteral("--band: an empty item in '%1'").arg(c.option("band")), kUsage);
+        named = QList<Named>();
+        for (const QString &item : *items) {
+            bool group = false;
+            const QList<int> bits = bandBitsFor(item, &group);
+            if (bits.isEmpty())
+                return fail(c, QStringLiteral("--band: unknown band '%1' (`brelin-cli bands` lists them)").arg(item), kUsage);
+            named->append({item, bits, group});
+        }
+    }
+
+    if (!loggedIn(c)) return c.status;
+    auto s = readBands(c);
+    if (!s) return c.status;
+    if (!s->supported.modes[std::size_t(*mode)])
+        return fail(c, QStringLiteral("the device does not support the mode %1 (it supports: %2)")
+                           .arg(modeName(*mode), supportedModes(*s)), kUsage);
+
+    if (lte) {
+        for (int band : *lte)
+            if (!selectable(s->boxes.lte[std::size_t(band - 1)]))
+                return fail(c, QStringLiteral("the device does not offer LTE band %1%2").arg(band).arg(
+                                   s->supported.lteListUnavailable
+                                       ? QStringLiteral(" (it lists only the bands on now; unlock first)")
+                                       : QString()), kUsage);
+        for (bands::Box &b : s->boxes.lte) b.ticked = false;
+        for (int band : *lte) s->boxes.lte[std::size_t(band - 1)].ticked = true;
+    }
+    if (named) {
+        QList<int> bits;
+        for (const Named &n : *named) {
+            QList<int> offered;
+            for (int bit : n.bits)
+                if (selectable(s->boxes.band[std::size_t(bit)])) offered << bit;
+            if (offered.isEmpty() || (!n.group && offered.size() != n.bits.size()))
+                return fail(c, QStringLiteral("the device does not offer the band '%1'").arg(n.item), kUsage);
+            bits << offered;
+        }
+        for (bands::Box &b : s->boxes.band) b.ticked = false;
+        for (int bit : bits) s->boxes.band[std::size_t(bit)].ticked = true;
+    }
+
+    const QString body = bands::LockBody(QLatin1String(bands::modeEntry(*mode).code), s->boxes);
+    QString verdict;
+    if (!send(c, bands::kNetModePath, body, &verdict)) return c.status;
+    printVerdict(c, verdict);
+    return kOk;
+}
+
+int cmdUnlock(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    QString verdict;
+    if (!send(c, bands::kNetModePath, bands::ReleaseBody(), &verdict)) return c.status;
+    printVerdict(c, verdict);
+    return kOk;
+}
+
+// ---- device control
+
+// On a terminal: asks; without one: refuses unless --yes.
+bool confirmed(Context &c, const QString &question) {
+    if (c.has("yes")) return true;
+    if (!c.io.stdinIsTerminal || !c.io.readLine) {
+        fail(c, QStringLiteral("%1 needs confirmation: no terminal to ask on, pass --yes")
+                    .arg(QLatin1String(c.args.command->name)), kUsage);
+        return false;
+    }
+    c.io.err(escapeText(question).toUtf8() + " [y/N] ");
+    const auto answer = c.io.readLine();
+    const QString a = answer ? QString::fromUtf8(*answer).trimmed().toLower() : QString();
+    if (a == QLatin1String("y") || a == QLatin1String("yes")) return true;
+    fail(c, QStringLiteral("not confirmed; nothing sent"));
+    return false;
+}
+
+int control(Context &c, const QString &question, const QString &path, const QString &body) {
+    if (!question.isEmpty() && !confirmed(c, question)) return c.status;
+    if (!loggedIn(c)) return c.status;
+    QString verdict;
+    if (!send(c, path, body, &verdict)) return c.status;
+    printVerdict(c, verdict);
+    return kOk;
+}
+
+int cmdReboot(Context &c) {
+    return control(c, QStringLiteral("Restart the device at %1?").arg(c.base), kControlPath,
+                   RequestProlog + QStringLiteral("<Control>1</Control></request>"));
+}
+
+int cmdShutdown(Context &c) {
+    return control(c, QStringLiteral("Switch off the device at %1?").arg(c.base), kControlPath,
+                   RequestProlog + QStringLiteral("<Control>4</Control></request>"));
+}
+
+int cmdData(Context &c) {
+    const QString state = c.args.positionals.value(0).toLower();
+    if (state != QLatin1String("on") && state != QLatin1String("off"))
+        return fail(c, QStringLiteral("data needs on or off, not '%1'").arg(c.args.positionals.value(0)), kUsage);
+    const bool on = state == QLatin1String("on");
+    return control(c, QString(), kDataSwitchPath,
+                   RequestProlog + (on ? QStringLiteral("<dataswitch>1</dataswitch></request>")
+                                       : QStringLiteral("<dataswitch>0</dataswitch></request>")));
+}
+
+// ---- raw console
+
+// A path below the base URL: blanks removed (as the window's console does), a leading "/",
+// no control characters.
+std::optional<QString> consolePath(Context &c, const QString &given) {
+    QString path = given;
+    path.remove(u' ');
+    for (const QChar ch : path) {
+        if (ch.category() == QChar::Other_Control) {
+            fail(c, QStringLiteral("the path holds a control character"), kUsage);
+            return std::nullopt;
+        }
+    }
+    if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//"))) {
+        fail(c, QStringLiteral("the path must begin with one \"/\", e.g. /api/device/signal"), kUsage);
+        return std::nullopt;
+    }
+    return path;
+}
+
+int cmdGet(Context &c) {
+    const auto path = consolePath(c, c.args.positionals.value(0));
+    if (!path) return c.status;
+    if (!c.has("no-login") && !loggedIn(c)) return c.status;
+    const auto answer = read(c, *path);
+    if (!answer) return c.status;
+    if (c.args.json) {
+        c.io.out(renderJson(QJsonObject{{QStringLiteral("path"), *path}, {QStringLiteral("answer"), *answer}}));
+    } else {
+        QByteArray out = escapeText(*answer, true).toUtf8();
+        if (!out.endsWith('\n')) out += '\n';
+        c.io.out(out);
+    }
+    return kOk;
+}
+
+int cmdPost(Context &c) {
+    const auto path = consolePath(c, c.args.positionals.value(0));
+    if (!path) return c.status;
+    QString inner = c.args.positionals.value(1);
+    if (inner == QLatin1String("-")) {
+        if (c.args.passwordStdin)
+            return fail(c, QStringLiteral("the body and the password cannot both come from standard input"), kUsage);
+        QStringList lines;
+        while (const auto line = c.io.readLine ? c.io.readLine() : std::nullopt) lines << QString::fromUtf8(*line);
+        inner = lines.join(u'\n');
+    }
+    if (!c.has("no-login") && !loggedIn(c)) return c.status;
+    const DeviceWait wait;
+    const api::Result r = api::postDocument(c.base + *path, RequestProlog + inner + QStringLiteral("</request>"));
+    switch (r.outcome) {
+    case api::Outcome::NoAnswer: return fail(c, noAnswer(c, r.error));
+    case api::Outcome::Refused:
+        return fail(c, QStringLiteral("the device refused POST %1: %2")
+                           .arg(*path, r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code)));
+    case api::Outcome::Success:
+    case api::Outcome::Answer:
+        if (c.args.json)
+            c.io.out(renderJson(QJsonObject{{QStringLiteral("ok"), r.outcome == api::Outcome::Success},
+                                            {QStringLiteral("message"), r.text}}));
+        else
+            c.io.out(escapeText(r.text, true).toUtf8() + '\n');
+        return kOk;
+    }
+    return kOk;
+}
+
+// ---- the device URL
+
+// The device's base URL from --device: "http://" and a host (with an optional port), nothing
+// after it but slashes.
+std::optional<QString> deviceBase(const QString &given, QString *error) {
+    QString url = given.trimmed();
+    while (url.endsWith(u'/')) url.chop(1);
+    const QUrl u(url, QUrl::StrictMode);
+    if (!url.startsWith(QLatin1String("http://")) || !u.isValid() || u.host().isEmpty() || !u.path().isEmpty() ||
+        u.hasQuery() || u.hasFragment() || !u.userInfo().isEmpty()) {
+        *error = QStringLiteral("--device must be http://ADDRESS[:PORT], not '%1'").arg(given);
+        return std::nullopt;
+    }
+    return url;
+}
+
+// Requests may go only to the device (a redirect elsewhere is refused), and wherever the
+// guard in force allows.
+class DeviceOnly {
+public:
+    explicit DeviceOnly(const QString &base) : previous_(api::requestGuard()) {
+        const QUrl device(base);
+        api::setRequestGuard([device, previous = previous_](const QUrl &url) {
+            const bool same = url.scheme() == device.scheme() &&
+                              url.host().compare(device.host(), Qt::CaseInsensitive) == 0 &&
+                              url.port(80) == device.port(80);
+            return same && (!previous || previous(url));
+        });
+    }
+    ~DeviceOnly() { api::setRequestGuard(previous_); }
+    DeviceOnly(const DeviceOnly &) = delete;
+    DeviceOnly &operator=(const DeviceOnly &) = delete;
+
+private:
+    api::RequestGuard previous_;
+};
+
+} // namespace
+
+void requestStop() {
+    g_stop = true;
+    if (g_interval) g_interval->quit();
+}
+
+bool watching() { return g_watching; }
+
+bool waitingForDevice() { return g_deviceWaits > 0; }
+
+int run(const QStringList &arguments, const Io &io) {
+    g_stop = false;
+    Arguments args;
+    QString error;
+    auto usage = [&](const QString &message, const CommandSpec *command) {
+        io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
+        io.err(command ? QStringLiteral("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(command->name)).toUtf8()
+                       : QByteArrayLiteral("Try 'brelin-cli --help'.\n"));
+        return int(kUsage);
+    };
+    if (!parseArguments(arguments, &args, &error)) {
+        // The command named so far, for the hint.
+        const CommandSpec *command = nullptr;
+        for (const QString &a : arguments)
+            if ((command = findCommand(a))) break;
+        return usage(error, command);
+    }
+    if (args.version) {
+        io.out(QStringLiteral("brelin-cli %1.%2.%3\n")
+                   .arg(BRELIN_VERSION_MAJOR)
+                   .arg(BRELIN_VERSION_MINOR)
+                   .arg(BRELIN_VERSION_PATCH)
+                   .toUtf8());
+        return kOk;
+    }
+    if (args.command && QLatin1String(args.command->name) == QLatin1String("help")) {
+        if (args.positionals.isEmpty()) {
+            io.out(generalHelp().toUtf8());
+            return kOk;
+        }
+        const CommandSpec *about = findCommand(args.positionals.first());
+        if (!about) return usage(QStringLiteral("unknown command '%1'").arg(args.positionals.first()), nullptr);
+        io.out(commandHelp(*about).toUtf8());
+        return kOk;
+    }
+    if (args.help) {
+        io.out((args.command ? commandHelp(*args.command) : generalHelp()).toUtf8());
+        return kOk;
+    }
+    if (!args.command) return usage(QStringLiteral("no command given"), nullptr);
+
+    const auto base = deviceBase(args.device.isEmpty() ? kDefaultDevice : args.device, &error);
+    if (!base) return usage(error, args.command);
+
+    Context c(io, args, *base);
+    c.method = args.loginMethod == QLatin1String("old") ? login::Method::Old : login::Method::New;
+    if (args.passwordStdin) {
+        const auto line = io.readPassword ? io.readPassword() : std::nullopt;
+        if (!line || line->isEmpty())
+            return usage(QStringLiteral("--password-stdin: no password on standard input"), args.command);
+        c.stdinPassword = QString::fromUtf8(*line);
+    }
+    const QString name = QLatin1String(args.command->name);
+    if (name == QLatin1String("register") &&
+        c.has("auto") == !args.positionals.isEmpty())
+        return usage(QStringLiteral("register needs an INDEX or --auto (not both)"), args.command);
+
+    const DeviceOnly guard(c.base);
+    using Handler = int (*)(Context &);
+    static const QList<QPair<const char *, Handler>> kHandlers = {
+        {"signal", cmdSignal},   {"status", cmdStatus}, {"traffic", cmdTraffic}, {"info", cmdInfo},
+        {"watch", cmdWatch},     {"bands", cmdBands},   {"lock", cmdLock},       {"unlock", cmdUnlock},
+        {"reboot", cmdReboot},   {"shutdown", cmdShutdown}, {"data", cmdData},   {"get", cmdGet},
+        {"post", cmdPost},
+    };
+    for (const auto &[command, handler] : kHandlers)
+        if (name == QLatin1String(command)) return handler(c);
+    return fail(c, QStringLiteral("%1 is not available yet").arg(name));
+}
+
+} // namespace cli

@@ -1,0 +1,116 @@
+// brelin-cli: the Brelin device from a shell. The commands live in the brelin_cli library
+// (cli.h); this is the program around them: arguments, standard streams, the keyring, and
+// SIGINT/SIGTERM, which end a running watch cleanly.
+#include "app/passwordstore.h"
+#include "cli/cli.h"
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int signal) {
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void write(FILE *stream, const QByteArray &bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// One line of standard input without its line end (LF, or CR LF); nothing at the end.
+std::optional<QByteArray> readLine() {
+    char *line = nullptr;
+    size_t capacity = 0;
+    const ssize_t n = ::getline(&line, &capacity, stdin);
+    if (n < 0) {
+        std::free(line);
+        return std::nullopt;
+    }
+    QByteArray out(line, n);
+    std::free(line);
+    if (out.endsWith('\n')) out.chop(1);
+    if (out.endsWith('\r')) out.chop(1);
+    return out;
+}
+
+// The password line; on a terminal asked for, without echo.
+std::optional<QByteArray> readPassword() {
+    if (!::isatty(STDIN_FILENO)) return readLine();
+    write(stderr, "Password: ");
+    termios saved{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    const std::optional<QByteArray> line = readLine();
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    write(stderr, "\n");
+    return line;
+}
+
+std::optional<QString> storedPassword(QString *problem) {
+    KeyringPasswordStore store(nullptr, QStringLiteral("brelin-monitor"));
+    QObject::connect(&store, &PasswordStore::unavailable, [problem](const QString &reason) { *problem = reason; });
+    return store.load();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brelin-cli"));
+
+    // SIGINT and SIGTERM reach the event loop through a socket pair. Outside watch they end the
+    // program as usual; a watch waiting between readings ends after it; a watch waiting for the
+    // device ends at once (every line and CSV row already written out in full).
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+        std::perror("brelin-cli: socketpair");
+        return 1;
+    }
+    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        if (::read(g_signalPipe[0], &byte, 1) != 1) return;
+        const int signal = byte;
+        if (!cli::watching()) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+            return;
+        }
+        if (cli::waitingForDevice()) {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        cli::requestStop();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+
+    cli::Io io;
+    io.out = [](const QByteArray &b) { write(stdout, b); };
+    io.err = [](const QByteArray &b) { write(stderr, b); };
+    io.readLine = readLine;
+    io.readPassword = readPassword;
+    io.stdinIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    io.env = [](const char *name) -> std::optional<QString> {
+        if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+        return qEnvironmentVariable(name);
+    };
+    io.storedPassword = storedPassword;
+    return cli::run(app.arguments().mid(1), io);
+}

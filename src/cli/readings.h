@@ -1,0 +1,44 @@
+#pragma once
+// The readouts of the command-line tool: the device's answers in, records out, through the
+// same parsing and formatting functions as the window's refresh. No network.
+#include "cli/output.h"
+#include "monitor/readouts.h"
+#include <QString>
+
+namespace cli {
+
+// The documents a signal reading needs, as the full refresh reads them.
+struct SignalAnswers {
+    QString information;   // /api/device/information: the device name for the model rules
+    QString plmn;          // /api/net/current-plmn: the technology (Rat)
+    QString status;        // /api/monitoring/status: no service, the network type
+    QString signal;        // /api/device/signal
+};
+
+// The technology code of a reading: from the operator's Rat, 0 when the status says
+// "No Service" (or the Rat is unknown).
+short technologyOf(const SignalAnswers &a);
+
+// Signal and cell readouts. Keys stay the same on every technology; what does not apply to
+// the technology in use is null in JSON and left out of the text.
+Record signalRecord(const SignalAnswers &a);
+
+// Operator, technology, network type, mobile data, battery, signal icon, DNS.
+struct StatusAnswers {
+    QString plmn, status, dataSwitch;
+};
+Record statusRecord(const StatusAnswers &a);
+
+// The eight traffic readouts; JSON in bytes, bytes per second and seconds.
+Record trafficRecord(const QString &trafficAnswer);
+
+// The device information as the window's information view shows it: one element a line,
+// its name and its text (JSON: name to text).
+Record infoRecord(const QString &informationAnswer);
+
+// The value of `key` in a record, or null.
+QJsonValue valueOf(const Record &record, const QString &key);
+// The text of `key` in a record, or "N/A".
+QString textOf(const Record &record, const QString &key);
+
+} // namespace cli
