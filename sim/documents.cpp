@@ -85,6 +85,7 @@ Elements signal(const Snapshot &s) {
         set("enodeb_id", "0107187");
         set("cqi0", "11");
         set("cqi1", "10");
+        moveToCell(e, s);
         break;
     case Profile::Umts:
         set("sc", "123");

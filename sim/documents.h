@@ -19,6 +19,7 @@ struct Snapshot {
     bool dataSwitch = true;
     QString netMode, networkBand, lteBand;
     QString plmn, plmnRat;         // manual registration; empty for automatic selection
+    int cell = 0;                  // LTE serving cell: 0 the profile's own (sim/cells.cpp)
 };
 
 struct Network {
@@ -35,6 +36,10 @@ Elements netModeList(const Snapshot &s);
 Elements netMode(const Snapshot &s);
 Elements plmnList(const Snapshot &s);
 Elements dataSwitch(const Snapshot &s);
+
+// Handovers (sim/cells.cpp): the LTE signal document of serving cell `s.cell`.
+inline constexpr int kServingCells = 3;
+void moveToCell(Elements &e, const Snapshot &s);
 
 // Replaces the element `tag` (or appends it when absent).
 void setElement(Elements &e, const QByteArray &tag, const QByteArray &value);

@@ -66,6 +66,9 @@ struct Options {
     int scanMs = 3000;                // how long the network scan takes
     bool drift = true;                // levels and counters move a little over time
     QString deviceName = QStringLiteral("BRL-X600");   // <DeviceName> of the information document
+    // LTE handovers: every this many seconds the serving cell moves on to the next of three
+    // (PCI, band, channel and levels change); 0: it stays (sim/cells.cpp).
+    int handoverSec = 0;
 };
 
 class Device {
