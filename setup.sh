@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, testing and running Brelin monitor need.
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
+# qt6-charts-dev: only bench/history_bench.cpp links it (the comparison with the painted plot).
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev libqt6webenginecore6-bin
@@ -10,6 +11,7 @@ PACKAGES=(
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl
+  qt6-charts-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -132,11 +132,14 @@ bool CsvLogFile::append(const QStringList &fields, QString *error) {
     return write(CsvLine(fields), error);
 }
 
-// The whole line in one write to the system: a row is either in the file or not at all.
+// The whole line in one write to the system: a row is either in the file or not at all. A
+// write cut short (a full disk) is taken back, so the file never ends in half a row.
 bool CsvLogFile::write(const QString &line, QString *error) {
     const QByteArray bytes = line.toUtf8();
+    const qint64 before = file_.size();
     if (file_.write(bytes) != bytes.size()) {
         *error = file_.errorString();
+        file_.resize(before);
         file_.close();
         return false;
     }

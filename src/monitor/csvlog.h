@@ -51,7 +51,8 @@ struct TrafficRates {
 TrafficRates TrafficRatesOf(const QString &trafficAnswer);
 
 // The log file: appended to, one whole row per write, each row handed to the system as it is
-// written, so a process that is killed loses no row it has written.
+// written, so a process that is killed loses no row it has written, and a write cut short is
+// taken back.
 class CsvLogFile {
 public:
     // Opens `path` for appending (created when missing); a new or empty file gets `header`

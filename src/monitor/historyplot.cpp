@@ -56,6 +56,7 @@ HistoryPlot::HistoryPlot(const SignalHistory &history, QWidget *parent)
     : QWidget(parent), history_(history) {
     setObjectName(QStringLiteral("picHistory"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("信号历史图"));   // the signal history plot
     const char *titles[kSeriesCount] = {"RSRP", "RSRQ", "SINR", "RSSI"};
     const char *units[kSeriesCount] = {"dBm", "dB", "dB", "dBm"};
     for (int i = 0; i < kSeriesCount; ++i)

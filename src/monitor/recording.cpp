@@ -61,9 +61,10 @@ void Form1::setupRecordingArea() {
     a.chkCsv = place(new QCheckBox(QStringLiteral("记录CSV"), this), QStringLiteral("chkCsv"),
                      2880, 945, 1230, 300);
     a.chkCsv->setToolTip(kCsvHint);
-    // As with 自动刷新: every way of ticking it by a user runs the handler; the window's own
-    // changes block the box's signals.
-    connect(a.chkCsv, &QCheckBox::stateChanged, this, [this] { chkCsv_Click(); });
+    // Every way of ticking it by a user runs the handler; the window's own changes block the
+    // box's signals. (toggled, not stateChanged: a box unticked again from inside its own
+    // stateChanged keeps the ticked state as the last one told, and the next tick is not told.)
+    connect(a.chkCsv, &QCheckBox::toggled, this, [this] { chkCsv_Click(); });
 
     a.cmdHistory = new QPushButton(QStringLiteral("历史"), this);   // history
     a.cmdHistory->setObjectName(QStringLiteral("cmdHistory"));
