@@ -102,9 +102,9 @@ Stats paintedFrames(int frames, qint64 spanMs) {
         window.repaint();
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }
-    if (history.size() != kSamples) std::printf("(buffer holds %d samples)\n", history.size());
-    std::printf("  drawn: %d samples, %d strokes, %d cell marks\n", window.plot()->drawn().samples,
-                window.plot()->drawn().strokes, window.plot()->drawn().marks);
+    std::printf("  buffer %d samples; last frame drew %d samples in %d strokes, %d cell marks\n",
+                history.size(), window.plot()->drawn().samples, window.plot()->drawn().strokes,
+                window.plot()->drawn().marks);
     return statsOf(ms);
 }
 

@@ -124,7 +124,7 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
 
         p.setClipRect(strip);
         // The bar's classes as tinted bands: best above R4 down to worst below R1.
-        if (look.hasThresholds) {
+        if (look.hasThresholds && any) {
             double upper = hi;
             for (int k = 0; k <= 4; ++k) {
                 const double lower = k < 4 ? double(look.thresholds[size_t(k)]) : lo;
@@ -140,8 +140,9 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
         // Grid: values and times.
         p.setPen(kGridColour);
         const double vStep = niceStep(hi - lo, std::max(2, strip.height() / 30));
-        for (double v = std::ceil(lo / vStep) * vStep; v <= hi; v += vStep)
-            p.drawLine(QPointF(strip.left(), yOf(v)), QPointF(strip.right(), yOf(v)));
+        if (any)
+            for (double v = std::ceil(lo / vStep) * vStep; v <= hi; v += vStep)
+                p.drawLine(QPointF(strip.left(), yOf(v)), QPointF(strip.right(), yOf(v)));
         for (qint64 t = (from / tStep + 1) * tStep; t < to; t += tStep)
             p.drawLine(QPointF(xOf(t), strip.top()), QPointF(xOf(t), strip.bottom()));
 
@@ -197,8 +198,13 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
         if (col.x >= 0) flush();
         for (size_t c = 0; c < 6; ++c) {
             if (lines[c].empty()) continue;
-            p.setPen(QPen(strokeColour(int(c)), 2, Qt::SolidLine, Qt::FlatCap));
+            // Two pixels wide as two thin lines side by side: a thin line takes the painter's
+            // fast path, a wide one goes through the stroker at several times the cost.
+            p.setPen(QPen(strokeColour(int(c)), 0));
             p.drawLines(lines[c].data(), int(lines[c].size()));
+            p.translate(1, 1);
+            p.drawLines(lines[c].data(), int(lines[c].size()));
+            p.translate(-1, -1);
             drawn_.strokes += int(lines[c].size());
         }
         p.setClipping(false);
@@ -207,7 +213,7 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
         p.setPen(kFrameColour);
         p.drawRect(strip.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::Text));
-        for (double v = std::ceil(lo / vStep) * vStep; v <= hi; v += vStep) {
+        for (double v = std::ceil(lo / vStep) * vStep; any && v <= hi; v += vStep) {
             const QRectF label(0, yOf(v) - fm.height() / 2.0, kLeft - 6, fm.height());
             p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, valueText(v));
         }
@@ -239,8 +245,10 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
     for (qint64 t = (from / tStep + 1) * tStep; t < to; t += tStep) {
         const QString text = QDateTime::fromMSecsSinceEpoch(t).toString(format);
         const int w = fm.horizontalAdvance(text);
-        p.drawText(QRectF(xOf(t) - w / 2.0, area.bottom() + 4, w + 2, fm.height()),
-                   Qt::AlignLeft | Qt::AlignTop, text);
+        const double left = xOf(t) - w / 2.0;
+        if (left < 0 || left + w > width() - 1) continue;   // no room for the whole label
+        p.drawText(QRectF(left, area.bottom() + 4, w + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                   text);
     }
 
     // Cell changes: a dashed line through every strip, and the text where it has room.
