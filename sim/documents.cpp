@@ -87,6 +87,7 @@ Elements signal(const Snapshot &s) {
         set("cqi0", "11");
         set("cqi1", "10");
         if (s.lteCell) bands::applyCell(*s.lteCell, e);   // a band lock moved the radio
+        else moveToCell(e, s);                             // or a handover did
         break;
     case Profile::Umts:
         set("sc", "123");

@@ -26,6 +26,7 @@ struct Snapshot {
     QString plmn, plmnRat;         // manual registration; empty for automatic selection
     BandSet bands = BandSet::Standard;
     const bands::LteCell *lteCell = nullptr;   // LTE on another cell than the profile's own
+    int cell = 0;                  // LTE serving cell: 0 the profile's own (sim/cells.cpp)
 };
 
 struct Network {
@@ -42,6 +43,10 @@ Elements netModeList(const Snapshot &s);
 Elements netMode(const Snapshot &s);
 Elements plmnList(const Snapshot &s);
 Elements dataSwitch(const Snapshot &s);
+
+// Handovers (sim/cells.cpp): the LTE signal document of serving cell `s.cell`.
+inline constexpr int kServingCells = 3;
+void moveToCell(Elements &e, const Snapshot &s);
 
 // Replaces the element `tag` (or appends it when absent).
 void setElement(Elements &e, const QByteArray &tag, const QByteArray &value);

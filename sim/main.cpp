@@ -39,7 +39,11 @@ int main(int argc, char **argv) {
                                                   "body=TEXT (last; takes the rest). "
                                                   "Repeatable."),
                                    QStringLiteral("SPEC"));
-    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault});
+    const QCommandLineOption handover(QStringLiteral("handover"),
+                                      QStringLiteral("LTE: move to the next of three cells every "
+                                                     "SEC seconds (0: never)."),
+                                      QStringLiteral("SEC"), QStringLiteral("0"));
+    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -60,6 +64,9 @@ int main(int argc, char **argv) {
     if (!ok || options.scanMs < 0) return fail(QStringLiteral("bad scan time: ") + parser.value(scanMs));
     options.drift = !parser.isSet(noDrift);
     if (parser.isSet(name)) options.deviceName = parser.value(name);
+    options.handoverSec = parser.value(handover).toInt(&ok);
+    if (!ok || options.handoverSec < 0)
+        return fail(QStringLiteral("bad handover time: ") + parser.value(handover));
 
     sim::Device device(options);
     for (const QString &spec : parser.values(fault))

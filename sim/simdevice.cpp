@@ -209,6 +209,8 @@ struct Device::State {
         s.lteBand = lteBand;
         s.plmn = plmn;
         s.plmnRat = plmnRat;
+        if (opt.handoverSec > 0)
+            s.cell = int(clock.elapsed() / 1000 / opt.handoverSec % docs::kServingCells);
         return s;
     }
 

@@ -70,6 +70,9 @@ struct Options {
     // The bands the device lists (net-mode-list) and starts with (net-mode). A lock moves the
     // radio: to another LTE cell the lock allows, to 3G or 2G, or to no service.
     BandSet bands = BandSet::Standard;
+    // LTE handovers: every this many seconds the serving cell moves on to the next of three
+    // (PCI, band, channel and levels change); 0: it stays (sim/cells.cpp).
+    int handoverSec = 0;
 };
 
 class Device {

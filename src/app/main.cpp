@@ -1,13 +1,17 @@
 // brelin-monitor: one window per user. A second start ends at once, silently.
 //   --device URL   talk to the device at URL (e.g. a simulator on another port)
 //   --demo         start the simulated device in-process and talk to it
+//   --csv FILE     append a row of the readouts to FILE at every refresh and tick
+//   --auto-refresh tick 自动刷新 at start
 #include "app/form1.h"
 #include "app/passwordstore.h"
 #include "sim/simdevice.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,7 +56,13 @@ int main(int argc, char **argv) {
                                     QStringLiteral("URL"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against the built-in simulated device."));
-    parser.addOptions({device, demo});
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Append a CSV row of the readouts to FILE at every "
+                                                "refresh."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption autoRefresh(QStringLiteral("auto-refresh"),
+                                         QStringLiteral("Start with automatic refresh on."));
+    parser.addOptions({device, demo, csv, autoRefresh});
     parser.process(app);
 
     std::unique_ptr<sim::Device> simulated;
@@ -61,7 +71,9 @@ int main(int argc, char **argv) {
     Form1Options options;
     options.passwordStore = store.get();
     if (parser.isSet(demo)) {
-        simulated = std::make_unique<sim::Device>();
+        sim::Options demoDevice;
+        demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
+        simulated = std::make_unique<sim::Device>(demoDevice);
         if (!simulated->start()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
             return 1;
@@ -83,5 +95,8 @@ int main(int argc, char **argv) {
         std::_Exit(0);
     };
     window.show();
+    if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
+    if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
+        QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });
     return app.exec();
 }
