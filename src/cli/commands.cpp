@@ -9,10 +9,10 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/readings.h"
+#include "monitor/csvlog.h"
 #include "monitor/readouts.h"
 #include <QDateTime>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QPointer>
 #include <QScopeGuard>
@@ -241,12 +241,6 @@ int cmdInfo(Context &c) {
 
 // ---- watch
 
-// The time of a reading: ISO 8601 with the local zone's offset.
-QString readingTime() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
-}
-
 QByteArray watchLine(const QString &time, const Record &signal) {
     static const char *const kKeys[] = {"plmn",     "band",     "earfcn",   "pci",     "sc",      "cell_id",
                                         "rsrp_dbm", "rscp_dbm", "rsrq_db", "ecio_db", "sinr_db", "rssi_dbm"};
@@ -273,12 +267,10 @@ int cmdWatch(Context &c) {
         count = c.option("count").toLongLong(&ok);
         if (!ok || count < 1) return fail(c, QStringLiteral("--count must be a whole number of 1 or more"), kUsage);
     }
-    QFile csv;
-    if (c.has("csv")) {
-        csv.setFileName(c.option("csv"));
-        if (!csv.open(QIODevice::WriteOnly | QIODevice::Append))
-            return fail(c, QStringLiteral("cannot write %1: %2").arg(c.option("csv"), csv.errorString()), kUsage);
-    }
+    monitor::CsvLogFile csv;
+    QString error;
+    if (c.has("csv") && !csv.open(c.option("csv"), monitor::LogColumns(), &error))
+        return fail(c, QStringLiteral("cannot write the CSV log %1: %2").arg(c.option("csv"), error), kUsage);
 
     if (!loggedIn(c)) return c.status;
     const auto info = read(c, kInformationPath, false);
@@ -299,22 +291,21 @@ int cmdWatch(Context &c) {
             if (g_stop) break;
             note(c, QStringLiteral("no reading this time; trying again"));
         } else {
-            const QString time = readingTime();
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString time = monitor::IsoTime(now);
             const Record signal = signalRecord(*answers);
-            const Record rates = trafficRecord(*traffic);
             if (c.args.json) {
                 QJsonObject o = toJson(signal);
                 o.insert(QStringLiteral("time"), time);
-                for (const char *key : {"dl_rate_bytes_per_s", "ul_rate_bytes_per_s"})
-                    o.insert(QLatin1String(key), valueOf(rates, QLatin1String(key)));
+                const monitor::TrafficRates rates = monitor::TrafficRatesOf(*traffic);
+                o.insert(QStringLiteral("dl_rate_bytes_per_s"), numberValue(rates.download));
+                o.insert(QStringLiteral("ul_rate_bytes_per_s"), numberValue(rates.upload));
                 c.io.out(renderJson(o));
             } else {
                 c.io.out(watchLine(time, signal));
             }
-            if (csv.isOpen()) {
-                // TODO(csv)
-                csv.flush();
-            }
+            if (csv.isOpen() && !csv.append(monitor::LogFields(logRecord(*answers, *traffic, now)), &error))
+                return fail(c, QStringLiteral("cannot write the CSV log %1: %2").arg(c.option("csv"), error));
             ++n;
         }
         if (last || g_stop) break;

@@ -1,6 +1,7 @@
 #include "cli/readings.h"
 #include "api/text.h"
 #include "monitor/format.h"
+#include "monitor/history.h"
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -108,8 +109,39 @@ short technologyOf(const SignalAnswers &a) {
     return type;
 }
 
+namespace {
+
+// The model rules look for model texts in the window's caption, which ends with the device name.
+QString captionOf(const SignalAnswers &a) { return between(a.information, "<DeviceName>", "</DeviceName>"); }
+
+QString networkTypeOf(const monitor::StatusReadout &status) {
+    return status.fourGPlus ? QStringLiteral("4G+") : status.networkTypeName;
+}
+
+} // namespace
+
+monitor::LogRecord logRecord(const SignalAnswers &a, const QString &trafficAnswer, const QDateTime &time) {
+    const short type = technologyOf(a);
+    const auto texts = applied(monitor::SignalReadouts(a.signal, type, captionOf(a)));
+    auto text = [&](Field f) { return texts[std::size_t(f)]; };
+    monitor::LogRecord r;
+    r.time = time;
+    if (type == 2 || type == 3 || type == 4) r.technology = monitor::TechnologyName(type);
+    r.plmn = text(Field::lblPLMN);
+    r.band = text(Field::lblBand);
+    r.earfcn = text(Field::lblARFCN);
+    r.pci = text(Field::lblPCI);
+    r.cellId = text(Field::lblCI);
+    r.setLevels(type, {text(Field::barRSRP), text(Field::barRSRQ), text(Field::barSINR), text(Field::barRSSI)});
+    const monitor::TrafficRates rates = monitor::TrafficRatesOf(trafficAnswer);
+    r.dlRate = rates.download;
+    r.ulRate = rates.upload;
+    r.networkType = networkTypeOf(monitor::StatusFromAnswer(a.status));
+    return r;
+}
+
 Record signalRecord(const SignalAnswers &a) {
-    const QString caption = between(a.information, "<DeviceName>", "</DeviceName>");
+    const QString caption = captionOf(a);
     const short type = technologyOf(a);
     const unsigned tech = techBit(type);
     const auto texts = applied(monitor::SignalReadouts(a.signal, type, caption));
@@ -119,7 +151,7 @@ Record signalRecord(const SignalAnswers &a) {
     const auto technology = monitor::TechnologyForRat(between(a.plmn, "<Rat>", "</Rat>"));
     const QString techText = type != 0 && technology ? technology->text : kNA;
     r << textItem("technology", "Technology", techText);
-    r << textItem("network_type", "NetType", status.fourGPlus ? QStringLiteral("4G+") : status.networkTypeName);
+    r << textItem("network_type", "NetType", networkTypeOf(status));
 
     // The cell id after the area codes: shown as the window splits it (LTE eNB/cell, 3G
     // RNC/cell), given to scripts as the whole normalised number.
@@ -165,7 +197,7 @@ Record statusRecord(const StatusAnswers &a) {
     Record r;
     r << textItem("operator", "Operator", op.name);
     r << textItem("technology", "Technology", op.technology ? op.technology->text : kNA);
-    r << textItem("network_type", "NetType", s.fourGPlus ? QStringLiteral("4G+") : s.networkTypeName);
+    r << textItem("network_type", "NetType", networkTypeOf(s));
     r << item(QStringLiteral("mobile_data"), QStringLiteral("Mobile data"),
               data ? (*data ? QStringLiteral("on") : QStringLiteral("off")) : kNA,
               data ? QJsonValue(*data) : QJsonValue(QJsonValue::Null));

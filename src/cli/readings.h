@@ -2,6 +2,7 @@
 // The readouts of the command-line tool: the device's answers in, records out, through the
 // same parsing and formatting functions as the window's refresh. No network.
 #include "cli/output.h"
+#include "monitor/csvlog.h"
 #include "monitor/readouts.h"
 #include <QString>
 
@@ -22,6 +23,10 @@ short technologyOf(const SignalAnswers &a);
 // Signal and cell readouts. Keys stay the same on every technology; what does not apply to
 // the technology in use is null in JSON and left out of the text.
 Record signalRecord(const SignalAnswers &a);
+
+// The row of the CSV log for a reading, as the window logs what it shows: the signal
+// readouts, the rates of the traffic answer, the network type of the status answer.
+monitor::LogRecord logRecord(const SignalAnswers &a, const QString &trafficAnswer, const QDateTime &time);
 
 // Operator, technology, network type, mobile data, battery, signal icon, DNS.
 struct StatusAnswers {
