@@ -182,7 +182,9 @@ void printVerdict(const Context &c, const QString &verdict) {
 
 // ---- readouts
 
-std::optional<SignalAnswers> readSignal(Context &c, const QString &information) {
+// The documents of a signal reading. The signal document itself is `required` (a refusal
+// fails the reading) except in watch, which deals with a refusal as the window's tick does.
+std::optional<SignalAnswers> readSignal(Context &c, const QString &information, bool required = true) {
     SignalAnswers a;
     a.information = information;
     const auto plmn = read(c, kPlmnPath, false);
@@ -191,7 +193,7 @@ std::optional<SignalAnswers> readSignal(Context &c, const QString &information) 
     const auto status = read(c, kStatusPath, false);
     if (!status) return std::nullopt;
     a.status = *status;
-    const auto signal = read(c, kSignalPath);
+    const auto signal = read(c, kSignalPath, required);
     if (!signal) return std::nullopt;
     a.signal = *signal;
     return a;
@@ -278,19 +280,16 @@ int cmdWatch(Context &c) {
 
     for (qint64 n = 0; !g_stop && (count < 0 || n < count);) {
         const bool last = count > 0 && n + 1 == count;
-        std::optional<SignalAnswers> answers = readSignal(c, *info);
+        std::optional<SignalAnswers> answers = readSignal(c, *info, false);
+        if (answers && answers->signal == kNA && !login::IsLoggedIn(c.base)) {
+            // The session has expired: log in once, as the window's periodic refresh does;
+            // failing that, the watch ends. The reading is then taken afresh.
+            if (!loggedIn(c)) return c.status;
+            answers = readSignal(c, *info, false);
+        }
         std::optional<QString> traffic;
         if (answers) traffic = read(c, kTrafficPath, false);
-        if (answers && traffic && answers->signal == kNA && !login::IsLoggedIn(c.base)) {
-            // The session has expired: log in once, as the window's periodic refresh does;
-            // failing that, the watch ends.
-            if (!loggedIn(c)) return c.status;
-            answers = readSignal(c, *info);
-        }
-        if (!answers || !traffic) {
-            if (g_stop) break;
-            note(c, QStringLiteral("no reading this time; trying again"));
-        } else {
+        if (answers && traffic) {
             const QDateTime now = QDateTime::currentDateTime();
             const QString time = monitor::IsoTime(now);
             const Record signal = signalRecord(*answers);

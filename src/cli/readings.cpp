@@ -3,7 +3,6 @@
 #include "monitor/format.h"
 #include "monitor/history.h"
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace cli {
 namespace {
@@ -249,15 +248,28 @@ Record trafficRecord(const QString &answer) {
 }
 
 Record infoRecord(const QString &answer) {
+    // Element after element, by plain search as everywhere: "<Name>", its text, "</Name>".
+    // (Not FlattenTags line by line: a value holding a line break would read as lines of
+    // its own there, looking like further elements.)
     Record r;
-    static const QRegularExpression lineBreak(QStringLiteral("\r?\n|\r"));
-    for (const QString &line : FlattenTags(answer).split(lineBreak)) {
-        const QString l = line.trimmed();
-        if (l.isEmpty()) continue;
-        const qsizetype colon = l.indexOf(u'：');
-        const QString name = colon < 0 ? l : l.left(colon);
-        const QString value = colon < 0 ? QString() : l.mid(colon + 1);
-        r << item(name, name, value.isEmpty() ? kNA : value, textValue(value));
+    for (qsizetype from = 0;;) {
+        const qsizetype open = answer.indexOf(u'<', from);
+        if (open < 0) break;
+        const qsizetype end = answer.indexOf(u'>', open);
+        if (end < 0) break;
+        const QString name = answer.mid(open + 1, end - open - 1);
+        from = end + 1;
+        if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'?') || name.startsWith(u'!')) continue;
+        QString value;
+        if (!name.endsWith(u'/')) {
+            const QString close = QStringLiteral("</") + name + u'>';
+            const qsizetype closeAt = answer.indexOf(close, from);
+            if (closeAt < 0) continue;
+            value = answer.mid(from, closeAt - from);
+            from = closeAt + close.size();
+        }
+        const QString key = name.endsWith(u'/') ? name.chopped(1) : name;
+        r << item(key, key, value.isEmpty() ? kNA : value, textValue(value));
     }
     return r;
 }
