@@ -22,6 +22,7 @@ class QButtonGroup;
 class Bar;
 class Prompter;
 class PasswordStore;
+namespace weblogin { class Browser; }
 
 // Geometry of the window's design is in twips; 15 twips are one pixel at 96 dpi.
 inline int px(double twips) { return static_cast<int>(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
@@ -83,7 +84,10 @@ public:
     QButtonGroup *grpOption2, *grpOption3;
 
     // ---- web login (created on first use)
-    QWidget *WebBrowser1 = nullptr;
+    QWidget *WebBrowser1 = nullptr;           // the view of webBrowser
+    weblogin::Browser *webBrowser = nullptr;  // the embedded browser; a child object of the window
+    // Each completed top-level load in WebBrowser1: fills and submits the login, then SetTrue.
+    void WebBrowser1_DocumentComplete(bool loaded);
 
     // ---- auto refresh and mobile data
     QCheckBox *Check1;

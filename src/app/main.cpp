@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 int main(int argc, char **argv) {
     // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
@@ -20,10 +19,6 @@ int main(int argc, char **argv) {
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) return 0;
 
-    // The embedded browser (created on first use) needs shared GL contexts before the
-    // application exists, and its sandbox refuses to run as root.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
     QCoreApplication::setApplicationVersion(Form1::versionText());
