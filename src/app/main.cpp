@@ -2,6 +2,7 @@
 //   --device URL   talk to the device at URL (e.g. a simulator on another port)
 //   --demo         start the simulated device in-process and talk to it
 #include "app/form1.h"
+#include "app/startstamp.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QCommandLineParser>
@@ -59,6 +60,7 @@ int main(int argc, char **argv) {
         std::fflush(nullptr);
         std::_Exit(0);
     };
+    startstamp::reportFirstExpose(&window);
     window.show();
     return app.exec();
 }
