@@ -10,6 +10,7 @@ PACKAGES=(
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl
+  xvfb xdotool
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
