@@ -58,6 +58,16 @@ QByteArray errorDocument(int code);
 QByteArray okDocument();
 QByteArray errorPage(int status, const QByteArray &reason);   // HTML for HTTP errors
 QByteArray homePage(const QString &deviceName);
+// Variants of the home page for the embedded browser's tests (served as a custom body):
+// - WithoutSettings: no "settings" element; the login dialog is open from the start.
+// - WithFrames: the home page with frames: one on /html/frame.html, one (srcdoc) holding its
+//   own "settings", "username", "password" and "pop_login" (a click on its "pop_login" asks
+//   for /html/frame-login), and one that is sent to /html/frame-late.html 300 ms after the
+//   page has loaded.
+// - Echo: "username" and "password" keep what they are given exactly (hidden inputs strip
+//   nothing); "pop_login" posts the password's UTF-8 bytes to /html/echo.
+enum class HomePageVariant { Standard, WithoutSettings, WithFrames, Echo };
+QByteArray homePage(const QString &deviceName, HomePageVariant variant);
 
 // Text between `open` and `close` tags of a request body ("" when absent).
 QByteArray element(const QByteArray &body, const QByteArray &tag);

@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class Prompter;
 class PasswordStore;
+namespace weblogin { class Browser; }
 
 struct Form1Options {
     PasswordStore *passwordStore = nullptr;  // not owned; null: the desktop keyring
@@ -85,6 +86,8 @@ public:
     void cmdLogOut_Click();
     void cmdLoginState_Click();
     bool IsLoggedIn();
+    // Each completed top-level load in WebBrowser1: fills and submits the login, then SetTrue.
+    void WebBrowser1_DocumentComplete(bool loaded);
     // monitoring (src/monitor)
     void cmdRefresh_Click();
     void Check1_Click();
@@ -196,7 +199,8 @@ private:
     control::DeviceControlArea control_;
     QLabel *lbl = nullptr;                  // the result label
     QFrame *Line1 = nullptr, *Line2 = nullptr;
-    QWidget *WebBrowser1 = nullptr;         // created on first use
+    QWidget *WebBrowser1 = nullptr;         // the view of webBrowser, created on first use
+    weblogin::Browser *webBrowser = nullptr;  // the embedded browser; a child object of the window
     std::array<QPushButton *, 16> actionButtons_{};
     std::array<QWidget *, monitor::kFieldCount> readoutTargets_{};
 

@@ -5,6 +5,7 @@
 //   --auto-refresh tick 自动刷新 at start
 #include "app/form1.h"
 #include "app/passwordstore.h"
+#include "app/startstamp.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 int main(int argc, char **argv) {
     // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
@@ -39,10 +39,6 @@ int main(int argc, char **argv) {
                                                                  : "unknown error");
     }
 
-    // The embedded browser (created on first use) needs shared GL contexts before the
-    // application exists, and its sandbox refuses to run as root.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
     QCoreApplication::setApplicationVersion(Form1::versionText());
@@ -94,6 +90,7 @@ int main(int argc, char **argv) {
         std::fflush(nullptr);
         std::_Exit(0);
     };
+    startstamp::reportFirstExpose(&window);
     window.show();
     if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
     if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
