@@ -24,7 +24,7 @@ contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for path in ./usr/bin/brelin-monitor ./usr/bin/brelin-sim \
+for path in ./usr/bin/brelin-monitor ./usr/bin/brelin-sim ./usr/bin/brelin-cli \
             ./usr/share/applications/org.brelin.monitor.desktop \
             ./usr/share/metainfo/org.brelin.monitor.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/org.brelin.monitor.svg \

@@ -76,6 +76,11 @@ TEST(CliProgram, WatchEndsCleanlyAndKeepsThePasswordOffItsCommandLine) {
         const QByteArray argv = cmdline.readAll();
         EXPECT_TRUE(argv.contains("watch")) << c.name;
         EXPECT_FALSE(argv.contains(secret.toUtf8())) << c.name;
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        EXPECT_TRUE(mapped.contains("libQt6Network")) << c.name;
+        EXPECT_FALSE(mapped.contains("libQt6Widgets") || mapped.contains("libQt6Gui")) << "no widgets in brelin-cli";
 
         if (c.signalDelayMs) {
             sim::Fault slow;
