@@ -60,7 +60,7 @@ bool isTransportError(QNetworkReply::NetworkError e) {
            || e == QNetworkReply::ProtocolFailure;
 }
 
-enum class Stop { None, TimedOut, TooLarge, Blocked };
+enum class Stop { None, TimedOut, TooLarge };
 
 // Sends one request and waits for its end while the application keeps processing events.
 // Handlers that run meanwhile may start and finish requests of their own (nested waits); each
@@ -81,8 +81,10 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     // chose Accept-Encoding itself (and not after an interim 100 Continue). Same value as its own.
     if (!request.hasRawHeader("Accept-Encoding"))
         request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    // A redirect is the device's answer like any other status: its Location is never visited
+    // (it could name any address, on the local network or beyond).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = nullptr;
     if (body) {
@@ -115,10 +117,6 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64 total) {
         if (got > kMaxAnswerBytes || total > kMaxAnswerBytes) end(Stop::TooLarge);
     });
-    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
-        if (!g_guard || g_guard(to)) emit reply->redirectAllowed();
-        else end(Stop::Blocked);
-    });
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { end(Stop::TimedOut); });
     timer.start(timeoutMs > 0 ? timeoutMs : defaultTimeoutMs());
@@ -137,7 +135,6 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     switch (stop) {
     case Stop::TimedOut: out.error = QStringLiteral("no answer in time"); return out;
     case Stop::TooLarge: out.error = QStringLiteral("answer too large"); return out;
-    case Stop::Blocked: out.error = QStringLiteral("redirect not allowed"); return out;
     case Stop::None: break;
     }
     if (error != QNetworkReply::NoError && (!hasStatus || isTransportError(error))) {

@@ -8,6 +8,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -499,36 +500,46 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
     }
 }
 
-// A redirect is a new request: the guard judges its target too.
-TEST(ApiGuard, RedirectsAreGuarded) {
+// A redirect is what the device said: its body is the answer, and the client never connects to
+// the Location, whether it names another address or a path of the device itself.
+TEST(ApiRedirect, IsTheAnswerAndNeverFollowed) {
+    const ShortBound bound(2000);   // a client that follows would wait on `elsewhere`
+    QTcpServer elsewhere;   // another address: must never see a connection
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    const QByteArray away = "http://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) + "/api/x";
     QThread thread;
-    RawDevice device([](const QByteArray &head, QTcpSocket *s) {
-        if (head.startsWith("GET /away"))
-            s->write("HTTP/1.1 302 Found\r\nLocation: http://192.0.2.1/api/x\r\nContent-Length: 0\r\n\r\n");
-        else if (head.startsWith("GET /here"))
-            s->write("HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n");
+    QStringList heads;
+    QMutex mutex;
+    RawDevice device([&](const QByteArray &head, QTcpSocket *s) {
+        {
+            QMutexLocker lock(&mutex);
+            heads << QString::fromLatin1(head.left(head.indexOf('\r')));
+        }
+        if (head.contains("/api/webserver/SesTokInfo")) writeAnswer(s, kPair);
+        else if (head.contains(" /away"))
+            s->write("HTTP/1.1 302 Found\r\nLocation: " + away + "\r\nContent-Length: 17\r\n\r\n<p>moved OK</p>\r\n");
+        else if (head.contains(" /here"))
+            s->write("HTTP/1.1 301 Moved Permanently\r\nLocation: /there\r\nContent-Length: 5\r\n\r\nmoved");
         else
             writeAnswer(s, "<response>there</response>");
     });
     ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     device.moveToThread(&thread);
     thread.start();
-    const api::RequestGuard standard = api::requestGuard();
-    QStringList refused;
-    api::setRequestGuard([&](const QUrl &url) {
-        if (url.host() == QLatin1String("127.0.0.1")) return true;
-        refused << url.toString();
-        return false;
-    });
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(device.serverPort());
-    EXPECT_EQ(ApiGet(base + "/away"), QString());
-    EXPECT_EQ(ApiGet(base + "/here"), QStringLiteral("there"));
-    api::setRequestGuard(standard);
-    EXPECT_EQ(refused, QStringList{"http://192.0.2.1/api/x"});
+    EXPECT_EQ(ApiGet(base + "/away"), QStringLiteral("<p>moved OK</p>"));
+    EXPECT_EQ(ApiGet(base + "/here"), QStringLiteral("moved"));
+    EXPECT_EQ(ApiPost(base + "/here", kBody), QStringLiteral("moved"));
+    EXPECT_EQ(ApiPost(base + "/away", kBody), api::kPostOkMessage);   // the body says "OK"
+    const api::Reply r = api::get(base + "/away");
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(elsewhere.waitForNewConnection(200));
     QMetaObject::invokeMethod(&device, [&] { device.close(); qDeleteAll(device.children()); },
                               Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
+    for (const QString &h : heads) EXPECT_FALSE(h.contains(QLatin1String("/there"))) << h.toStdString();
+    EXPECT_EQ(heads.size(), 7);   // four requests, two of them POSTs with their session pair
 }
 
 } // namespace
