@@ -62,6 +62,9 @@ bool isTransportError(QNetworkReply::NetworkError e) {
 
 enum class Stop { None, TimedOut, TooLarge };
 
+// How much of an answer the client reads ahead of the caller.
+constexpr qint64 kReadPieceBytes = 64 * 1024;
+
 // Sends one request and waits for its end while the application keeps processing events.
 // Handlers that run meanwhile may start and finish requests of their own (nested waits); each
 // wait ends on its own reply's signal, so an outer reply that finishes during an inner wait is
@@ -110,12 +113,26 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
         loop.quit();
     };
     QObject::connect(reply, &QNetworkReply::finished, &loop, [&] { end(Stop::None); });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        data += reply->readAll();
-        if (data.size() > kMaxAnswerBytes) end(Stop::TooLarge);
+    // The answer is read in pieces as it comes, the client holding no more than one piece ahead
+    // of what was read, and the request ends as soon as the cap is passed: a device that sends
+    // without end never costs more memory than the cap.
+    // (A POST starts from the event loop and its HTTP thread takes the size only once it has
+    // started: set it again then, before any of the answer arrives.)
+    reply->setReadBufferSize(kReadPieceBytes);
+    if (body)
+        QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadPieceBytes); },
+                                  Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid()) return;
+        if (length.toLongLong() > kMaxAnswerBytes) end(Stop::TooLarge);
+        else if (data.isEmpty() && length.toLongLong() > 0) data.reserve(length.toLongLong());
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64 total) {
-        if (got > kMaxAnswerBytes || total > kMaxAnswerBytes) end(Stop::TooLarge);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        while (!done && reply->bytesAvailable() > 0) {
+            data += reply->read(kReadPieceBytes);
+            if (data.size() > kMaxAnswerBytes) end(Stop::TooLarge);
+        }
     });
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { end(Stop::TimedOut); });

@@ -8,6 +8,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -195,6 +196,46 @@ TEST_F(ApiSim, OversizedAnswersAreRefused) {
     // Just below the cap is an answer like any other.
     dev->setFault(path, body(QByteArray(api::kMaxAnswerBytes - 100, 'y')));
     EXPECT_EQ(ApiGet(base + path).size(), api::kMaxAnswerBytes - 100);
+}
+
+// Peak memory of this process since the last reset, in bytes (Linux).
+qint64 statusKb(const char *key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+struct PeakMemory {
+    PeakMemory() {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));   // "5" resets the peak to the current size
+        resetOk = f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+        f.close();
+        start = statusKb("VmRSS:") * 1024;
+    }
+    qint64 growth() const { return statusKb("VmHWM:") * 1024 - start; }
+    bool resetOk = false;
+    qint64 start = 0;
+};
+
+// An answer beyond the cap ends the request as failed as soon as the cap is passed, and the
+// client never holds much more than the cap (the simulator in this process streams it).
+TEST_F(ApiSim, HugeAnswersStopAtTheCap) {
+    const QString path = QStringLiteral("/api/test/huge");
+    for (sim::Hostile kind : {sim::Hostile::Huge, sim::Hostile::HugeChunked}) {
+        SCOPED_TRACE(int(kind));
+        sim::Fault f;
+        f.hostile = kind;
+        dev->setFault(path, f);
+        const PeakMemory peak;
+        ASSERT_TRUE(peak.resetOk);
+        EXPECT_EQ(ApiGet(base + path), QString());
+        EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
+        const api::Reply r = api::get(base + path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("answer too large"));
+        EXPECT_LT(peak.growth(), 64LL << 20) << "peak grew by " << (peak.growth() >> 20) << " MiB";
+    }
 }
 
 TEST_F(ApiSim, PostHeadersOnTheWire) {
@@ -438,10 +479,12 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
              else writeAnswer(s, kPair);
          },
          api::kPostFailedMessage, 1},
+        // (Without "Connection: close" the client may pick the closing connection for the POST,
+        // which then fails rather than go out twice.)
         {"connection closed after every answer",
          [](const QByteArray &head, QTcpSocket *s) {
              const bool post = head.startsWith("POST");
-             writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair);
+             writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair, "Connection: close\r\n");
              s->disconnectFromHost();
          },
          api::kPostOkMessage, 1},
