@@ -1,9 +1,11 @@
 #include "api/http.h"
 #include "api/decode.h"
+#include "api/log.h"
 #include "api/text.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QIODevice>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -72,14 +74,17 @@ constexpr qint64 kReadPieceBytes = 64 * 1024;
 Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     Reply out;
     const QUrl url = request.url();
-    if (!url.isValid() || url.host().isEmpty()) {
-        out.error = QStringLiteral("malformed URL");
+    // What the log shows of the request: never its body, headers, query or user.
+    const char *method = body ? "POST" : "GET";
+    const QString shownUrl =
+        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    auto fail = [&](const QString &reason) {
+        qCDebug(lcDevice).noquote() << method << shownUrl << "failed:" << reason;
+        out.error = reason;
         return out;
-    }
-    if (g_guard && !g_guard(url)) {
-        out.error = QStringLiteral("request not allowed");
-        return out;
-    }
+    };
+    if (!url.isValid() || url.host().isEmpty()) return fail(QStringLiteral("malformed URL"));
+    if (g_guard && !g_guard(url)) return fail(QStringLiteral("request not allowed"));
     // Compressed answers are decoded here, always: the client decodes on its own only when it
     // chose Accept-Encoding itself (and not after an interim 100 Continue). Same value as its own.
     if (!request.hasRawHeader("Accept-Encoding"))
@@ -136,7 +141,8 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     });
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { end(Stop::TimedOut); });
-    timer.start(timeoutMs > 0 ? timeoutMs : defaultTimeoutMs());
+    const int bound = timeoutMs > 0 ? timeoutMs : defaultTimeoutMs();
+    timer.start(bound);
 
     if (!done) loop.exec();
     timer.stop();
@@ -150,18 +156,31 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     delete reply;  // finished or aborted: nothing of it runs any more
 
     switch (stop) {
-    case Stop::TimedOut: out.error = QStringLiteral("no answer in time"); return out;
-    case Stop::TooLarge: out.error = QStringLiteral("answer too large"); return out;
+    case Stop::TimedOut: return fail(QStringLiteral("no answer within %1 ms").arg(bound));
+    case Stop::TooLarge: return fail(QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
     case Stop::None: break;
     }
     if (error != QNetworkReply::NoError && (!hasStatus || isTransportError(error))) {
+        // The client's text may quote the URL: the log shows it without its query.
+        QString reason = errorText;
+        for (const QString &form : {url.toString(), QString::fromLatin1(url.toEncoded())})
+            if (!form.isEmpty()) reason.replace(form, shownUrl);
+        const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+        if (key) reason += QStringLiteral(" (%1)").arg(QLatin1String(key));
+        qCDebug(lcDevice).noquote() << method << shownUrl << "failed:" << reason;
         out.error = errorText;
         return out;
     }
     QByteArray decoded;
-    if (decodeBody(encoding, data, kMaxAnswerBytes, &decoded) == DecodeResult::TooLarge) {
-        out.error = QStringLiteral("answer too large");
-        return out;
+    switch (decodeBody(encoding, data, kMaxAnswerBytes, &decoded)) {
+    case DecodeResult::TooLarge:
+        return fail(QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
+    case DecodeResult::Corrupt:
+        qCDebug(lcDevice).noquote() << method << shownUrl << "answer could not be decoded by its"
+                                    << "Content-Encoding; taken as it came";
+        break;
+    case DecodeResult::Ok:
+        break;
     }
     out.ok = true;
     out.text = QString::fromUtf8(decoded);

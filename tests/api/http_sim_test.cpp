@@ -9,6 +9,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -233,9 +234,63 @@ TEST_F(ApiSim, HugeAnswersStopAtTheCap) {
         EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
         const api::Reply r = api::get(base + path);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, QStringLiteral("answer too large"));
+        EXPECT_TRUE(r.error.startsWith(QLatin1String("answer larger than 8388608 bytes"))) << r.error.toStdString();
         EXPECT_LT(peak.growth(), 64LL << 20) << "peak grew by " << (peak.growth() >> 20) << " MiB";
     }
+}
+
+// Messages of the device client's logging category, while this object lives.
+struct DeviceLog {
+    explicit DeviceLog(const char *rules) {
+        QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+        lines().clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (qstrcmp(context.category, "brelin.device") == 0) lines() << text;
+        });
+    }
+    ~DeviceLog() {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList &lines() {
+        static QStringList all;
+        return all;
+    }
+    QtMessageHandler previous;
+};
+
+// A failed request is logged (when the category is on) with its method, its URL without the
+// query and the reason; never the password, token or session id.
+TEST_F(ApiSim, FailuresAreLoggedWithoutSecrets) {
+    const ShortBound bound(500);
+    const QString path = QStringLiteral("/api/test/log");
+    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+                  body("<response><SesInfo>SESSION-SECRET</SesInfo><TokInfo>TOKEN-SECRET</TokInfo></response>"));
+    sim::Fault never;
+    never.never = true;
+    dev->setFault(path, never);
+    const QString url = base + path + QStringLiteral("?q=QUERY-SECRET#FRAGMENT-SECRET");
+    const QString secretBody = RequestProlog + QStringLiteral("<Password>PASSWORD-SECRET</Password></request>");
+    {
+        const DeviceLog quiet("");   // off by default
+        EXPECT_EQ(ApiPost(url, secretBody), api::kPostFailedMessage);
+        EXPECT_EQ(ApiGet(url), QString());
+        EXPECT_TRUE(DeviceLog::lines().isEmpty()) << DeviceLog::lines().join('\n').toStdString();
+    }
+    const DeviceLog log("brelin.device.debug=true");
+    EXPECT_EQ(ApiPost(url, secretBody), api::kPostFailedMessage);
+    EXPECT_EQ(ApiGet(url), QString());
+    const QString closed = QStringLiteral("http://127.0.0.1:1/api/x?token=TOKEN-SECRET");
+    EXPECT_EQ(ApiGet(closed), QString());   // refused
+    const QStringList lines = DeviceLog::lines();
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.size(), 3) << all.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("POST ") + base + path + QLatin1Char(' '))) << all.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("GET ") + base + path + QLatin1Char(' '))) << all.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("no answer within 500 ms"))) << all.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QLatin1String("GET http://127.0.0.1:1/api/x "))) << all.toStdString();
+    EXPECT_TRUE(lines[2].contains(QLatin1String("refused"))) << all.toStdString();
+    for (const char *secret : {"SECRET", "<Password>"}) EXPECT_FALSE(all.contains(QLatin1String(secret))) << all.toStdString();
 }
 
 TEST_F(ApiSim, PostHeadersOnTheWire) {
