@@ -1,4 +1,5 @@
 #include "api/http.h"
+#include "api/cookies.h"
 #include "api/decode.h"
 #include "api/log.h"
 #include "api/text.h"
@@ -236,7 +237,7 @@ QNetworkAccessManager &network() {
         // The device is on the local network: never through a proxy (which would also take
         // test traffic off loopback).
         g_network->setProxy(QNetworkProxy::NoProxy);
-        g_jar = new QNetworkCookieJar;
+        g_jar = new BoundedCookieJar;
         g_network->setCookieJar(g_jar);  // the client owns the store; both live until exit
     }
     return *g_network;
@@ -267,7 +268,8 @@ Reply post(const QString &url, const QByteArray &body,
             value = QByteArray::number(body.size());  // a wrong length would stall the request
         } else if (name.compare("Cookie", Qt::CaseInsensitive) == 0) {
             // The client would replace this header by the store's cookies; send it as given and
-            // let the store's other cookies for the URL follow it.
+            // let the store's other cookies for the URL follow it (the store keeps only cookies
+            // made of cookie characters; cookieSafe once more all the same).
             request.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
                                  QNetworkRequest::Manual);
             QList<QByteArray> named;
@@ -276,8 +278,8 @@ Reply post(const QString &url, const QByteArray &body,
             if (target.isValid()) {
                 for (const QNetworkCookie &c : cookieJar().cookiesForUrl(target)) {
                     if (named.contains(c.name())) continue;
-                    value += ' ' + headerSafe(QString::fromUtf8(c.name())) + '=' +
-                             headerSafe(QString::fromUtf8(c.value())) + ';';
+                    value += ' ' + cookieSafe(QString::fromLatin1(c.name())) + '=' +
+                             cookieSafe(QString::fromLatin1(c.value())) + ';';
                 }
             }
         }
@@ -316,7 +318,7 @@ QList<QPair<QByteArray, QByteArray>> postHeaders(const QString &token, const QSt
         {"Accept-Encoding", "gzip, deflate"},
         {"Content-Type", "application/x-www-form-urlencoded"},
         {"X-Requested-With", "XMLHttpRequest"},
-        {"Cookie", "SessionID=" + headerSafe(sessionId) + ";"},
+        {"Cookie", "SessionID=" + cookieSafe(sessionId) + ";"},
         {"User-Agent", "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:33.0) Gecko/20100101 Firefox/33.0"},
         {"Referer", headerSafe(referer)},
         {"Host", headerSafe(host)},

@@ -382,7 +382,7 @@ TEST_F(ApiSim, DeviceTextNeverBreaksAHeader) {
     ApiPost(base + "/api/user/logout", kBody);
     const sim::LoggedRequest post = dev->requests().last();
     ASSERT_EQ(post.method, QByteArray("POST"));
-    EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=abcX-Evil: 1;"));
+    EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=abcX-Evil:1;"));
     EXPECT_EQ(headerOf(post, "__RequestVerificationToken"), QByteArray("tokX-Evil: 2"));
     EXPECT_TRUE(headerOf(post, "X-Evil").isEmpty());
     for (const auto &[name, value] : post.headers)
