@@ -162,15 +162,13 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     case Stop::None: break;
     }
     if (error != QNetworkReply::NoError && (!hasStatus || isTransportError(error))) {
-        // The client's text may quote the URL: the log shows it without its query.
+        // The client's text may quote the URL: it is shown without its query.
         QString reason = errorText;
         for (const QString &form : {url.toString(), QString::fromLatin1(url.toEncoded())})
             if (!form.isEmpty()) reason.replace(form, shownUrl);
         const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
         if (key) reason += QStringLiteral(" (%1)").arg(QLatin1String(key));
-        qCDebug(lcDevice).noquote() << method << shownUrl << "failed:" << reason;
-        out.error = errorText;
-        return out;
+        return fail(reason);
     }
     QByteArray decoded;
     switch (decodeBody(encoding, data, kMaxAnswerBytes, &decoded)) {

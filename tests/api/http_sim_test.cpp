@@ -262,7 +262,7 @@ struct DeviceLog {
 // A failed request is logged (when the category is on) with its method, its URL without the
 // query and the reason; never the password, token or session id.
 TEST_F(ApiSim, FailuresAreLoggedWithoutSecrets) {
-    const ShortBound bound(500);
+    const ShortBound bound(200);
     const QString path = QStringLiteral("/api/test/log");
     dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
                   body("<response><SesInfo>SESSION-SECRET</SesInfo><TokInfo>TOKEN-SECRET</TokInfo></response>"));
@@ -287,7 +287,7 @@ TEST_F(ApiSim, FailuresAreLoggedWithoutSecrets) {
     ASSERT_EQ(lines.size(), 3) << all.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("POST ") + base + path + QLatin1Char(' '))) << all.toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("GET ") + base + path + QLatin1Char(' '))) << all.toStdString();
-    EXPECT_TRUE(lines[0].contains(QLatin1String("no answer within 500 ms"))) << all.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("no answer within 200 ms"))) << all.toStdString();
     EXPECT_TRUE(lines[2].startsWith(QLatin1String("GET http://127.0.0.1:1/api/x "))) << all.toStdString();
     EXPECT_TRUE(lines[2].contains(QLatin1String("refused"))) << all.toStdString();
     for (const char *secret : {"SECRET", "<Password>"}) EXPECT_FALSE(all.contains(QLatin1String(secret))) << all.toStdString();
