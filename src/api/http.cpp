@@ -38,9 +38,11 @@ public:
         return QIODevice::seek(pos);
     }
     bool reset() override { return seek(0); }
+    std::function<void()> beforeRead;   // called each time the client takes bytes
 
 protected:
     qint64 readData(char *out, qint64 max) override {
+        if (beforeRead) beforeRead();
         m_started = true;
         const qint64 n = qMin(max, m_data.size() - pos());
         if (n <= 0) return n == 0 ? 0 : -1;
@@ -95,14 +97,22 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
 
+    // The answer is read in pieces as it comes, the client holding no more than one piece ahead
+    // of what was read, and the request ends as soon as the cap is passed: a device that sends
+    // without end never costs more memory than the cap. The size goes to the client's HTTP
+    // thread at once (a GET may go out on an open connection right away); a POST starts from
+    // the event loop, and its HTTP thread does not learn a size set before: it is set again as
+    // the client takes the body, before the device can have answered.
     QNetworkReply *reply = nullptr;
     if (body) {
         auto *device = new OnceBody(*body);
         reply = network().post(request, device);
         device->setParent(reply);
+        device->beforeRead = [reply] { reply->setReadBufferSize(kReadPieceBytes); };
     } else {
         reply = network().get(request);
     }
+    reply->setReadBufferSize(kReadPieceBytes);
 
     QEventLoop loop;
     QTimer timer;
@@ -119,15 +129,6 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
         loop.quit();
     };
     QObject::connect(reply, &QNetworkReply::finished, &loop, [&] { end(Stop::None); });
-    // The answer is read in pieces as it comes, the client holding no more than one piece ahead
-    // of what was read, and the request ends as soon as the cap is passed: a device that sends
-    // without end never costs more memory than the cap.
-    // (A POST starts from the event loop and its HTTP thread takes the size only once it has
-    // started: set it again then, before any of the answer arrives.)
-    reply->setReadBufferSize(kReadPieceBytes);
-    if (body)
-        QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadPieceBytes); },
-                                  Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!length.isValid()) return;

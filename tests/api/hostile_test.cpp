@@ -4,10 +4,10 @@
 #include "api/cookies.h"
 #include "api/http.h"
 #include "api/text.h"
+#include "peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
 #include <QElapsedTimer>
-#include <QFile>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QTcpServer>
@@ -22,27 +22,6 @@ namespace {
 using namespace testing_support;
 
 const QString kBody = RequestProlog + QStringLiteral("<Name>x</Name></request>");
-
-qint64 statusBytes(const char *key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
-// Growth of this process's peak memory from the moment of construction (Linux).
-struct PeakMemory {
-    PeakMemory() {
-        QFile f(QStringLiteral("/proc/self/clear_refs"));   // "5": the peak starts again from now
-        resetOk = f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-        f.close();
-        start = statusBytes("VmRSS:");
-    }
-    qint64 growth() const { return statusBytes("VmHWM:") - start; }
-    bool resetOk = false;
-    qint64 start = 0;
-};
 
 constexpr int kBoundMs = 500;
 constexpr qint64 kMemoryBound = 64LL << 20;
@@ -137,22 +116,21 @@ TEST_F(ApiHostile, EveryFaultIsSurvived) {
         f.hostile = kind;
         if (kind == sim::Hostile::Redirect) f.redirectTo = away;
         dev->setFault(c.getPath, f);
-        dev->clearLog();
-        const PeakMemory peak;
-        ASSERT_TRUE(peak.resetOk);
-
-        QElapsedTimer clock;
-        clock.start();
-        const QString got = ApiGet(base + c.getPath);
-        EXPECT_LT(clock.elapsed(), kBoundMs + 1000);
-        c.get(got);
-        clock.restart();
-        const QString posted = ApiPost(base + c.postPath, c.postPath == kSwitch ? kSwitchBody : kBody);
-        EXPECT_LT(clock.elapsed(), 2 * kBoundMs + 1000);   // the session pair, then the POST
-        c.post(posted);
-
-        EXPECT_LT(peak.growth(), kMemoryBound) << "peak grew by " << (peak.growth() >> 20) << " MiB";
-        EXPECT_LE(countOf(dev->requests(), "POST", c.postPath), 1);
+        const std::optional<qint64> growth = api_tests::peakGrowth([&] {
+            dev->clearLog();
+            QElapsedTimer clock;
+            clock.start();
+            const QString got = ApiGet(base + c.getPath);
+            EXPECT_LT(clock.elapsed(), kBoundMs + 1000);
+            c.get(got);
+            clock.restart();
+            const QString posted = ApiPost(base + c.postPath, c.postPath == kSwitch ? kSwitchBody : kBody);
+            EXPECT_LT(clock.elapsed(), 2 * kBoundMs + 1000);   // the session pair, then the POST
+            c.post(posted);
+            EXPECT_LE(countOf(dev->requests(), "POST", c.postPath), 1);
+        }, kMemoryBound);
+        ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
+        EXPECT_LT(*growth, kMemoryBound) << "peak grew by " << (*growth >> 20) << " MiB";
         EXPECT_EQ(blockedRequests(), blockedBefore);
         EXPECT_FALSE(elsewhere.hasPendingConnections() || elsewhere.waitForNewConnection(0));
         dev->clearFaults();

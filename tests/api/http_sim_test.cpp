@@ -2,13 +2,13 @@
 // wire, the wait, time-outs and the request guard.
 #include "api/http.h"
 #include "api/text.h"
+#include "peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
@@ -199,26 +199,6 @@ TEST_F(ApiSim, OversizedAnswersAreRefused) {
     EXPECT_EQ(ApiGet(base + path).size(), api::kMaxAnswerBytes - 100);
 }
 
-// Peak memory of this process since the last reset, in bytes (Linux).
-qint64 statusKb(const char *key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-struct PeakMemory {
-    PeakMemory() {
-        QFile f(QStringLiteral("/proc/self/clear_refs"));   // "5" resets the peak to the current size
-        resetOk = f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-        f.close();
-        start = statusKb("VmRSS:") * 1024;
-    }
-    qint64 growth() const { return statusKb("VmHWM:") * 1024 - start; }
-    bool resetOk = false;
-    qint64 start = 0;
-};
-
 // An answer beyond the cap ends the request as failed as soon as the cap is passed, and the
 // client never holds much more than the cap (the simulator in this process streams it).
 TEST_F(ApiSim, HugeAnswersStopAtTheCap) {
@@ -228,14 +208,15 @@ TEST_F(ApiSim, HugeAnswersStopAtTheCap) {
         sim::Fault f;
         f.hostile = kind;
         dev->setFault(path, f);
-        const PeakMemory peak;
-        ASSERT_TRUE(peak.resetOk);
-        EXPECT_EQ(ApiGet(base + path), QString());
-        EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
-        const api::Reply r = api::get(base + path);
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.error.startsWith(QLatin1String("answer larger than 8388608 bytes"))) << r.error.toStdString();
-        EXPECT_LT(peak.growth(), 64LL << 20) << "peak grew by " << (peak.growth() >> 20) << " MiB";
+        const std::optional<qint64> growth = api_tests::peakGrowth([&] {
+            EXPECT_EQ(ApiGet(base + path), QString());
+            EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
+            const api::Reply r = api::get(base + path);
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.startsWith(QLatin1String("answer larger than 8388608 bytes"))) << r.error.toStdString();
+        }, 64LL << 20);
+        ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
+        EXPECT_LT(*growth, 64LL << 20) << "peak grew by " << (*growth >> 20) << " MiB";
     }
 }
 
