@@ -1,4 +1,5 @@
 // The commands of brelin-cli.
+#include "api/address.h"
 #include "api/http.h"
 #include "api/text.h"
 #include "auth/session.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 
 namespace cli {
@@ -622,43 +622,6 @@ int cmdPost(Context &c) {
     return kOk;
 }
 
-// ---- the device URL
-
-// The device's base URL from --device: "http://" and a host (with an optional port), nothing
-// after it but slashes.
-std::optional<QString> deviceBase(const QString &given, QString *error) {
-    QString url = given.trimmed();
-    while (url.endsWith(u'/')) url.chop(1);
-    const QUrl u(url, QUrl::StrictMode);
-    if (!url.startsWith(QLatin1String("http://")) || !u.isValid() || u.host().isEmpty() || !u.path().isEmpty() ||
-        u.hasQuery() || u.hasFragment() || !u.userInfo().isEmpty()) {
-        *error = QStringLiteral("--device must be http://ADDRESS[:PORT], not '%1'").arg(given);
-        return std::nullopt;
-    }
-    return url;
-}
-
-// Requests may go only to the device (a redirect elsewhere is refused), and wherever the
-// guard in force allows.
-class DeviceOnly {
-public:
-    explicit DeviceOnly(const QString &base) : previous_(api::requestGuard()) {
-        const QUrl device(base);
-        api::setRequestGuard([device, previous = previous_](const QUrl &url) {
-            const bool same = url.scheme() == device.scheme() &&
-                              url.host().compare(device.host(), Qt::CaseInsensitive) == 0 &&
-                              url.port(80) == device.port(80);
-            return same && (!previous || previous(url));
-        });
-    }
-    ~DeviceOnly() { api::setRequestGuard(previous_); }
-    DeviceOnly(const DeviceOnly &) = delete;
-    DeviceOnly &operator=(const DeviceOnly &) = delete;
-
-private:
-    api::RequestGuard previous_;
-};
-
 } // namespace
 
 void requestStop() {
@@ -711,8 +674,9 @@ int run(const QStringList &arguments, const Io &io) {
     }
     if (!args.command) return usage(QStringLiteral("no command given"), nullptr);
 
-    const auto base = deviceBase(args.device.isEmpty() ? kDefaultDevice : args.device, &error);
-    if (!base) return usage(error, args.command);
+    // The window's rule: http://HOST[:PORT] only.
+    const auto base = api::deviceBaseUrl(args.device.isEmpty() ? kDefaultDevice : args.device, &error);
+    if (!base) return usage(QStringLiteral("--device: ") + error, args.command);
 
     Context c(io, args, *base);
     c.method = args.loginMethod == QLatin1String("old") ? login::Method::Old : login::Method::New;
@@ -727,7 +691,6 @@ int run(const QStringList &arguments, const Io &io) {
         c.has("auto") == !args.positionals.isEmpty())
         return usage(QStringLiteral("register needs an INDEX or --auto (not both)"), args.command);
 
-    const DeviceOnly guard(c.base);
     using Handler = int (*)(Context &);
     static const QList<QPair<const char *, Handler>> kHandlers = {
         {"signal", cmdSignal},   {"status", cmdStatus}, {"traffic", cmdTraffic}, {"info", cmdInfo},
