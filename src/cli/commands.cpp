@@ -83,6 +83,12 @@ QString refusal(const QString &code) {
     return message.isEmpty() ? QStringLiteral("error %1").arg(code) : QStringLiteral("error %1: %2").arg(code, message);
 }
 
+// What a refused POST said: ApiPost's text (the table's message), with the code.
+QString postRefusal(const QString &path, const api::Result &r) {
+    const QString said = r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code);
+    return QStringLiteral("the device refused POST %1: %2").arg(path, said);
+}
+
 // A document, as ApiGet returns it. Nothing when the device did not answer, or when it
 // refused a `required` document (told on stderr); a refused optional document reads "N/A",
 // as in the window.
@@ -109,9 +115,7 @@ bool send(Context &c, const QString &path, const QString &body, QString *verdict
     switch (r.outcome) {
     case api::Outcome::Success: return true;
     case api::Outcome::NoAnswer: fail(c, noAnswer(c, r.error)); return false;
-    case api::Outcome::Refused:
-        fail(c, QStringLiteral("the device refused POST %1: %2").arg(path, r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code)));
-        return false;
+    case api::Outcome::Refused: fail(c, postRefusal(path, r)); return false;
     case api::Outcome::Answer:
         fail(c, QStringLiteral("the device did not confirm POST %1: %2").arg(path, r.text));
         return false;
@@ -607,9 +611,7 @@ int cmdPost(Context &c) {
     const api::Result r = api::postDocument(c.base + *path, RequestProlog + inner + QStringLiteral("</request>"));
     switch (r.outcome) {
     case api::Outcome::NoAnswer: return fail(c, noAnswer(c, r.error));
-    case api::Outcome::Refused:
-        return fail(c, QStringLiteral("the device refused POST %1: %2")
-                           .arg(*path, r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code)));
+    case api::Outcome::Refused: return fail(c, postRefusal(*path, r));
     case api::Outcome::Success:
     case api::Outcome::Answer:
         if (c.args.json)
