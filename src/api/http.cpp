@@ -31,10 +31,12 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_data.size(); }
     bool seek(qint64 pos) override {
-        if (m_started && pos != this->pos()) return false;
+        if (m_sealed || (m_started && pos != this->pos())) return false;
         return QIODevice::seek(pos);
     }
     bool reset() override { return seek(0); }
+    // From now on every rewind is refused, even of a body not read yet (an empty one).
+    void seal() { m_sealed = true; }
 
 protected:
     qint64 readData(char *out, qint64 max) override {
@@ -49,7 +51,11 @@ protected:
 private:
     QByteArray m_data;
     bool m_started = false;
+    bool m_sealed = false;
 };
+
+// Marks a GET that the client must never repeat (getOnce).
+constexpr auto kSendOnceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 // Transport failures (no complete answer) as opposed to HTTP statuses the client maps to errors
 // (404, 500, ...), whose bodies are answers like any other.
@@ -89,6 +95,14 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
         auto *device = new OnceBody(*body);
         reply = network().post(request, device);
         device->setParent(reply);
+    } else if (request.attribute(kSendOnceAttribute).toBool()) {
+        // The client repeats a GET whose connection closed before the answer (a kept-alive
+        // connection that the device dropped, say). This one goes with an empty body that
+        // cannot be rewound, so a repeat fails (ContentReSendError) instead of going out.
+        auto *device = new OnceBody(QByteArray());
+        reply = network().sendCustomRequest(request, "GET", device);
+        device->setParent(reply);
+        device->seal();
     } else {
         reply = network().get(request);
     }
@@ -224,6 +238,12 @@ Reply get(const QString &url, int timeoutMs) {
     return exchange(QNetworkRequest(QUrl(url)), nullptr, timeoutMs);
 }
 
+Reply getOnce(const QString &url, int timeoutMs) {
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(kSendOnceAttribute, true);
+    return exchange(request, nullptr, timeoutMs);
+}
+
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs) {
     const QUrl target(url);
@@ -300,11 +320,18 @@ QString errorMessageFor(const QString &text) {
 
 } // namespace api
 
-QString ApiGet(const QString &url, int timeoutMs) {
-    const api::Reply r = api::get(url, timeoutMs);
+namespace {
+QString getAnswer(const api::Reply &r) {
     if (!r.ok) return QString();
     if (r.text.contains(QLatin1String("<error>"))) return kNA;
     return api::finishAnswer(r.text);
+}
+} // namespace
+
+QString ApiGet(const QString &url, int timeoutMs) { return getAnswer(api::get(url, timeoutMs)); }
+
+QString ApiGetOnce(const QString &url, int timeoutMs) {
+    return getAnswer(api::getOnce(url, timeoutMs));
 }
 
 QString ApiPost(const QString &url, const QString &body, int timeoutMs) {

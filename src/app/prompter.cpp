@@ -1,5 +1,6 @@
 #include "app/prompter.h"
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 bool DialogPrompter::askYesNo(QWidget *parent, const QString &title, const QString &text) {
@@ -9,10 +10,15 @@ bool DialogPrompter::askYesNo(QWidget *parent, const QString &title, const QStri
 
 std::optional<QString> DialogPrompter::askText(QWidget *parent, const QString &title,
                                                const QString &prompt, const QString &initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    // The prompt may hold device text (the network listing): plain text, never markup.
+    for (QLabel *label : dialog.findChildren<QLabel *>()) label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 void DialogPrompter::notice(QWidget *parent, const QString &title, const QString &text) {
