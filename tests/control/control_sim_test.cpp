@@ -7,7 +7,9 @@
 #include "control/search.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -144,6 +146,29 @@ TEST_F(Control, SearchOfTheTwoEntryAnswer) {
     EXPECT_EQ(bodyOf(sim->requests(), control::kRegisterPath),
               RequestProlog + QStringLiteral("<Mode>1</Mode><Plmn>00102</Plmn><Rat>2</Rat></request>"));
     EXPECT_EQ(lbl()->text(), QStringLiteral("操作失败！提交错误或SIM卡无效！"));   // not a network it finds
+}
+
+// However many networks the device lists, and however long their names, the input box shows a
+// bounded listing; every entry can still be chosen.
+TEST_F(Control, InputBoxShowsABoundedListing) {
+    QByteArray networks;
+    for (int i = 0; i < 100; ++i)
+        networks += "<Network><Index>" + QByteArray::number(i) + "</Index><FullName>" +
+                    (i == 0 ? QByteArray(10000, 'N') : "Net " + QByteArray::number(i)) +
+                    "</FullName><Numeric>46001</Numeric><Rat>7</Rat><State>1</State></Network>\r\n";
+    sim::Fault scan;
+    scan.customBody = "<response><Networks>" + networks + "</Networks></response>";
+    sim->setFault(control::kPlmnListPath, scan);
+    logIn();
+    search(true, QStringLiteral("99"));
+    ASSERT_EQ(w.prompter->asked.size(), 2);
+    const QStringList lines = w.prompter->asked[1].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 1 + 64 + 1 + 1);   // prompt, 64 entries, the note, the last line end
+    EXPECT_EQ(lines[1], QStringLiteral("0：") + QString(kMaxShownChars - 2, u'N') + QChar(0x2026));
+    EXPECT_EQ(lines[64], QStringLiteral("63：Net 63 4G（可用）"));
+    EXPECT_EQ(lines[65], QStringLiteral("……（另有36项未列出）"));
+    EXPECT_EQ(bodyOf(sim->requests(), control::kRegisterPath),
+              RequestProlog + QStringLiteral("<Mode>1</Mode><Plmn>46001</Plmn><Rat>7</Rat></request>"));
 }
 
 TEST_F(Control, DeclinedCancelledEmptyOrUnknownSendsNothing) {
@@ -440,4 +465,29 @@ TEST(ControlTraffic, DataOffStopsTheTraffic) {
     QTest::qWait(1100);
     EXPECT_GT(read("TotalDownload").toLongLong(), total.toLongLong());
     EXPECT_NE(read("CurrentDownloadRate"), QStringLiteral("0"));
+}
+
+// The real input box shows the listing, device text included, as plain text.
+TEST(ControlDialogs, InputBoxShowsItsPromptAsPlainText) {
+    DialogPrompter prompter;
+    const QString prompt = control::kSearchPrompt + QStringLiteral("\r\n0：<b>Net</b> 4G（可用）\r\n");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text().contains(QLatin1String("Net"))) {
+                shown = label->text();
+                format = label->textFormat();
+            }
+        dialog->setTextValue(QStringLiteral("0"));
+        dialog->accept();
+    });
+    poll.start(10);
+    EXPECT_EQ(prompter.askText(nullptr, control::kSearchTitle, prompt, QString()), QStringLiteral("0"));
+    EXPECT_EQ(shown, prompt);
+    EXPECT_EQ(format, Qt::PlainText);
 }
