@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, testing and running Brelin monitor need.
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
+# qt6-charts-dev: only bench/history_bench.cpp links it (the comparison with the painted plot).
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev libqt6webenginecore6-bin
@@ -10,6 +11,10 @@ PACKAGES=(
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl
+  dpkg-dev desktop-file-utils appstream librsvg2-bin
+  clang libfuzzer-14-dev libclang-rt-14-dev
+  qt6-charts-dev
+  xvfb xdotool
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

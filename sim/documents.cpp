@@ -1,4 +1,5 @@
 #include "sim/documents.h"
+#include "sim/bands.h"
 #include "sim/control.h"
 #include <cmath>
 
@@ -76,6 +77,8 @@ Elements signal(const Snapshot &s) {
         set("enodeb_id", "0107187");
         set("cqi0", "11");
         set("cqi1", "10");
+        if (s.lteCell) bands::applyCell(*s.lteCell, e);   // a band lock moved the radio
+        else moveToCell(e, s);                             // or a handover did
         break;
     case Profile::Umts:
         set("sc", "123");
@@ -202,19 +205,7 @@ Elements information(const Snapshot &s) {
                                                      : "LTE"}};
 }
 
-Elements netModeList(const Snapshot &) {
-    return {{"AccessList",
-             "\r\n<Access>00</Access>\r\n<Access>01</Access>\r\n<Access>02</Access>\r\n"
-             "<Access>03</Access>\r\n"},
-            {"BandList",
-             "\r\n<Band>\r\n<Name>GSM900/GSM1800/WCDMA BCVIII/WCDMA BCI</Name>\r\n"
-             "<Value>2000000400380</Value>\r\n</Band>\r\n"
-             "<Band>\r\n<Name>All bands</Name>\r\n<Value>3fffffff</Value>\r\n</Band>\r\n"},
-            {"LTEBandList",
-             "\r\n<LTEBand>\r\n<Name>LTE BC1/LTE BC3/LTE BC7/LTE BC8/LTE BC20</Name>\r\n"
-             "<Value>800C5</Value>\r\n</LTEBand>\r\n"
-             "<LTEBand>\r\n<Name>LTE BC3</Name>\r\n<Value>4</Value>\r\n</LTEBand>\r\n"}};
-}
+Elements netModeList(const Snapshot &s) { return bands::netModeList(s.bands); }
 
 Elements netMode(const Snapshot &s) {
     return {{"NetworkMode", s.netMode.toUtf8()},

@@ -139,11 +139,42 @@ function login() {
 }
 
 if (typeof document !== "undefined") {
-  document.getElementById("settings").addEventListener("click", function () {
+  var settings = document.getElementById("settings");
+  if (settings) settings.addEventListener("click", function () {
     document.getElementById("login_dialog").style.display = "block";
   });
   document.getElementById("pop_login").addEventListener("click", login);
 }
+</script>
+@EXTRA@
+</body>
+</html>
+)PAGE";
+
+const char kFrames[] = R"PAGE(<iframe id="frame_plain" src="/html/frame.html"></iframe>
+<iframe id="frame_login" srcdoc="<a id='settings'>Settings</a><input id='username'><input id='password' type='password'><button id='pop_login'>Log In</button><script>document.getElementById('pop_login').addEventListener('click', function () { var x = new XMLHttpRequest(); x.open('GET', '/html/frame-login'); x.send(); });</script>"></iframe>
+<iframe id="frame_late" src="about:blank"></iframe>
+<script>
+window.addEventListener("load", function () {
+  setTimeout(function () { document.getElementById("frame_late").src = "/html/frame-late.html"; }, 300);
+});
+</script>)PAGE";
+
+const char kEcho[] = R"PAGE(<!DOCTYPE html>
+<html>
+<head><meta charset="utf-8"><title>@NAME@</title></head>
+<body>
+<a id="settings">Settings</a>
+<input id="username" type="hidden" value="">
+<input id="password" type="hidden" value="">
+<button id="pop_login" type="button">Log In</button>
+<script>
+document.getElementById("pop_login").addEventListener("click", function () {
+  var xhr = new XMLHttpRequest();
+  xhr.open("POST", "/html/echo", true);
+  xhr.setRequestHeader("Content-Type", "text/plain; charset=utf-8");
+  xhr.send(document.getElementById("password").value);
+});
 </script>
 </body>
 </html>
@@ -152,8 +183,19 @@ if (typeof document !== "undefined") {
 } // namespace
 
 QByteArray homePage(const QString &deviceName) {
-    QByteArray name = deviceName.toHtmlEscaped().toUtf8();
-    return QByteArray(kPage).replace("@NAME@", name);
+    return homePage(deviceName, HomePageVariant::Standard);
+}
+
+QByteArray homePage(const QString &deviceName, HomePageVariant variant) {
+    const QByteArray name = deviceName.toHtmlEscaped().toUtf8();
+    if (variant == HomePageVariant::Echo) return QByteArray(kEcho).replace("@NAME@", name);
+    QByteArray page = QByteArray(kPage).replace("@NAME@", name);
+    if (variant == HomePageVariant::WithoutSettings) {
+        page.replace("<a id=\"settings\">Settings</a>", "");
+        page.replace("#login_dialog { display: none;", "#login_dialog { display: block;");
+    }
+    page.replace("@EXTRA@", variant == HomePageVariant::WithFrames ? QByteArray(kFrames) : QByteArray());
+    return page;
 }
 
 } // namespace sim::docs

@@ -25,16 +25,31 @@ int main(int argc, char **argv) {
                                     QStringLiteral("N"), QStringLiteral("3000"));
     const QCommandLineOption noDrift(QStringLiteral("no-drift"),
                                      QStringLiteral("Keep levels and counters still."));
+    const QCommandLineOption bands(QStringLiteral("bands"),
+                                   QStringLiteral("Band equipment: standard, all-lte (the LTE list "
+                                                  "holds only the all-LTE value) or shifted (the "
+                                                  "WCDMA list is one digit short)."),
+                                   QStringLiteral("SET"), QStringLiteral("standard"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Device name."),
                                   QStringLiteral("TEXT"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("PATH:KIND[=VALUE][,KIND[=VALUE]...] with KIND "
                                                   "delay=MS, never, drop, drop=0 (close without a "
                                                   "byte), 500, gzip, error=CODE, times=N or "
-                                                  "body=TEXT (last; takes the rest). "
-                                                  "Repeatable."),
+                                                  "body=TEXT (last; takes the rest); or one "
+                                                  "hostile kind: redirect[=URL], huge, "
+                                                  "huge-chunked, drip, long-header, "
+                                                  "many-headers, bad-gzip, gzip-bomb, long-body, "
+                                                  "short-body, chunk-overflow, not-http, nested, "
+                                                  "markup, huge-value, bad-numbers, not-utf8, "
+                                                  "bad-session, cookie-flood (tag=NAME: the "
+                                                  "element a value kind changes). Repeatable."),
                                    QStringLiteral("SPEC"));
-    parser.addOptions({port, profile, password, scanMs, noDrift, name, fault});
+    const QCommandLineOption handover(QStringLiteral("handover"),
+                                      QStringLiteral("LTE: move to the next of three cells every "
+                                                     "SEC seconds (0: never)."),
+                                      QStringLiteral("SEC"), QStringLiteral("0"));
+    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -48,11 +63,16 @@ int main(int argc, char **argv) {
     options.port = quint16(portNumber);
     options.profile = sim::profileFromName(parser.value(profile), &ok);
     if (!ok) return fail(QStringLiteral("unknown profile: ") + parser.value(profile));
+    options.bands = sim::bandSetFromName(parser.value(bands), &ok);
+    if (!ok) return fail(QStringLiteral("unknown band set: ") + parser.value(bands));
     options.adminPassword = parser.value(password);
     options.scanMs = parser.value(scanMs).toInt(&ok);
     if (!ok || options.scanMs < 0) return fail(QStringLiteral("bad scan time: ") + parser.value(scanMs));
     options.drift = !parser.isSet(noDrift);
     if (parser.isSet(name)) options.deviceName = parser.value(name);
+    options.handoverSec = parser.value(handover).toInt(&ok);
+    if (!ok || options.handoverSec < 0)
+        return fail(QStringLiteral("bad handover time: ") + parser.value(handover));
 
     sim::Device device(options);
     for (const QString &spec : parser.values(fault))

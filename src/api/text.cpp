@@ -12,18 +12,24 @@ QString TextBetween(const QString &text, const QString &before, const QString &a
 }
 
 QString FlattenTags(const QString &answer) {
-    QString t = answer;
-    for (;;) {
-        const qsizetype open = t.indexOf(QLatin1String("</"));
-        if (open < 0) break;
-        const qsizetype close = t.indexOf(QLatin1Char('>'), open);
-        if (close < 0) {
-            // A truncated closing tag: drop it and everything after it.
+    // One pass, so the time grows with the answer's length and not with its number of
+    // different closing tags: a closing tag runs from the first "</" to the next ">" and is
+    // dropped as soon as its ">" arrives (every copy of it goes that way), and one that a
+    // removal forms ("<</a>/b>") goes as well. A "</" that no ">" follows (a truncated
+    // answer) ends the text.
+    QString t;
+    t.reserve(answer.size());
+    qsizetype open = -1;   // where the closing tag being read begins in `t`
+    for (const QChar c : answer) {
+        if (open >= 0 && c == u'>') {
             t.truncate(open);
-            break;
+            open = -1;
+            continue;
         }
-        t.remove(t.mid(open, close - open + 1));
+        if (open < 0 && c == u'/' && t.endsWith(u'<')) open = t.size() - 1;
+        t += c;
     }
+    if (open >= 0) t.truncate(open);
     t.remove(QLatin1Char('<'));
     t.replace(QLatin1Char('>'), QChar(0xFF1A));
     return t;

@@ -6,7 +6,8 @@
 QString TextBetween(const QString &text, const QString &before, const QString &after);
 
 // Each element reads as its name, a full-width colon and its value: closing tags removed,
-// "<" removed, ">" replaced by "：".
+// "<" removed, ">" replaced by "：". A closing tag runs from a "</" to the next ">"; one formed
+// by removing another goes too; a "</" without a ">" after it ends the text. Linear time.
 QString FlattenTags(const QString &answer);
 
 // The universal text of a missing value.

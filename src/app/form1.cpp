@@ -38,6 +38,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     setupLoginArea();
     setupAddressArea();
     setupRefreshArea();
+    setupRecordingArea();
     setupBandArea();
     setupConsole();
     setupDeviceControls();

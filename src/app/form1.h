@@ -7,8 +7,11 @@
 #include "bands/area.h"
 #include "control/areas.h"
 #include "monitor/areas.h"
+#include "monitor/csvlog.h"
+#include "monitor/history.h"
 #include "monitor/readouts.h"
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -20,6 +23,7 @@ class QLabel;
 class QPushButton;
 class Prompter;
 class PasswordStore;
+namespace weblogin { class Browser; }
 
 struct Form1Options {
     PasswordStore *passwordStore = nullptr;  // not owned; null: the desktop keyring
@@ -50,6 +54,7 @@ public:
     const monitor::CellArea &cellArea() const { return cell_; }
     const monitor::TrafficArea &trafficArea() const { return traffic_; }
     const monitor::RefreshArea &refreshArea() const { return refresh_; }
+    const monitor::RecordingArea &recordingArea() const { return recording_; }
     const LoginArea &loginArea() const { return login_; }
     const AddressArea &addressArea() const { return address_; }
     const bands::BandArea &bandArea() const { return bands_; }
@@ -81,13 +86,26 @@ public:
     void cmdLogOut_Click();
     void cmdLoginState_Click();
     bool IsLoggedIn();
+    // Each completed top-level load in WebBrowser1: fills and submits the login, then SetTrue.
+    void WebBrowser1_DocumentComplete(bool loaded);
     // monitoring (src/monitor)
     void cmdRefresh_Click();
     void Check1_Click();
     void Timer1_Timer();
+    void cmdHistory_Click();                 // opens the signal history window
+    void chkCsv_Click();                     // the CSV log switch
+    // Starts the CSV log into `path` (the box ticked); false when it cannot be written (told
+    // once through the prompter, the box unticked).
+    bool startCsvLog(const QString &path);
+    const monitor::SignalHistory &signalHistory() const { return history_; }
+    QWidget *historyWindow() const { return historyWindow_; }
     // bands (src/bands)
     void Option1_Click(int index);
     void cmdShowHardwareBand_Click();
+    void cmdAll_Click();
+    void Label8_Click();
+    void cmdLockBand_Click();
+    void cmdUnlock_Click();
     // network registration and device control (src/control)
     void cmdSearch_Click();
     void cmdAutoRegister_Click();
@@ -148,9 +166,11 @@ private:
     void setupCellArea();
     void setupTrafficArea();
     void setupRefreshArea();
+    void setupRecordingArea();              // src/monitor/recording.cpp
     void setupLoginArea();                  // src/app/areas.cpp
     void setupAddressArea();
     void setupBandArea();                   // src/bands/area.cpp
+    void showBandBoxes();                   // the displayed boxes show their model entries
     void setupConsole();                    // src/control/areas.cpp
     void setupDeviceControls();
     void collectActionButtons();
@@ -166,6 +186,9 @@ private:
     void drawSignalIcon();
     void followTechnology();
     void showOperatorName(const QString &name);
+    // After the readouts of a refresh or a tick are shown: the history sample and the CSV row.
+    void recordReadouts();
+    void csvLogFailed(const QString &error);
 
     // Network registration and device control (src/control).
     void sendDeviceControl(int code);       // restart and switch-off
@@ -189,6 +212,7 @@ private:
     monitor::CellArea cell_;
     monitor::TrafficArea traffic_;
     monitor::RefreshArea refresh_;
+    monitor::RecordingArea recording_;
     LoginArea login_;
     AddressArea address_;
     bands::BandArea bands_;
@@ -196,9 +220,16 @@ private:
     control::DeviceControlArea control_;
     QLabel *lbl = nullptr;                  // the result label
     QFrame *Line1 = nullptr, *Line2 = nullptr;
-    QWidget *WebBrowser1 = nullptr;         // created on first use
+    QWidget *WebBrowser1 = nullptr;         // the view of webBrowser, created on first use
+    weblogin::Browser *webBrowser = nullptr;  // the embedded browser; a child object of the window
     std::array<QPushButton *, 16> actionButtons_{};
     std::array<QWidget *, monitor::kFieldCount> readoutTargets_{};
+
+    monitor::SignalHistory history_;
+    QPointer<QWidget> historyWindow_;       // created on first use
+    monitor::CsvLogFile csv_;
+    QString csvPath_;                       // the last file chosen
+    monitor::TrafficRates trafficRates_;    // of the latest traffic answer
 
     int operationDepth_ = 0;
     bool tickRunning_ = false;              // a tick is waiting for the device

@@ -1,17 +1,23 @@
 // brelin-monitor: one window per user. A second start ends at once, silently.
 //   --device URL   talk to the device at URL (e.g. a simulator on another port)
 //   --demo         start the simulated device in-process and talk to it
+//   --csv FILE     append a row of the readouts to FILE at every refresh and tick
+//   --auto-refresh tick 自动刷新 at start
+#include "api/address.h"
 #include "app/form1.h"
 #include "app/passwordstore.h"
+#include "app/startstamp.h"
 #include "sim/simdevice.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
+#include <optional>
 
 int main(int argc, char **argv) {
     // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
@@ -35,10 +41,6 @@ int main(int argc, char **argv) {
                                                                  : "unknown error");
     }
 
-    // The embedded browser (created on first use) needs shared GL contexts before the
-    // application exists, and its sandbox refuses to run as root.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
     QCoreApplication::setApplicationVersion(Form1::versionText());
@@ -52,8 +54,25 @@ int main(int argc, char **argv) {
                                     QStringLiteral("URL"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against the built-in simulated device."));
-    parser.addOptions({device, demo});
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Append a CSV row of the readouts to FILE at every "
+                                                "refresh."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption autoRefresh(QStringLiteral("auto-refresh"),
+                                         QStringLiteral("Start with automatic refresh on."));
+    parser.addOptions({device, demo, csv, autoRefresh});
     parser.process(app);
+
+    // Only http://HOST[:PORT]: anything else is a wrong use, told in one line.
+    std::optional<QString> deviceUrl;
+    if (parser.isSet(device)) {
+        QString why;
+        deviceUrl = api::deviceBaseUrl(parser.value(device), &why);
+        if (!deviceUrl) {
+            std::fprintf(stderr, "brelin-monitor: --device: %s\n", qPrintable(why));
+            return 2;
+        }
+    }
 
     std::unique_ptr<sim::Device> simulated;
     const std::unique_ptr<PasswordStore> store =
@@ -61,7 +80,9 @@ int main(int argc, char **argv) {
     Form1Options options;
     options.passwordStore = store.get();
     if (parser.isSet(demo)) {
-        simulated = std::make_unique<sim::Device>();
+        sim::Options demoDevice;
+        demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
+        simulated = std::make_unique<sim::Device>(demoDevice);
         if (!simulated->start()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
             return 1;
@@ -71,17 +92,17 @@ int main(int argc, char **argv) {
 
     Form1 window(options);
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
-    if (parser.isSet(device)) {
-        QString url = parser.value(device).trimmed();
-        while (url.endsWith(QLatin1Char('/'))) url.chop(1);
-        window.setDeviceBaseUrl(url);
-    }
+    if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
     // Closing ends the program at once, even in the middle of a request's wait.
     window.onClose = [&lock] {
         lock.unlock();
         std::fflush(nullptr);
         std::_Exit(0);
     };
+    startstamp::reportFirstExpose(&window);
     window.show();
+    if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
+    if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
+        QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });
     return app.exec();
 }

@@ -1,19 +1,61 @@
 // The "Web" login: the device's own home page, loaded in an embedded browser that sits just
-// below the visible client area.
+// below the visible client area, filled in and submitted when it has loaded.
+#include "api/http.h"
 #include "app/form1.h"
 #include "widgets/look.h"
+#include "auth/login_request.h"
+#include "auth/webbrowser.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QRect>
 #include <QUrl>
-#include <QWebEngineView>
+
+namespace {
+Q_LOGGING_CATEGORY(lcWebLogin, "brelin.weblogin", QtCriticalMsg)
+}
 
 void Form1::startWebLogin() {
-    auto *view = qobject_cast<QWebEngineView *>(WebBrowser1);
-    if (!view) {
-        // The browser engine is large: it is created only when the Web login is first used.
-        view = new QWebEngineView(this);
-        view->setObjectName(QStringLiteral("WebBrowser1"));
-        view->setGeometry(0, px(6600), px(1455), px(4095));
-        view->show();
-        WebBrowser1 = view;
+    if (!webBrowser) {
+        // The browser engine is large: it is loaded and created only when the Web login is
+        // first used.
+        QString error;
+        webBrowser = weblogin::createBrowser(this, QRect(0, px(6600), px(1455), px(4095)), &error);
+        if (!webBrowser) {
+            qCWarning(lcWebLogin) << "the embedded browser is not available:" << error;
+            // As a login whose request could not be made: no answer.
+            const login::Outcome outcome = login::judge(QString());
+            lbl->setText(outcome.message);
+            if (outcome.enableButtons) SetTrue();
+            return;
+        }
+        WebBrowser1 = webBrowser->widget();
+        webBrowser->shareCookies(&api::cookieJar());
+        webBrowser->setLoadFinished([this](bool loaded) { WebBrowser1_DocumentComplete(loaded); });
     }
-    view->load(QUrl(DeviceBaseUrl + QStringLiteral("/html/home.html")));
+    // A page that never completes does not keep the buttons disabled for good.
+    webBrowser->setLoadTimeout(api::defaultTimeoutMs());
+    webBrowser->load(QUrl(DeviceBaseUrl + QStringLiteral("/html/home.html")));
+}
+
+// Every completed top-level load in the browser (frames are not reported), whoever started it.
+// Its SetTrue runs as an operation of its own: a page that completes while another operation
+// runs never unlocks the buttons that operation holds.
+void Form1::WebBrowser1_DocumentComplete(bool loaded) {
+    if (!loaded) {
+        const Operation operation(*this);
+        SetTrue();
+        return;
+    }
+    using weblogin::PageStep;
+    const QList<PageStep> steps{
+        {PageStep::Click, QStringLiteral("settings"), {}},
+        {PageStep::SetValue, QStringLiteral("username"), QStringLiteral("admin")},
+        {PageStep::SetValue, QStringLiteral("password"), login_.txtPassword->text()},   // as typed
+        {PageStep::Click, QStringLiteral("pop_login"), {}},
+    };
+    webBrowser->runSteps(steps, [this](const QList<bool> &) {
+        const Operation operation(*this);
+        SetTrue();
+    });
 }

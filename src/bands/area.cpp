@@ -1,47 +1,77 @@
-// Building the band and network-mode area, and the choice of a network-mode option.
+// Building the band and network-mode area from the catalogue, the boxes' mirror of the model,
+// the choice of a network-mode option and cmdAll.
 #include "app/form1.h"
+#include "bands/read.h"
 #include "widgets/look.h"
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 using namespace bands;
 
+namespace {
+
+const QColor kBandTextColor(64, 64, 64);   // &H00404040&
+const QString kSelectAll = QStringLiteral("全选");
+const QString kSelectNone = QStringLiteral("全不选");
+
+QLabel *BandArea::*headingMember(const char *name) {
+    static const struct {
+        const char *name;
+        QLabel *BandArea::*member;
+    } members[] = {{"Label6", &BandArea::Label6},   {"Label10", &BandArea::Label10},
+                   {"Label12", &BandArea::Label12}, {"Label14", &BandArea::Label14},
+                   {"Label16", &BandArea::Label16}, {"Label18", &BandArea::Label18},
+                   {"Label19", &BandArea::Label19}, {"Label20", &BandArea::Label20},
+                   {"Label21", &BandArea::Label21}};
+    for (const auto &m : members)
+        if (qstrcmp(m.name, name) == 0) return m.member;
+    return nullptr;
+}
+
+} // namespace
+
 void Form1::setupBandArea() {
     BandArea &a = bands_;
-    a.Label21 = makeLabel(this, QStringLiteral("Label21"), QStringLiteral("Net Mode"), 8640, 2400,
-                          1560, 360);
-    a.Label21->setFont(monoFont(14.25, true));
-    setTextColor(a.Label21, QColor(64, 64, 64));
+    for (const Heading &h : headings()) {
+        QLabel *label = makeLabel(this, QLatin1String(h.name), QLatin1String(h.caption), h.left,
+                                  h.top, 0, 360);
+        label->setFont(monoFont(14.25, true));
+        setTextColor(label, kBandTextColor);
+        label->resize(label->sizeHint().width(), label->height());
+        a.*headingMember(h.name) = label;
+    }
 
-    // left, top in twips, and the room up to the next option on the row (or the window's
-    // edge); the width follows the caption within it. Option 8 has no place in the window and
-    // lies beyond even its widest form.
-    static const struct {
-        const char *caption, *code;
-        int left, top, room;
-        const char *tooltip;
-    } options[] = {
-        {"Auto", "00", 8400, 2760, 840, nullptr},
-        {"GSM", "01", 9240, 2760, 960, nullptr},
-        {"3G", "02", 8400, 3000, 600, "这里的3G包括了WCDMA和TD-SCDMA"},
-        {"LTE", "03", 9000, 3000, 1200, nullptr},
-        {"3G->GSM", "0201", 8400, 3240, 1800, nullptr},
-        {"LTE->GSM", "0301", 8400, 3480, 1800, nullptr},
-        {"LTE->3G", "0302", 8400, 3720, 1800, nullptr},
-        {"EV-DO->1x", "0407", 8400, 4200, 1800, nullptr},
-        {"3G->4G", "0203", 16200, 2760, 1800, nullptr},
-        {"1x", "04", 8400, 3960, 720, nullptr},
-        {"EV-DO", "07", 9120, 3960, 1080, nullptr},
-    };
+    // The displayed boxes, in their columns; widths follow the captions.
+    for (const Entry &e : catalogue()) {
+        if (e.kind == Kind::Mode || e.column == Column::None) continue;
+        const bool lte = e.kind == Kind::Lte;
+        auto *box = new QCheckBox(QString::fromUtf8(e.caption), this);
+        box->setObjectName(indexed(lte ? "chkLTE" : "chkBand", e.index));
+        box->setFont(monoFont(10.5, true));
+        setTextColor(box, kBandTextColor);
+        box->setGeometry(px(columnPlace(e.column).left), px(boxTop(e)), box->sizeHint().width(),
+                         px(kBoxHeight));
+        const int i = e.index;
+        // A click (or a tick from code) ticks the entry in the model.
+        connect(box, &QCheckBox::toggled, this, [this, lte, i](bool on) {
+            (lte ? bands_.boxes.lte[std::size_t(i)] : bands_.boxes.band[std::size_t(i)]).ticked = on;
+        });
+        (lte ? a.chkLTE[std::size_t(i)] : a.chkBand[std::size_t(i)]) = box;
+    }
+
     a.grpOption1 = new QButtonGroup(this);
-    for (int i = 0; i < int(a.Option1.size()); ++i) {
-        const auto &o = options[i];
+    for (int i = 0; i < kOptionCount; ++i) {
+        const Entry &o = modeEntry(i);
         auto *option = new QRadioButton(QString::fromUtf8(o.caption), this);
         option->setObjectName(indexed("Option1", i));
         option->setFont(monoFont(10.5, true));
-        setTextColor(option, QColor(64, 64, 64));   // &H00404040&
+        setTextColor(option, kBandTextColor);
         setTag(option, QString::fromLatin1(o.code));
         if (o.tooltip) option->setToolTip(QString::fromUtf8(o.tooltip));
         option->setGeometry(px(o.left), px(o.top), qMin(option->sizeHint().width(), px(o.room)),
@@ -52,13 +82,24 @@ void Form1::setupBandArea() {
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) Option1_Click(i);
         });
-        a.Option1[i] = option;
+        a.Option1[std::size_t(i)] = option;
     }
+
+    a.cmdAll = place(new QPushButton(kSelectNone, this), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
+    a.cmdAll->setAutoDefault(false);
+    a.cmdAll->setCursor(Qt::PointingHandCursor);
+    connect(a.cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
 
     a.Label8 = makeLabel(this, QStringLiteral("Label8"), QStringLiteral("NetMode-List"), 13080,
                          5160, 1215, 300);
     a.Label8->setCursor(Qt::PointingHandCursor);
     setTextColor(a.Label8, QColor(0, 0, 255));
+    onEvent(a.Label8, [this](QEvent *e) {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton) return false;
+        Label8_Click();
+        return true;
+    });
 
     a.cmdShowHardwareBand = makeActionButton(QStringLiteral("cmdShowHardwareBand"),
                                              QStringLiteral("显示设备频段"),
@@ -70,6 +111,35 @@ void Form1::setupBandArea() {
     a.cmdLockBand->setEnabled(false);   // until the supported bands have been read
     connect(a.cmdShowHardwareBand, &QPushButton::clicked, this,
             [this] { cmdShowHardwareBand_Click(); });
+    connect(a.cmdLockBand, &QPushButton::clicked, this, [this] { cmdLockBand_Click(); });
+    connect(a.cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
+
+    showBandBoxes();
 }
 
-void Form1::Option1_Click(int index) { NetworkModeCode = tagOf(bands_.Option1[index]); }
+void Form1::showBandBoxes() {
+    BandArea &a = bands_;
+    const auto show = [](QCheckBox *box, const Box &b) {
+        if (!box) return;   // an entry that is never on screen
+        const QSignalBlocker quiet(box);
+        box->setChecked(b.ticked);
+        box->setEnabled(b.enabled);
+        box->setVisible(b.visible);
+    };
+    for (int i = 0; i < kBandCount; ++i) show(a.chkBand[std::size_t(i)], a.boxes.band[std::size_t(i)]);
+    for (int i = 0; i < kLteCount; ++i) show(a.chkLTE[std::size_t(i)], a.boxes.lte[std::size_t(i)]);
+}
+
+void Form1::Option1_Click(int index) { NetworkModeCode = tagOf(bands_.Option1[std::size_t(index)]); }
+
+void Form1::cmdAll_Click() {
+    QPushButton *all = bands_.cmdAll;
+    if (all->text() == kSelectAll) {
+        SelectAll(bands_.boxes);
+        all->setText(kSelectNone);
+    } else {
+        SelectNoLte(bands_.boxes);
+        all->setText(kSelectAll);
+    }
+    showBandBoxes();
+}

@@ -54,6 +54,13 @@ struct RefreshArea {
     QTimer *Timer1 = nullptr;
 };
 
+// The signal history and the CSV log, in the free row below the signal bars: the button that
+// opens the history window and the switch of the log.
+struct RecordingArea {
+    QPushButton *cmdHistory = nullptr;
+    QCheckBox *chkCsv = nullptr;
+};
+
 // Document paths of the refresh.
 inline const QString kInformationPath = QStringLiteral("/api/device/information");
 inline const QString kDataSwitchPath = QStringLiteral("/api/dialup/mobile-dataswitch");

@@ -55,4 +55,5 @@ void Form1::Timer1_Timer() {
         }
     }
     applyReadouts(TickSignalBody(answer, CurrentType, caption()));
+    recordReadouts();
 }

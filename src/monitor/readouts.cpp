@@ -1,7 +1,9 @@
 #include "monitor/readouts.h"
 #include "api/text.h"
+#include "monitor/arfcn.h"
 #include "monitor/earfcn.h"
 #include "monitor/format.h"
+#include "monitor/uarfcn.h"
 #include "widgets/barscale.h"
 #include <QRegularExpression>
 #include <cmath>
@@ -274,14 +276,33 @@ QString ReportedRssi(const QString &rssi, const QString &caption) {
     return level;
 }
 
-QString DownlinkFrequencyText(const QString &earfcn) {
-    const auto n = channelNumber(earfcn);
-    return n ? FrequencyText(EarfcnToDownlinkMHz(*n)) : kNA;
+namespace {
+QString frequencyText(const QString &channel, short currentType, const QString &band,
+                      const QString &plmn, bool downlink) {
+    const auto n = channelNumber(channel);
+    if (!n) return kNA;
+    std::optional<double> mhz;
+    switch (currentType) {
+    case 3: mhz = downlink ? UarfcnToDownlinkMHz(*n) : UarfcnToUplinkMHz(*n); break;
+    case 2: {
+        const GsmHighBand high = GsmHighBandFor(band, plmn);
+        mhz = downlink ? ArfcnToDownlinkMHz(*n, high) : ArfcnToUplinkMHz(*n, high);
+        break;
+    }
+    default: return FrequencyText(downlink ? EarfcnToDownlinkMHz(*n) : EarfcnToUplinkMHz(*n));
+    }
+    return mhz ? FrequencyText(*mhz) : kNA;
+}
+} // namespace
+
+QString DownlinkFrequencyText(const QString &channel, short currentType, const QString &band,
+                              const QString &plmn) {
+    return frequencyText(channel, currentType, band, plmn, true);
 }
 
-QString UplinkFrequencyText(const QString &earfcn) {
-    const auto n = channelNumber(earfcn);
-    return n ? FrequencyText(EarfcnToUplinkMHz(*n)) : kNA;
+QString UplinkFrequencyText(const QString &channel, short currentType, const QString &band,
+                            const QString &plmn) {
+    return frequencyText(channel, currentType, band, plmn, false);
 }
 
 QString RoutingAreaText(const QString &rac) {
@@ -327,8 +348,8 @@ Readouts SignalReadouts(const QString &signalAnswer, short currentType, const QS
     const SignalValues v = SignalValuesOf(a);
     Readouts r{
         {Field::lblARFCN, v.dlEarfcn},
-        {Field::lblDLFreq, DownlinkFrequencyText(v.dlEarfcn)},
-        {Field::lblULFreq, UplinkFrequencyText(v.ulEarfcn)},
+        {Field::lblDLFreq, DownlinkFrequencyText(v.dlEarfcn, currentType, v.band, v.plmn)},
+        {Field::lblULFreq, UplinkFrequencyText(v.ulEarfcn, currentType, v.band, v.plmn)},
         {Field::lblBW, BandwidthText(v.bandwidth)},
         {Field::barRSSI, ReportedRssi(v.rssi, caption)},
         {Field::lblPLMN, v.plmn},

@@ -142,9 +142,14 @@ int BandwidthOffset(const QString &bandwidth);
 std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int offset);
 // The RSSI text without "dBm"; "N/A" for "-113" on an "MXC308" device.
 QString ReportedRssi(const QString &rssi, const QString &caption);
-// Downlink / uplink frequency text of a channel number text ("N/A" when it is not a number).
-QString DownlinkFrequencyText(const QString &earfcn);
-QString UplinkFrequencyText(const QString &earfcn);
+// Downlink / uplink frequency text of a channel number text ("N/A" when it is not a number),
+// read for the technology code: UARFCN on 3G, ARFCN on 2G (where the band and operator code
+// settle DCS 1800 against PCS 1900), and EARFCN on LTE and any other code. On 3G and 2G a
+// channel of no band shows "N/A"; on LTE the table's 0 shows "0.0MHz".
+QString DownlinkFrequencyText(const QString &channel, short currentType = 4,
+                              const QString &band = QString(), const QString &plmn = QString());
+QString UplinkFrequencyText(const QString &channel, short currentType = 4,
+                            const QString &band = QString(), const QString &plmn = QString());
 // The 3G routing area code as shown: its leading number (0 when none) + 40960.
 QString RoutingAreaText(const QString &rac);
 

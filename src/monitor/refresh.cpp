@@ -32,6 +32,7 @@ void Form1::applyTechnology(const OperatorReadout &op) {
 bool Form1::trafficStep() {
     const QString answer = ApiGet(DeviceBaseUrl + kTrafficPath);
     if (answer.isEmpty()) return false;
+    trafficRates_ = TrafficRatesOf(answer);   // the numbers, for the CSV log
     applyReadouts(TrafficReadouts(answer, tagOf(traffic_.lblDLRate)));
     return true;
 }
@@ -81,6 +82,7 @@ void Form1::signalStep() {
     const QString answer = ApiGet(DeviceBaseUrl + kSignalPath);
     applyReadouts(SignalReadouts(answer, CurrentType, caption()));
     drawSignalIcon();
+    recordReadouts();
 }
 
 // The operator name as wide as its text (the row keeps its height); lblType follows it.

@@ -69,6 +69,10 @@ bool Bar::vBlue() const { return blue_; }
 void Bar::setvBlue(bool v) { blue_ = v; draw(); }
 short Bar::Rank() const { return rank_; }
 
+QColor Bar::classColour(int rank) {
+    return rank >= 0 && rank <= 4 ? classColours()[size_t(rank)] : kNoValueFill;
+}
+
 void Bar::readProperties(const QVariantMap &settings) {
     QVariantMap byKey;
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) byKey.insert(it.key().toLower(), it.value());

@@ -27,6 +27,8 @@ public:
     bool vFan() const;  void setvFan(bool v);
     bool vBlue() const; void setvBlue(bool v);
     short Rank() const;
+    // The fill colour of a class (Rank 0 red .. 4 green); the no-value grey for any other.
+    static QColor classColour(int rank);
 
     // Saved settings, keys matched without regard to case; absent keys take their defaults.
     void readProperties(const QVariantMap &settings);

@@ -49,12 +49,26 @@ TEST(FlattenTags, Table) {
          "?xml version=\"1.0\"?：\r\nresponse：\r\nx：1\r\n"},
         {"<a>1</a", "a：1"},                        // truncated closing tag: ends, drops the rest
         {"<a>1</", "a：1"},
+        {"<</a>/b>x", "x"},                          // a closing tag formed by a removal goes too
         {"", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(FlattenTags(QString::fromUtf8(c.answer)), QString::fromUtf8(c.expected));
     }
+}
+
+// A device can send an answer of many megabytes with a different closing tag on every
+// element; flattening it must end like a small one does (it once went over the whole text
+// again for every different tag).
+TEST(FlattenTags, ManyDifferentTags) {
+    QString answer, expected;
+    for (int i = 0; i < 200000; ++i) {
+        const QString n = QString::number(i);
+        answer += QStringLiteral("<t%1>v</t%1>\n").arg(n);
+        expected += QStringLiteral("t%1：v\n").arg(n);
+    }
+    EXPECT_EQ(FlattenTags(answer), expected);
 }
 
 } // namespace

@@ -243,14 +243,24 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
     Fresh f;
     Form1 &w = *f.form;
     // Direct children inside the client area; the band area (left of the console, right of
-    // 5160 twips, above 5700 twips) must stay free apart from the network-mode options.
+    // 5160 twips, above 5700 twips) holds only the band controls (their own layout is tested
+    // with the bands).
     QList<QWidget *> inside;
     for (QWidget *c : w.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (QRect(0, 0, 680, 441).intersects(c->geometry())) inside << c;
     const QRect bandArea(rounded(5160), 0, 680 - rounded(5160), rounded(5700));
+    const bands::BandArea &band = w.bandArea();
+    const auto ofBands = [&band](const QWidget *c) {
+        for (const char *prefix : {"Option1(", "chkBand(", "chkLTE("})
+            if (c->objectName().startsWith(QLatin1String(prefix))) return true;
+        for (const QWidget *b : std::initializer_list<const QWidget *>{
+                 band.cmdAll, band.Label6, band.Label10, band.Label12, band.Label18, band.Label19,
+                 band.Label21})
+            if (c == b) return true;
+        return false;
+    };
     for (QWidget *c : inside) {
-        const bool netMode = c == w.bandArea().Label21 || c->objectName().startsWith(QLatin1String("Option1("));
-        if (!netMode) {
+        if (!ofBands(c)) {
             EXPECT_FALSE(bandArea.intersects(c->geometry())) << c->objectName().toStdString();
         }
     }
@@ -260,10 +270,8 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
             // The bars' own captions sit inside them; lines are decoration.
             if (qobject_cast<QFrame *>(inside[i]) && inside[i]->objectName().startsWith("Line")) continue;
             if (qobject_cast<QFrame *>(inside[j]) && inside[j]->objectName().startsWith("Line")) continue;
-            // The network-mode options are 300 twips high on rows 240 apart, as designed.
-            if (inside[i]->objectName().startsWith("Option1(") &&
-                inside[j]->objectName().startsWith("Option1("))
-                continue;
+            // The band controls sit on rows 240 twips apart, taller than that, as designed.
+            if (ofBands(inside[i]) && ofBands(inside[j])) continue;
             EXPECT_FALSE(a.intersects(b)) << inside[i]->objectName().toStdString() << " overlaps "
                                           << inside[j]->objectName().toStdString();
         }

@@ -178,16 +178,3 @@ TEST(Login, StateAndLogout) {
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
     EXPECT_FALSE(w->IsLoggedIn());
 }
-
-TEST(Login, WebMethodLoadsTheDevicePageAndLeavesTheButtonsDisabled) {
-    auto sim = startSim();
-    auto w = makeWindow(*sim);
-    w->loginArea().Option3[2]->setChecked(true);
-    sim->clearLog();
-    w->cmdLogin_Click();
-    EXPECT_EQ(enabledActionButtons(*w.form), 0);
-    ASSERT_NE(Form1Probe::webBrowser(*w), nullptr);
-    // The browser sits just below the visible client area.
-    EXPECT_EQ(Form1Probe::webBrowser(*w)->geometry().top(), px(6600));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sim->paths().contains(QStringLiteral("GET /html/home.html")); }, 20000));
-}

@@ -348,7 +348,7 @@ TEST(SignalStep, LteInOrder) {
 TEST(SignalStep, UmtsAndGsm) {
     const Readouts umts = SignalReadouts(umtsSignal(), 3, kCaption);
     const Readouts expected3{
-        R(Field::lblARFCN, "10700"), R(Field::lblDLFreq, "0.0MHz"), R(Field::lblULFreq, "0.0MHz"),
+        R(Field::lblARFCN, "10700"), R(Field::lblDLFreq, "2140.0MHz"), R(Field::lblULFreq, "1950.0MHz"),
         R(Field::lblBW, "N/A"),      R(Field::barRSSI, "-71"),      R(Field::lblPLMN, "46001"),
         R(Field::lblCI, "39/2973"),  R(Field::lblTAC, "40965"),     R(Field::barRSRP, "-85"),
         R(Field::lblPCI, "123"),     R(Field::barRSRQ, "-7"),       R(Field::barPUSCH, "10"),
@@ -358,12 +358,39 @@ TEST(SignalStep, UmtsAndGsm) {
 
     const Readouts gsm = SignalReadouts(gsmSignal(), 2, kCaption);
     const Readouts expected2{
-        R(Field::lblARFCN, "60"),  R(Field::lblDLFreq, "2116.0MHz"), R(Field::lblULFreq, "0.0MHz"),
+        R(Field::lblARFCN, "60"),  R(Field::lblDLFreq, "947.0MHz"),  R(Field::lblULFreq, "902.0MHz"),
         R(Field::lblBW, "N/A"),    R(Field::barRSSI, "-75"),         R(Field::lblPLMN, "46000"),
         R(Field::lblCI, "12345"),  R(Field::lblTAC, "9533"),         R(Field::barPUSCH, "24"),
         R(Field::lblBand, "N/A"),  R(Field::lblNei, "N/A"),
     };
     EXPECT_EQ(gsm, expected2) << dump(gsm);
+}
+
+TEST(SignalStep, ChannelNumbersAreReadForTheTechnology) {
+    const struct {
+        short type;
+        const char *earfcn, *band, *plmn, *down, *up;
+    } cases[] = {
+        {3, "DL:10700 UL:9750", "1", "46001", "2140.0MHz", "1950.0MHz"},
+        {3, "DL:412 UL:12", "2", "310410", "1932.5MHz", "1852.5MHz"},   // additional channels
+        {3, "DL:10561 UL:9611", "1", "46001", "N/A", "N/A"},            // in no band
+        {3, "DL:38950 UL:19650", "3", "46001", "N/A", "N/A"},           // LTE numbers
+        {2, "DL:600 UL:600", "", "46000", "1822.8MHz", "1727.8MHz"},    // DCS 1800
+        {2, "DL:600 UL:600", "", "310260", "1947.8MHz", "1867.8MHz"},   // PCS 1900
+        {2, "DL:600 UL:600", "PCS1900", "46000", "1947.8MHz", "1867.8MHz"},
+        {2, "DL:2000 UL:2000", "", "46000", "N/A", "N/A"},
+        {2, "DL:x UL:", "", "46000", "N/A", "N/A"},
+        // LTE and any other code read EARFCNs, with the table's 0 for a number in no row.
+        {4, "DL:10700 UL:9750", "1", "46001", "0.0MHz", "0.0MHz"},
+        {5, "DL:1650 UL:19650", "3", "46001", "1850.0MHz", "1755.0MHz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.earfcn << " " << c.plmn);
+        const QString a = doc({{"earfcn", c.earfcn}, {"band", c.band}, {"plmn", c.plmn}});
+        const Readouts r = SignalReadouts(a, c.type, kCaption);
+        EXPECT_EQ(s(*lastText(r, Field::lblDLFreq)), c.down);
+        EXPECT_EQ(s(*lastText(r, Field::lblULFreq)), c.up);
+    }
 }
 
 TEST(SignalStep, NoServiceClearsButStillDrawsBandAndNeighbours) {

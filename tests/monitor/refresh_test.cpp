@@ -171,6 +171,24 @@ TEST_F(Monitor, ReadoutsPerProfile) {
     }
 }
 
+TEST_F(Monitor, CarrierFrequenciesOf3GAnd2GCells) {
+    const struct {
+        sim::Profile profile;
+        const char *down, *up;
+    } cases[] = {
+        {sim::Profile::Umts, "2140.0MHz", "1950.0MHz"},   // UARFCN 10700 / 9750, band I
+        {sim::Profile::Gsm, "947.0MHz", "902.0MHz"},      // ARFCN 60, GSM 900
+    };
+    for (const auto &c : cases) {
+        sim->setProfile(c.profile);
+        TestWindow win = makeWindow(*sim);
+        Form1Probe::setBandsLoaded(*win, true);
+        win->cmdRefresh_Click();
+        EXPECT_EQ(s(win->cellArea().lblDLFreq->text()), c.down);
+        EXPECT_EQ(s(win->cellArea().lblULFreq->text()), c.up);
+    }
+}
+
 TEST_F(Monitor, LteDetailsRateUnitAndOperatorPlacement) {
     setTag(w->trafficArea().lblDLRate, QStringLiteral("1"));
     settle();

@@ -1,0 +1,79 @@
+// The other signal readout helpers on any device text: neighbour list, TDD text, RRC state,
+// band and bandwidth texts, the RSSI figures, channel frequencies, routing area, the value
+// table of a whole answer, operator names and technology codes. No fault, and each result
+// keeps the form its readout needs.
+// Input: caption NUL a NUL b (otherwise the whole input is both texts, an ordinary caption).
+#include "api/text.h"
+#include "fuzz.h"
+#include "monitor/readouts.h"
+#include "widgets/barscale.h"
+#include <QRegularExpression>
+
+using namespace monitor;
+
+namespace {
+
+void checkFrequency(const QString &f) {
+    FUZZ_CHECK(f == kNA || f.endsWith(QLatin1String("MHz")), f);
+}
+
+void check(const QString &a, const QString &b, const QString &caption) {
+    const QString nei = NeighbourList(a);
+    FUZZ_CHECK(nei.size() <= a.size() && !nei.contains(u':'), nei);
+
+    const QString tdd = TddText(a);
+    FUZZ_CHECK(tdd == kNA || tdd.startsWith(QLatin1String("sa")), tdd);
+
+    if (const auto rrc = RrcState(a))
+        FUZZ_CHECK(*rrc == QLatin1String("Connected") || *rrc == QLatin1String("Idle") || *rrc == kNA, *rrc);
+
+    const QString band = BandText(a);
+    FUZZ_CHECK(band.startsWith(u'B') || band.startsWith(u'N'), band);
+    FUZZ_CHECK(band.size() <= a.size() + 1, band);
+
+    BandwidthText(a);
+    const int offset = BandwidthOffset(a);
+    FUZZ_CHECK(offset == 0 || offset == 20 || offset == 19 || offset == 17 || offset == 14 ||
+                   offset == 12 || offset == 8,
+               QString::number(offset));
+    for (int o : {offset, 20, 8}) {
+        if (const auto rssi = DerivedRssi(a, b, o)) {
+            FUZZ_CHECK(*rssi == kNA || bar::numericValue(*rssi) || rssi->contains(u'e'), *rssi);
+        }
+    }
+
+    const QString reported = ReportedRssi(a, caption);
+    FUZZ_CHECK(reported.size() <= a.size(), reported);
+
+    checkFrequency(DownlinkFrequencyText(a));
+    checkFrequency(UplinkFrequencyText(a));
+
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(e[+-][0-9]+)?$"));
+    const QString rac = RoutingAreaText(a);
+    FUZZ_CHECK(rac == kNA || number.match(rac).hasMatch(), rac);
+
+    const QString clean = CleanSignalAnswer(a);
+    FUZZ_CHECK(clean.size() <= a.size(), clean);
+    const SignalValues v = SignalValuesOf(clean);
+    for (const QString *t : {&v.dlEarfcn, &v.ulEarfcn, &v.bandwidth, &v.plmn, &v.cellId, &v.tac,
+                             &v.pci, &v.band, &v.neighbours})
+        FUZZ_CHECK(*t == kNA || clean.contains(*t), *t);
+
+    const QString name = OperatorName(a);
+    FUZZ_CHECK(!name.contains(u' '), name);
+    if (const auto tech = TechnologyForRat(a))
+        FUZZ_CHECK(a == QLatin1String("7") || a == QLatin1String("2") || a == QLatin1String("0"), a);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::Input in = fuzz::split(data, size, {"Brelin monitor", ""});
+    const QString caption = fuzz::deviceText(in.params[0]);
+    const QString a = in.defaulted ? fuzz::deviceText(in.text) : fuzz::deviceText(in.params[1]);
+    const QString b = fuzz::deviceText(in.text);
+    check(a, b, caption);
+    check(b, a, QStringLiteral("MXC308"));
+    check(fuzz::rawUtf16(in.text), a, caption);
+    return 0;
+}

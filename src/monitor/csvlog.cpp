@@ -1,0 +1,153 @@
+#include "monitor/csvlog.h"
+#include "api/text.h"
+#include "widgets/barscale.h"
+#include <QFileInfo>
+#include <cmath>
+
+namespace monitor {
+
+namespace {
+
+QString orEmpty(const QString &text) { return text == kNA ? QString() : text; }
+
+// A level as a plain number, or empty.
+QString level(const QString &text) {
+    return bar::numericValue(text) ? text.trimmed() : QString();
+}
+
+QString number(const std::optional<double> &v) {
+    return v ? QString::number(*v, 'g', 15) : QString();
+}
+
+bool startsFormula(const QString &field) {
+    if (field.isEmpty() || bar::numericValue(field)) return false;
+    switch (field.at(0).unicode()) {
+    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r': return true;
+    default: return false;
+    }
+}
+
+QString csvField(QString field) {
+    if (startsFormula(field)) field.prepend(u'\'');
+    const bool quote = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
+                       field.contains(u'\r') ||
+                       (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
+    if (!quote) return field;
+    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + field + u'"';
+}
+
+} // namespace
+
+void LogRecord::setLevels(short technology, const std::array<QString, 4> &bars) {
+    rsrp = rsrq = sinr = rscp = ecio = QString();
+    rssi = bars[3];
+    if (technology == 3) {
+        rscp = bars[0];
+        ecio = bars[1];
+    } else {
+        rsrp = bars[0];
+        rsrq = bars[1];
+        sinr = bars[2];
+    }
+}
+
+const QStringList &LogColumns() {
+    static const QStringList columns{
+        QStringLiteral("Time"),        QStringLiteral("Technology"),   QStringLiteral("PLMN"),
+        QStringLiteral("Band"),        QStringLiteral("EARFCN"),       QStringLiteral("PCI"),
+        QStringLiteral("Cell ID"),     QStringLiteral("RSRP (dBm)"),   QStringLiteral("RSRQ (dB)"),
+        QStringLiteral("SINR (dB)"),   QStringLiteral("RSSI (dBm)"),   QStringLiteral("RSCP (dBm)"),
+        QStringLiteral("EC/IO (dB)"),  QStringLiteral("DL rate (B/s)"), QStringLiteral("UL rate (B/s)"),
+        QStringLiteral("Network type")};
+    return columns;
+}
+
+QStringList LogFields(const LogRecord &r) {
+    return {r.time.isValid() ? IsoTime(r.time) : QString(),
+            orEmpty(r.technology),
+            orEmpty(r.plmn),
+            orEmpty(r.band),
+            orEmpty(r.earfcn),
+            orEmpty(r.pci),
+            orEmpty(r.cellId),
+            level(r.rsrp),
+            level(r.rsrq),
+            level(r.sinr),
+            level(r.rssi),
+            level(r.rscp),
+            level(r.ecio),
+            number(r.dlRate),
+            number(r.ulRate),
+            orEmpty(r.networkType)};
+}
+
+QString CsvLine(const QStringList &fields) {
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += u',';
+        line += csvField(fields[i]);
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+QString IsoTime(const QDateTime &time) {
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+TrafficRates TrafficRatesOf(const QString &answer) {
+    const auto rate = [&](const char *element) -> std::optional<double> {
+        const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
+        const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
+        bool ok = false;
+        const double v = TextBetween(answer, open, close).toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return std::nullopt;
+        return v;
+    };
+    return {rate("CurrentDownloadRate"), rate("CurrentUploadRate")};
+}
+
+// ---- the file
+
+bool CsvLogFile::open(const QString &path, const QStringList &header, QString *error) {
+    close();
+    file_.setFileName(path);
+    if (QFileInfo(path).isDir()) {
+        *error = QStringLiteral("这是一个文件夹");   // a folder
+        return false;
+    }
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        *error = file_.errorString();
+        return false;
+    }
+    if (file_.size() == 0) return write(CsvLine(header), error);
+    return true;
+}
+
+bool CsvLogFile::append(const QStringList &fields, QString *error) {
+    if (!file_.isOpen()) {
+        *error = QStringLiteral("文件未打开");   // not open
+        return false;
+    }
+    return write(CsvLine(fields), error);
+}
+
+// The whole line in one write to the system: a row is either in the file or not at all. A
+// write cut short (a full disk) is taken back, so the file never ends in half a row.
+bool CsvLogFile::write(const QString &line, QString *error) {
+    const QByteArray bytes = line.toUtf8();
+    const qint64 before = file_.size();
+    if (file_.write(bytes) != bytes.size()) {
+        *error = file_.errorString();
+        file_.resize(before);
+        file_.close();
+        return false;
+    }
+    return true;
+}
+
+void CsvLogFile::close() {
+    if (file_.isOpen()) file_.close();
+}
+
+} // namespace monitor

@@ -1,0 +1,180 @@
+// The signal history and the CSV log: what each refresh and each tick has shown is kept for
+// the history window and written to the log. The samples are read back from the controls
+// the readouts went to (the bars' Val and Rank, the cell labels), so they are what the user saw.
+#include "app/form1.h"
+#include "app/prompter.h"
+#include "monitor/historyplot.h"
+#include "widgets/bar.h"
+#include "widgets/barscale.h"
+#include "widgets/look.h"
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+
+using namespace monitor;
+
+namespace {
+
+const QString kCsvTitle = QStringLiteral("CSV 记录");   // CSV log
+const QString kCsvHint = QStringLiteral("每次刷新在 CSV 文件中记录一行");   // a row per refresh
+
+// A path as typed: blanks around it dropped, a leading "~/" as the home folder.
+QString typedPath(const QString &typed) {
+    QString path = typed.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return path;
+}
+
+QString defaultCsvPath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return folder + QStringLiteral("/brelin-monitor-signal.csv");
+}
+
+// The four level bars in the order of the history's series, and their captions.
+std::array<Bar *, kSeriesCount> levelBars(const SignalArea &s) {
+    return {s.barRSRP, s.barRSRQ, s.barSINR, s.barRSSI};
+}
+
+// The strips of the plot as the bars are now: caption, unit, thresholds.
+std::array<SeriesLook, kSeriesCount> looksOf(const SignalArea &s) {
+    const std::array<Bar *, kSeriesCount> bars = levelBars(s);
+    const std::array<QLabel *, kSeriesCount> titles{s.Label1, s.Label23, s.Label3, s.Label15};
+    std::array<SeriesLook, kSeriesCount> looks;
+    for (size_t i = 0; i < bars.size(); ++i)
+        looks[i] = {titles[i]->text(), bars[i]->Unit(),
+                    {bars[i]->R4(), bars[i]->R3(), bars[i]->R2(), bars[i]->R1()}, true};
+    return looks;
+}
+
+} // namespace
+
+void Form1::setupRecordingArea() {
+    RecordingArea &a = recording_;
+    // In the free row between the signal bars and the transmit powers, under RSRQ and SINR.
+    a.chkCsv = place(new QCheckBox(QStringLiteral("记录CSV"), this), QStringLiteral("chkCsv"),
+                     2880, 945, 1230, 300);
+    a.chkCsv->setToolTip(kCsvHint);
+    // Every way of ticking it by a user runs the handler; the window's own changes block the
+    // box's signals. (toggled, not stateChanged: a box unticked again from inside its own
+    // stateChanged keeps the ticked state as the last one told, and the next tick is not told.)
+    connect(a.chkCsv, &QCheckBox::toggled, this, [this] { chkCsv_Click(); });
+
+    a.cmdHistory = new QPushButton(QStringLiteral("历史"), this);   // history
+    a.cmdHistory->setObjectName(QStringLiteral("cmdHistory"));
+    a.cmdHistory->setGeometry(twipsRect(4200, 945, 735, 300));
+    a.cmdHistory->setAutoDefault(false);
+    a.cmdHistory->setCursor(Qt::PointingHandCursor);
+    a.cmdHistory->setToolTip(QStringLiteral("信号历史：最近 30 分钟的电平和小区变化"));
+    connect(a.cmdHistory, &QPushButton::clicked, this, [this] { cmdHistory_Click(); });
+}
+
+void Form1::cmdHistory_Click() {
+    auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
+    if (!window) {
+        window = new HistoryWindow(history_, this);
+        window->resize(window->sizeHint());
+        historyWindow_ = window;
+    }
+    window->plot()->setLooks(looksOf(signal_));
+    window->refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Form1::recordReadouts() {
+    const std::array<Bar *, kSeriesCount> bars = levelBars(signal_);
+    const QDateTime now = QDateTime::currentDateTime();
+
+    SignalSample sample;
+    sample.msecs = now.toMSecsSinceEpoch();
+    sample.technology = CurrentType;
+    std::array<QString, kSeriesCount> vals;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        vals[i] = bars[i]->Val();
+        if (const std::optional<double> v = bar::numericValue(vals[i])) {
+            sample.values[i] = float(*v);
+            sample.classes[i] = qint8(bars[i]->Rank());
+        }
+    }
+    history_.add(sample, {CurrentType, cell_.lblPCI->text(), cell_.lblBand->text()});
+    if (auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
+        window && window->isVisible()) {
+        window->plot()->setLooks(looksOf(signal_));   // thresholds and titles follow ToType
+        window->refresh();
+    }
+
+    if (!csv_.isOpen()) return;
+    LogRecord r;
+    r.time = now;
+    if (CurrentType == 2 || CurrentType == 3 || CurrentType == 4)
+        r.technology = TechnologyName(CurrentType);
+    r.plmn = cell_.lblPLMN->text();
+    r.band = cell_.lblBand->text();
+    r.earfcn = cell_.lblARFCN->text();
+    r.pci = cell_.lblPCI->text();
+    r.cellId = cell_.lblCI->text();
+    r.setLevels(CurrentType, vals);
+    r.dlRate = trafficRates_.download;
+    r.ulRate = trafficRates_.upload;
+    r.networkType = traffic_.lblNetWorkType->text();
+    QString error;
+    if (!csv_.append(LogFields(r), &error)) csvLogFailed(error);
+}
+
+void Form1::chkCsv_Click() {
+    QCheckBox *box = recording_.chkCsv;
+    if (!box->isChecked()) {
+        csv_.close();
+        return;
+    }
+    const std::optional<QString> typed =
+        prompter().askText(this, kCsvTitle, QStringLiteral("每次刷新记录一行到文件："),   // a row per refresh into
+                           csvPath_.isEmpty() ? defaultCsvPath() : csvPath_);
+    const QString path = typed ? typedPath(*typed) : QString();
+    if (path.isEmpty()) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+        return;
+    }
+    startCsvLog(path);
+}
+
+bool Form1::startCsvLog(const QString &path) {
+    csvPath_ = path;
+    QString error;
+    const bool ok = csv_.open(path, LogColumns(), &error);
+    QCheckBox *box = recording_.chkCsv;
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(ok);
+    }
+    if (!ok) {
+        csvLogFailed(error);
+        return false;
+    }
+    box->setToolTip(QStringLiteral("记录到 ") + QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+// The log cannot be written: told once, the log stops and its box is unticked; the window
+// goes on. Ticking the box again tries afresh.
+void Form1::csvLogFailed(const QString &error) {
+    csv_.close();
+    QCheckBox *box = recording_.chkCsv;
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+    }
+    box->setToolTip(kCsvHint);
+    prompter().notice(this, kCsvTitle,
+                      QStringLiteral("无法写入 CSV 文件：%1\n（%2）\n记录已停止。")   // cannot write; stopped
+                          .arg(QFileInfo(csvPath_).absoluteFilePath(), error));
+}
