@@ -123,6 +123,11 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
         reply = network().sendCustomRequest(request, "GET", device);
         device->setParent(reply);
         device->seal();
+        // Like a POST it starts from the event loop, and its empty body is never read: the
+        // read-buffer size reaches the HTTP thread when set again after the start (the scan's
+        // answer comes long after).
+        QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadPieceBytes); },
+                                  Qt::QueuedConnection);
     } else {
         reply = network().get(request);
     }

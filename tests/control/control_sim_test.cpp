@@ -2,6 +2,7 @@
 // simulated device: the real controls are pressed, the dialogs answered from a queue, and the
 // bodies read from the device's request log.
 #include "api/http.h"
+#include "api/peak_memory.h"
 #include "api/text.h"
 #include "control/commands.h"
 #include "control/search.h"
@@ -243,6 +244,24 @@ TEST_F(Control, ScanHasTheLongBoundAndIsNeverRepeated) {
         EXPECT_TRUE(postsTo(*sim, control::kRegisterPath).isEmpty());
         EXPECT_TRUE(buttonsEnabled());
     }
+}
+
+// A device that streams without end during the scan costs no more memory than the answer cap
+// allows (the answer read in pieces, as every request's: about 16 MiB; about twice that when
+// the client buffers ahead of the reading), and the search sends nothing.
+TEST_F(Control, ScanOfADeviceThatNeverStopsSendingIsBounded) {
+    constexpr qint64 kBound = 24LL << 20;
+    sim::Fault stream;
+    stream.hostile = sim::Hostile::HugeChunked;
+    sim->setFault(control::kPlmnListPath, stream);
+    logIn();
+    const std::optional<qint64> growth =
+        api_tests::peakGrowth([&] { search(true, QStringLiteral("1")); }, kBound);
+    ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
+    EXPECT_LT(*growth, kBound) << "peak grew by " << (*growth >> 20) << " MiB";
+    EXPECT_TRUE(w.prompter->asked.last().endsWith(control::kSearchPrompt + QStringLiteral("\r\n")));
+    EXPECT_TRUE(postsTo(*sim, control::kRegisterPath).isEmpty());
+    EXPECT_TRUE(buttonsEnabled());
 }
 
 // While the device scans, the window goes on: the console pane opens, the buttons stay locked,
