@@ -279,3 +279,19 @@ TEST_F(Console, ClickOnTheDownloadRateSwitchesTheUnitOfTheNextRefresh) {
         EXPECT_EQ(tagOf(rate), QLatin1String(next)) << tag;
     }
 }
+
+// "NetMode-List" shows its document in the content box the same way.
+TEST_F(Console, NetModeListShowsInTheContentBoxWithLongLinesBroken) {
+    sim::Fault line;
+    line.customBody = QByteArray(1 << 20, 'y');
+    sim->setFault(QStringLiteral("/api/net/net-mode-list"), line);
+    w->show();
+    click(w->consoleArea().Command5);
+    click(w->bandArea().Label8);
+    content()->grab();
+    QString shown = content()->toPlainText();
+    EXPECT_EQ(shown.count(u'\n'), (1 << 20) / control::kConsoleLineChars - 1);
+    EXPECT_EQ(shown.remove(u'\n'), QString(1 << 20, u'y'));
+    EXPECT_EQ(lbl()->text(), control::kLinesBrokenNote);
+    w->hide();
+}
