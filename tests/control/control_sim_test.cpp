@@ -250,7 +250,11 @@ TEST_F(Control, ScanHasTheLongBoundAndIsNeverRepeated) {
 // allows (the answer read in pieces, as every request's: about 16 MiB; about twice that when
 // the client buffers ahead of the reading), and the search sends nothing.
 TEST_F(Control, ScanOfADeviceThatNeverStopsSendingIsBounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 kBound = 128LL << 20;   // freed blocks stay held in the sanitizer's quarantine
+#else
     constexpr qint64 kBound = 24LL << 20;
+#endif
     sim::Fault stream;
     stream.hostile = sim::Hostile::HugeChunked;
     sim->setFault(control::kPlmnListPath, stream);
