@@ -51,7 +51,8 @@ ConsoleText ConsoleShownText(const QString &answer) {
         const QChar c = answer.at(i);
         // A break goes before the character that would make the piece too long, but never
         // between the two halves of a surrogate pair.
-        if (!endsLine(c) && run >= kConsoleLineChars && !c.isLowSurrogate()) {
+        const bool secondHalf = c.isLowSurrogate() && i > 0 && answer.at(i - 1).isHighSurrogate();
+        if (!endsLine(c) && run >= kConsoleLineChars && !secondHalf) {
             out.text += QLatin1Char('\n');
             run = 0;
         }

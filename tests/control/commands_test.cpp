@@ -26,6 +26,8 @@ TEST(ConsoleShownText, LongLinesAreBrokenNothingElseChanges) {
          QStringLiteral("x\n") + a + QStringLiteral("\ny"), true},
         {"never inside a surrogate pair", a.left(n - 1) + high + low + QLatin1Char('z'),
          a.left(n - 1) + high + low + QStringLiteral("\nz"), true},
+        {"lone second halves are broken like any character", a + QString(3, low),
+         a + QLatin1Char('\n') + QString(3, low), true},
     };
     for (const auto &c : cases) {
         const ConsoleText got = ConsoleShownText(c.answer);
