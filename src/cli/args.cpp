@@ -48,7 +48,10 @@ const std::vector<CommandSpec> &commands() {
          0, 0},
         {"unlock", "", "release the lock: automatic mode, all bands", "", {}, 0, 0},
         {"networks", "", "search the mobile networks in reach",
-         "The search takes up to a few minutes; a note on stderr says it is running.", {}, 0, 0},
+         "The device drops its connection while it searches, which can take a few minutes; a\n"
+         "note on stderr says it is running. Lists each network as the window does: index,\n"
+         "operator, technology, availability (JSON: index, name, numeric, rat, technology,\n"
+         "state, available).", {}, 0, 0},
         {"register", "INDEX", "register on the network with this index of `networks`",
          "Searches first (as `networks`), then registers on the entry whose index is exactly\n"
          "INDEX. With --auto, returns to automatic selection instead.",

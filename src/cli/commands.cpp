@@ -10,6 +10,8 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/readings.h"
+#include "control/commands.h"
+#include "control/search.h"
 #include "monitor/csvlog.h"
 #include "monitor/readouts.h"
 #include <QDateTime>
@@ -29,8 +31,7 @@ const QString kPlmnPath = QStringLiteral("/api/net/current-plmn");
 const QString kStatusPath = QStringLiteral("/api/monitoring/status");
 const QString kTrafficPath = QStringLiteral("/api/monitoring/traffic-statistics");
 const QString kSignalPath = QStringLiteral("/api/device/signal");
-const QString kDataSwitchPath = QStringLiteral("/api/dialup/mobile-dataswitch");
-const QString kControlPath = QStringLiteral("/api/device/control");
+const QString kDataSwitchPath = control::kMobileDataPath;
 
 bool g_stop = false;
 bool g_watching = false;
@@ -530,7 +531,7 @@ bool confirmed(Context &c, const QString &question) {
     return false;
 }
 
-int control(Context &c, const QString &question, const QString &path, const QString &body) {
+int deviceControl(Context &c, const QString &question, const QString &path, const QString &body) {
     if (!question.isEmpty() && !confirmed(c, question)) return c.status;
     if (!loggedIn(c)) return c.status;
     QString verdict;
@@ -540,23 +541,89 @@ int control(Context &c, const QString &question, const QString &path, const QStr
 }
 
 int cmdReboot(Context &c) {
-    return control(c, QStringLiteral("Restart the device at %1?").arg(c.base), kControlPath,
-                   RequestProlog + QStringLiteral("<Control>1</Control></request>"));
+    return deviceControl(c, QStringLiteral("Restart the device at %1?").arg(c.base), control::kControlPath,
+                         control::ControlBody(control::kRestartCode));
 }
 
 int cmdShutdown(Context &c) {
-    return control(c, QStringLiteral("Switch off the device at %1?").arg(c.base), kControlPath,
-                   RequestProlog + QStringLiteral("<Control>4</Control></request>"));
+    return deviceControl(c, QStringLiteral("Switch off the device at %1?").arg(c.base), control::kControlPath,
+                         control::ControlBody(control::kSwitchOffCode));
 }
 
 int cmdData(Context &c) {
     const QString state = c.args.positionals.value(0).toLower();
     if (state != QLatin1String("on") && state != QLatin1String("off"))
         return fail(c, QStringLiteral("data needs on or off, not '%1'").arg(c.args.positionals.value(0)), kUsage);
-    const bool on = state == QLatin1String("on");
-    return control(c, QString(), kDataSwitchPath,
-                   RequestProlog + (on ? QStringLiteral("<dataswitch>1</dataswitch></request>")
-                                       : QStringLiteral("<dataswitch>0</dataswitch></request>")));
+    return deviceControl(c, QString(), control::kMobileDataPath,
+                         control::DataSwitchBody(state == QLatin1String("on")));
+}
+
+// ---- networks
+
+// The scan: minutes, sent once (a repeat would scan again), with its long time-out.
+std::optional<QString> scan(Context &c) {
+    note(c, QStringLiteral("searching the networks in reach; the device's connection drops meanwhile "
+                           "and this can take a few minutes..."));
+    const DeviceWait wait;
+    const api::Result r = api::getDocumentOnce(c.base + control::kPlmnListPath, api::kScanTimeoutMs);
+    if (r.outcome == api::Outcome::NoAnswer) {
+        fail(c, noAnswer(c, r.error));
+        return std::nullopt;
+    }
+    if (r.outcome == api::Outcome::Refused) {
+        fail(c, QStringLiteral("the device refused GET %1: %2").arg(control::kPlmnListPath, refusal(r.code)));
+        return std::nullopt;
+    }
+    return r.text;
+}
+
+int cmdNetworks(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    const auto all = scan(c);
+    if (!all) return c.status;
+    if (!c.args.json) {
+        c.io.out(escapeText(control::NetworkListing(*all), true).toUtf8());
+        return kOk;
+    }
+    QJsonArray networks;
+    for (const control::NetworkEntry &e : control::NetworkEntries(*all)) {
+        const QString technology = control::RatText(e.rat);
+        QJsonValue available = QJsonValue::Null;
+        if (e.state == QLatin1String("1")) available = true;
+        if (e.state == QLatin1String("3")) available = false;
+        networks.append(QJsonObject{{QStringLiteral("index"), textValue(e.index)},
+                                    {QStringLiteral("name"), textValue(e.fullName)},
+                                    {QStringLiteral("numeric"), textValue(e.numeric)},
+                                    {QStringLiteral("rat"), textValue(e.rat)},
+                                    {QStringLiteral("technology"), textValue(technology)},
+                                    {QStringLiteral("state"), textValue(e.state)},
+                                    {QStringLiteral("available"), available}});
+    }
+    c.io.out(renderJson(QJsonObject{{QStringLiteral("networks"), networks}}));
+    return kOk;
+}
+
+int cmdRegister(Context &c) {
+    if (!loggedIn(c)) return c.status;
+    QString body = control::AutoRegisterBody();
+    if (!c.has("auto")) {
+        const QString index = c.args.positionals.value(0);
+        const auto all = scan(c);
+        if (!all) return c.status;
+        const std::optional<control::ChosenNetwork> chosen = control::ChooseNetwork(*all, index);
+        if (!chosen) {
+            QStringList found;
+            for (const control::NetworkEntry &e : control::NetworkEntries(*all)) found << e.index;
+            return fail(c, QStringLiteral("no network with the index '%1' in the search (found: %2)")
+                               .arg(index, found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", "))),
+                        kUsage);
+        }
+        body = control::ManualRegisterBody(*chosen);
+    }
+    QString verdict;
+    if (!send(c, control::kRegisterPath, body, &verdict)) return c.status;
+    printVerdict(c, verdict);
+    return kOk;
 }
 
 // ---- raw console
@@ -564,8 +631,7 @@ int cmdData(Context &c) {
 // A path below the base URL: blanks removed (as the window's console does), a leading "/",
 // no control characters.
 std::optional<QString> consolePath(Context &c, const QString &given) {
-    QString path = given;
-    path.remove(u' ');
+    const QString path = control::WithoutBlanks(given);
     for (const QChar ch : path) {
         if (ch.category() == QChar::Other_Control) {
             fail(c, QStringLiteral("the path holds a control character"), kUsage);
@@ -608,7 +674,7 @@ int cmdPost(Context &c) {
     }
     if (!c.has("no-login") && !loggedIn(c)) return c.status;
     const DeviceWait wait;
-    const api::Result r = api::postDocument(c.base + *path, RequestProlog + inner + QStringLiteral("</request>"));
+    const api::Result r = api::postDocument(c.base + *path, control::RawPostBody(inner));
     switch (r.outcome) {
     case api::Outcome::NoAnswer: return fail(c, noAnswer(c, r.error));
     case api::Outcome::Refused: return fail(c, postRefusal(*path, r));
@@ -697,12 +763,13 @@ int run(const QStringList &arguments, const Io &io) {
     static const QList<QPair<const char *, Handler>> kHandlers = {
         {"signal", cmdSignal},   {"status", cmdStatus}, {"traffic", cmdTraffic}, {"info", cmdInfo},
         {"watch", cmdWatch},     {"bands", cmdBands},   {"lock", cmdLock},       {"unlock", cmdUnlock},
+        {"networks", cmdNetworks}, {"register", cmdRegister},
         {"reboot", cmdReboot},   {"shutdown", cmdShutdown}, {"data", cmdData},   {"get", cmdGet},
         {"post", cmdPost},
     };
     for (const auto &[command, handler] : kHandlers)
         if (name == QLatin1String(command)) return handler(c);
-    return fail(c, QStringLiteral("%1 is not available yet").arg(name));
+    return fail(c, QStringLiteral("%1: no such command").arg(name), kUsage);
 }
 
 } // namespace cli

@@ -17,11 +17,11 @@ QString StateText(const QString &state) {
     return QString();
 }
 
-QString NetworkListing(const QString &scanAnswer) {
+QList<NetworkEntry> NetworkEntries(const QString &scanAnswer) {
     static const QString open = QStringLiteral("<Network>"), close = QStringLiteral("</Network>");
-    // One pass over the entries in their order. Each entry is listed with its own Index and
-    // FullName; an entry seen before (the same element text) is not listed again.
-    QString listing;
+    // One pass over the entries in their order. Each entry is read with its own elements; an
+    // entry seen before (the same element text) is not taken again.
+    QList<NetworkEntry> entries;
     QSet<QStringView> seen;
     const QStringView all(scanAnswer);
     qsizetype from = 0;
@@ -36,14 +36,21 @@ QString NetworkListing(const QString &scanAnswer) {
         if (seen.contains(block)) continue;
         seen.insert(block);
         const QString entry = block.toString();
-        listing += TextBetween(entry, QStringLiteral("<Index>"), QStringLiteral("</Index>"));
-        listing += QStringLiteral("：");
-        listing += TextBetween(entry, QStringLiteral("<FullName>"), QStringLiteral("</FullName>"));
-        listing += QLatin1Char(' ');
-        listing += RatText(TextBetween(entry, QStringLiteral("<Rat>"), QStringLiteral("</Rat>")));
-        listing += StateText(TextBetween(entry, QStringLiteral("<State>"), QStringLiteral("</State>")));
-        listing += QStringLiteral("\r\n");
+        auto element = [&entry](const char *name) {
+            return TextBetween(entry, QStringLiteral("<%1>").arg(QLatin1String(name)),
+                               QStringLiteral("</%1>").arg(QLatin1String(name)));
+        };
+        entries.append({element("Index"), element("FullName"), element("Numeric"), element("Rat"),
+                        element("State")});
     }
+    return entries;
+}
+
+QString NetworkListing(const QString &scanAnswer) {
+    QString listing;
+    for (const NetworkEntry &e : NetworkEntries(scanAnswer))
+        listing += e.index + QStringLiteral("：") + e.fullName + QLatin1Char(' ') + RatText(e.rat) +
+                   StateText(e.state) + QStringLiteral("\r\n");
     return listing;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Operator search and registration: the listing of a scan answer, the entry the user chose,
 // and the two registration bodies. Pure functions on the device's text.
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -21,10 +22,17 @@ QString RatText(const QString &rat);
 // "（可用）" for State 1, "（禁用）" for State 3; empty for any other.
 QString StateText(const QString &state);
 
-// The listing of the input box: for each different <Network> element, in the order of the
-// answer, its Index, "：", its FullName and a blank, then the texts of its Rat and State, and
-// CR LF. Identical entries are listed once. An element that is empty or never closed is not
-// listed. The time grows with the answer's length, whatever the device sends.
+// The entries of a scan answer: each different <Network> element, in the order of the answer,
+// with the texts of its child elements ("N/A" for a missing one). Identical entries count once.
+// An element that is empty or never closed is no entry. The time grows with the answer's
+// length, whatever the device sends.
+struct NetworkEntry {
+    QString index, fullName, numeric, rat, state;
+};
+QList<NetworkEntry> NetworkEntries(const QString &scanAnswer);
+
+// The listing of the input box: for each entry its Index, "：", its FullName and a blank, then
+// the texts of its Rat and State, and CR LF.
 QString NetworkListing(const QString &scanAnswer);
 
 // The entry the user chose: the first <Network> element whose Index is exactly the typed text,

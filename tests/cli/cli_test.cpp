@@ -1,6 +1,7 @@
 // brelin-cli's commands in-process against the simulated device: output in text and JSON,
 // the lock against the window's lock, exit statuses, passwords, the raw console, watch.
 #include "bands/lock_request.h"
+#include "control/search.h"
 #include "cli_support.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
@@ -373,6 +374,53 @@ TEST(Cli, RawConsoleAndDeviceControl) {
     }
     EXPECT_EQ(bodyOf(sim->requests(), QStringLiteral("/api/device/control")),
               prolog + QStringLiteral("<Control>1</Control></request>"));
+}
+
+// The search lists what the window's input box lists; a registration takes the entry whose
+// index is exactly the one given and sends the window's body.
+TEST(Cli, NetworksAndRegistration) {
+    const auto sim = quietSim();
+    sim->setScanMs(50);
+    const QString plmnList = QStringLiteral("/api/net/plmn-list"), reg = QStringLiteral("/api/net/register");
+
+    const Result text = runCli(*sim, {"networks"});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith(QStringLiteral("10：CHINA MOBILE 4G（可用）\n0：CHINA UNICOM 4G\n1：CHINA UNICOM 3G（可用）\n")))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.err.startsWith(QStringLiteral("brelin-cli: searching the networks in reach")));
+    EXPECT_EQ(countOf(sim->requests(), "GET", plmnList), 1);
+    const QJsonArray networks = runCli(*sim, {"--json", "networks"}).json().value(QStringLiteral("networks")).toArray();
+    ASSERT_EQ(networks.size(), 6);
+    EXPECT_EQ(networks[0].toObject(), (QJsonObject{{"index", "10"}, {"name", "CHINA MOBILE"}, {"numeric", "46000"},
+                                                   {"rat", "7"}, {"technology", "4G"}, {"state", "1"}, {"available", true}}));
+    EXPECT_EQ(networks[5].toObject().value(QStringLiteral("technology")), QJsonValue(QJsonValue::Null));
+
+    struct Case {
+        QStringList args;
+        int status;
+        std::optional<control::ChosenNetwork> sent;   // nothing: the automatic body
+        bool posted = true;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {{"register", "1"}, 0, control::ChosenNetwork{"46001", "2"}},
+             {{"register", "10"}, 0, control::ChosenNetwork{"46000", "7"}},
+             {{"register", "99"}, 2, std::nullopt, false},
+             {{"register", "2"}, 1, control::ChosenNetwork{"46011", "7"}},   // forbidden: the device refuses
+             {{"register", "--auto"}, 0, std::nullopt}}) {
+        sim->clearLog();
+        const Result r = runCli(*sim, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(u' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(countOf(sim->requests(), "GET", plmnList), c.args.contains(QStringLiteral("--auto")) ? 0 : 1);
+        if (!c.posted) {
+            EXPECT_EQ(countOf(sim->requests(), "POST", reg), 0);
+            continue;
+        }
+        EXPECT_EQ(bodyOf(sim->requests(), reg), c.sent ? control::ManualRegisterBody(*c.sent) : control::AutoRegisterBody());
+        if (c.status == 0) {
+            EXPECT_EQ(sim->registeredPlmn(), c.sent ? c.sent->numeric : QString());
+        }
+    }
+    EXPECT_EQ(sim->registeredPlmn(), QString());
 }
 
 // watch: one line or JSON object per reading, the window's CSV rows, and a stop between
