@@ -83,8 +83,12 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
             return refuse(error, QStringLiteral("bad host \"%1\"").arg(shown(authority)));
         if (!after.isEmpty()) port = after.mid(1);
-        const QHostAddress address(host.mid(1, host.size() - 2));
-        if (address.protocol() != QAbstractSocket::IPv6Protocol || host.contains(QLatin1Char('%')))
+        // Only hex digits, colons and dots: Qt's reader passes over blanks, tabs and NUL bytes
+        // inside the address, which would then stay in the base URL.
+        const QString inside = host.mid(1, host.size() - 2);
+        static const QRegularExpression v6Chars(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+        const QHostAddress address(inside);
+        if (!v6Chars.match(inside).hasMatch() || address.protocol() != QAbstractSocket::IPv6Protocol)
             return refuse(error, QStringLiteral("bad IPv6 address \"%1\"").arg(shown(host)));
     } else {
         const qsizetype colon = authority.indexOf(QLatin1Char(':'));
