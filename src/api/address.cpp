@@ -102,6 +102,10 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
         const bool numeric = !host.contains(QRegularExpression(QStringLiteral("[^0-9.]")));
         if (numeric ? !isIpv4(host) : !isHostName(host))
             return refuse(error, QStringLiteral("bad host \"%1\"").arg(shown(host)));
+        // A name that address readers take for a number ("0x7f000001", "0b000" are addresses
+        // to Qt): the request would go elsewhere than the name says.
+        if (!numeric && !QHostAddress(host).isNull())
+            return refuse(error, QStringLiteral("bad host \"%1\" (reads as a numeric address)").arg(shown(host)));
     }
     QString out = QStringLiteral("http://") + host.toLower();
     if (authority.size() > host.size()) {   // a port was given
