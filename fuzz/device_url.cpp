@@ -22,7 +22,7 @@ void check(const QString &input) {
         return;
     }
     static const QRegularExpression form(QStringLiteral(
-        "^http://([a-z0-9.-]+|\\[[0-9a-f:.]+\\])(?::([1-9][0-9]{0,4}))?$"));
+        "^http://([a-z0-9.-]+|\\[[0-9a-f:.]+\\])(?::([1-9][0-9]{0,4}))?\\z"));
     const QRegularExpressionMatch m = form.match(*url);
     FUZZ_CHECK(m.hasMatch(), *url);
     if (m.capturedLength(2) > 0) FUZZ_CHECK(m.captured(2).toInt() <= 65535, *url);

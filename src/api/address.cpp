@@ -86,7 +86,7 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
         // Only hex digits, colons and dots: Qt's reader passes over blanks, tabs and NUL bytes
         // inside the address, which would then stay in the base URL.
         const QString inside = host.mid(1, host.size() - 2);
-        static const QRegularExpression v6Chars(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+        static const QRegularExpression v6Chars(QStringLiteral("\\A[0-9A-Fa-f:.]+\\z"));
         const QHostAddress address(inside);
         if (!v6Chars.match(inside).hasMatch() || address.protocol() != QAbstractSocket::IPv6Protocol)
             return refuse(error, QStringLiteral("bad IPv6 address \"%1\"").arg(shown(host)));

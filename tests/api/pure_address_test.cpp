@@ -58,6 +58,7 @@ TEST(DeviceBaseUrl, AcceptsHttpHostAndPortOnly) {
         {"http://[::ff\t:1.2.3.4]", nullptr, "IPv6"},
         {"http://[ ::1]:80", nullptr, "IPv6"},
         {"http://[::1\r\n]", nullptr, "IPv6"},
+        {"http://[::1\n]", nullptr, "IPv6"},
         {"http://[fe80::1%eth0]", nullptr, "IPv6"},
         {"http://0x7f000001", nullptr, "numeric"},
         {"http://0B000", nullptr, "numeric"},
