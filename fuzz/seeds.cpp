@@ -168,7 +168,7 @@ void textSeeds() {
 void trafficStatusSeeds() {
     for (const auto &pr : kProfiles) {
         Snapshot s = snap(pr.p);
-        s.t = 1234.5;
+        s.t = s.online = 1234.5;   // data on all the time
         put("traffic", qPrintable(QStringLiteral("traffic-%1").arg(QLatin1String(pr.name))),
             doc(sim::docs::traffic(s)));
         put("traffic", qPrintable(QStringLiteral("traffic-bits-%1").arg(QLatin1String(pr.name))),
@@ -398,6 +398,43 @@ void csvSeeds() {
 
 } // namespace
 
+void searchAndConsoleSeeds() {
+    for (const auto &pr : kProfiles) {
+        const QByteArray d = doc(sim::docs::plmnList(snap(pr.p)));
+        put("search", qPrintable(QStringLiteral("plmn-list-%1").arg(QLatin1String(pr.name))), d);
+        if (pr.p != Profile::Lte) continue;
+        const struct {
+            const char *name, *typed;
+        } typed[] = {{"typed-1", "1"}, {"typed-10", "10"}, {"typed-blanks", " 4 "}, {"typed-empty", ""},
+                     {"typed-unknown", "9"}};
+        for (const auto &t : typed) put("search", t.name, seed({t.typed}, d));
+    }
+    const QByteArray a = "<Network><Index>0</Index><FullName>Net A</FullName><Numeric>00101</Numeric><Rat>7</Rat><State>1</State></Network>";
+    const QByteArray b = "<Network><Index>1</Index><FullName>Net B</FullName><Numeric>00102</Numeric><Rat>2</Rat><State>3</State></Network>";
+    put("search", "two-entries", seed({"1"}, "<response><Networks>" + a + b + "</Networks></response>"));
+    put("search", "copies", seed({"0"}, a + b + a + a));
+    put("search", "empty-entry", seed({"1"}, "<Network></Network>" + b));
+    put("search", "unclosed", seed({"5"}, a + "<Network><Index>5</Index><Numeric>9</Numeric>"));
+    put("search", "nested", seed({"1"}, "<Network><Network>" + b + "</Network>"));
+    put("search", "no-numeric", seed({"1"}, "<Network><Index>1</Index></Network>" + a));
+    put("search", "stray-index", seed({"0"}, "<Index>7</Index>" + a + b));
+    put("search", "join", seed({"1"}, "<Net" + b + "work><Index>1</Index></Network>"));
+    put("search", "many-opens", seed({"1"}, QByteArray("<Network>").repeated(500)));
+    put("search", "error", seed({"1"}, sim::docs::errorDocument(125002)));
+
+    put("console_text", "document", doc(sim::docs::signal(snap(Profile::Lte))));
+    put("console_text", "one-line", QByteArray(9000, 'x'));
+    put("console_text", "cr-lines", (QByteArray(3000, 'a') + '\r').repeated(3));
+    put("console_text", "cjk-line", QByteArray("中").repeated(3000));
+    QByteArray pair(4095 * 2, 'y');   // as UTF-16 read: a surrogate pair across the limit
+    pair += BYTES("\x3d\xd8\x00\xde") + QByteArray(40, 'z');
+    put("console_text", "surrogate-at-limit", pair);
+    // As UTF-16 read: a full line, then lone second halves of surrogate pairs (a run of them
+    // once kept a line from being broken).
+    put("console_text", "lone-low-surrogates", QByteArray("x\0", 2).repeated(4096) + BYTES("\x00\xde").repeated(40));
+    put("console_text", "separators", (QByteArray(5000, 'p') + "\xe2\x80\xa9" + QByteArray(5000, 'q')));
+}
+
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -414,5 +451,6 @@ int main(int argc, char **argv) {
     bandSeeds();
     addressSeeds();
     csvSeeds();
+    searchAndConsoleSeeds();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "sim/documents.h"
 #include "sim/bands.h"
+#include "sim/control.h"
 #include <cmath>
 
 namespace sim::docs {
@@ -36,17 +37,7 @@ bool connected(const Snapshot &s) { return s.dataSwitch && s.profile != Profile:
 
 } // namespace
 
-const QList<Network> &networks(Profile p) {
-    static const QList<Network> found{
-        {"0", "2", "CHINA UNICOM", "UNICOM", "46001", "7"},
-        {"1", "1", "CHINA UNICOM", "UNICOM", "46001", "2"},
-        {"2", "3", "CHINA MOBILE", "CMCC", "46000", "7"},
-        {"3", "3", "CHINA TELECOM", "CTCC", "46011", "7"},
-        {"4", "1", "CHINA MOBILE", "CMCC", "46000", "0"},
-    };
-    static const QList<Network> nothing;
-    return p == Profile::NoService ? nothing : found;
-}
+const QList<Network> &networks(Profile p) { return scanNetworks(p); }   // sim/control.cpp
 
 Elements signal(const Snapshot &s) {
     const double t = s.t;
@@ -117,6 +108,7 @@ Elements signal(const Snapshot &s) {
     case Profile::NoService:
         break;
     }
+    if (!s.plmn.isEmpty() && s.profile != Profile::NoService) set("plmn", s.plmn.toUtf8());   // registered by hand
     return e;
 }
 
@@ -156,18 +148,18 @@ Elements status(const Snapshot &s) {
 }
 
 Elements traffic(const Snapshot &s) {
-    const double t = s.t;
+    const double t = s.t, on = s.online;   // counters and times grow only with data on
     const double down = 1572864, up = 131072;   // average rates, bytes per second
     const bool online = connected(s);
     const auto count = [](double v) { return QByteArray::number(qint64(std::llround(v))); };
-    return {{"CurrentConnectTime", count(3725 + t)},
-            {"CurrentUpload", count(52428800 + up * t)},
-            {"CurrentDownload", count(734003200 + down * t)},
+    return {{"CurrentConnectTime", count(3725 + on)},
+            {"CurrentUpload", count(52428800 + up * on)},
+            {"CurrentDownload", count(734003200 + down * on)},
             {"CurrentDownloadRate", online ? count(wander(down, t, down * 0.3, 13)) : "0"},
             {"CurrentUploadRate", online ? count(wander(up, t, up * 0.3, 11)) : "0"},
-            {"TotalUpload", count(3221225472.0 + up * t)},
-            {"TotalDownload", count(42949672960.0 + down * t)},
-            {"TotalConnectTime", count(90125 + t)},
+            {"TotalUpload", count(3221225472.0 + up * on)},
+            {"TotalDownload", count(42949672960.0 + down * on)},
+            {"TotalConnectTime", count(90125 + on)},
             {"showtraffic", "1"}};
 }
 

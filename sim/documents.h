@@ -20,6 +20,7 @@ using Elements = QList<QPair<QByteArray, QByteArray>>;
 struct Snapshot {
     Profile profile = Profile::Lte;
     double t = 0;                  // seconds since start; 0 when drift is off
+    double online = 0;             // of these, the seconds with mobile data on (traffic grows)
     QString deviceName;
     bool dataSwitch = true;
     QString netMode, networkBand, lteBand;

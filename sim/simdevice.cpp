@@ -1,6 +1,7 @@
 #include "sim/simdevice.h"
 #include "sim/documents.h"
 #include "sim/bands.h"
+#include "sim/control.h"
 #include "sim/hostile.h"
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
@@ -169,6 +170,7 @@ struct Device::State {
     QHash<QString, docs::Elements> overrides;
     QHash<QString, QList<QByteArray>> removed;
     bool dataSwitch = true;
+    OnlineClock online;   // sim/control.cpp
     QString netMode, networkBand, lteBand;   // in force; the band set's at start
     QString plmn, plmnRat;   // manual registration; empty for automatic selection
     struct Session {
@@ -195,6 +197,11 @@ struct Device::State {
     }
 
     // Everything below runs with `mutex` held.
+    void setDataSwitch(bool on) {
+        dataSwitch = on;
+        online.setOn(on, clock.elapsed());
+    }
+
     docs::Snapshot snapshot() const {
         docs::Snapshot s;
         // The radio follows the bands in force.
@@ -203,6 +210,7 @@ struct Device::State {
         s.lteCell = radio.cell;
         s.bands = opt.bands;
         s.t = drift ? clock.elapsed() / 1000.0 : 0;
+        s.online = drift ? online.onlineMs(clock.elapsed()) / 1000.0 : 0;
         s.deviceName = deviceName;
         s.dataSwitch = dataSwitch;
         s.netMode = netMode;
@@ -331,7 +339,7 @@ struct Device::State {
         const QByteArray numeric = docs::element(body, "Plmn"), rat = docs::element(body, "Rat");
         if (mode != "1") return error(100006);
         for (const docs::Network &n : docs::networks(profile))
-            if (numeric == n.numeric && rat == n.rat) {
+            if (numeric == n.numeric && rat == n.rat && registrable(n)) {
                 plmn = QString::fromLatin1(numeric);
                 plmnRat = QString::fromLatin1(rat);
                 return xml(docs::okDocument());
@@ -404,7 +412,7 @@ struct Device::State {
             if (path == QLatin1String("/api/dialup/mobile-dataswitch")) {
                 const QByteArray v = docs::element(body, "dataswitch");
                 if (v != "0" && v != "1") return error(100006);
-                dataSwitch = v == "1";
+                setDataSwitch(v == "1");
                 return xml(docs::okDocument());
             }
             const QByteArray control = docs::element(body, "Control");
@@ -660,7 +668,7 @@ void Device::setDrift(bool on) { SIM_LOCKED; d->drift = on; }
 void Device::setFault(const QString &path, const Fault &fault) { SIM_LOCKED; d->faults.insert(path, fault); }
 void Device::clearFault(const QString &path) { SIM_LOCKED; d->faults.remove(path); }
 void Device::clearFaults() { SIM_LOCKED; d->faults.clear(); }
-void Device::setDataSwitch(bool on) { SIM_LOCKED; d->dataSwitch = on; }
+void Device::setDataSwitch(bool on) { SIM_LOCKED; d->setDataSwitch(on); }
 bool Device::dataSwitch() const { SIM_LOCKED; return d->dataSwitch; }
 QString Device::netMode() const { SIM_LOCKED; return d->netMode; }
 QString Device::networkBand() const { SIM_LOCKED; return d->networkBand; }

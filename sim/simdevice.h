@@ -17,7 +17,12 @@
 //   mobile-dataswitch read do not. Every POST (logout, net-mode, register, control,
 //   mobile-dataswitch) needs a logged-in session (125002) and a token of it (125001); bad
 //   contents give 100006 (112003: no band at all in net-mode; 112008: register on a network
-//   the scan does not find). Unknown /api/ paths give 100002; other unknown paths HTTP 404.
+//   the scan does not find, or on a forbidden one).
+// - The scan (sim/control.cpp) finds six networks, index 10 listed before index 1, one of them
+//   forbidden and one with an unknown technology; a manual registration changes the operator
+//   of current-plmn and the plmn of the signal until automatic selection is asked for.
+// - With mobile data off the rates are 0 and the traffic counters and connection times stand
+//   still until it is on again. Unknown /api/ paths give 100002; other unknown paths HTTP 404.
 // - GET /api/net/plmn-list answers after the scan time (setScanMs), holding up nothing else.
 // - stop() then start() serves again on the same port.
 // - Method names are case-sensitive: "get" is logged as written and answered HTTP 400.

@@ -34,11 +34,13 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_data.size(); }
     bool seek(qint64 pos) override {
-        if (m_started && pos != this->pos()) return false;
+        if (m_sealed || (m_started && pos != this->pos())) return false;
         return QIODevice::seek(pos);
     }
     bool reset() override { return seek(0); }
     std::function<void()> beforeRead;   // called each time the client takes bytes
+    // From now on every rewind is refused, even of a body not read yet (an empty one).
+    void seal() { m_sealed = true; }
 
 protected:
     qint64 readData(char *out, qint64 max) override {
@@ -54,7 +56,11 @@ protected:
 private:
     QByteArray m_data;
     bool m_started = false;
+    bool m_sealed = false;
 };
+
+// Marks a GET that the client must never repeat (getOnce).
+constexpr auto kSendOnceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 // Transport failures (no complete answer) as opposed to HTTP statuses the client maps to errors
 // (404, 500, ...), whose bodies are answers like any other.
@@ -109,6 +115,19 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
         reply = network().post(request, device);
         device->setParent(reply);
         device->beforeRead = [reply] { reply->setReadBufferSize(kReadPieceBytes); };
+    } else if (request.attribute(kSendOnceAttribute).toBool()) {
+        // The client repeats a GET whose connection closed before the answer (a kept-alive
+        // connection that the device dropped, say). This one goes with an empty body that
+        // cannot be rewound, so a repeat fails (ContentReSendError) instead of going out.
+        auto *device = new OnceBody(QByteArray());
+        reply = network().sendCustomRequest(request, "GET", device);
+        device->setParent(reply);
+        device->seal();
+        // Like a POST it starts from the event loop, and its empty body is never read: the
+        // read-buffer size reaches the HTTP thread when set again after the start (the scan's
+        // answer comes long after).
+        QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadPieceBytes); },
+                                  Qt::QueuedConnection);
     } else {
         reply = network().get(request);
     }
@@ -257,6 +276,12 @@ Reply get(const QString &url, int timeoutMs) {
     return exchange(QNetworkRequest(QUrl(url)), nullptr, timeoutMs);
 }
 
+Reply getOnce(const QString &url, int timeoutMs) {
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(kSendOnceAttribute, true);
+    return exchange(request, nullptr, timeoutMs);
+}
+
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs) {
     const QUrl target(url);
@@ -334,11 +359,18 @@ QString errorMessageFor(const QString &text) {
 
 } // namespace api
 
-QString ApiGet(const QString &url, int timeoutMs) {
-    const api::Reply r = api::get(url, timeoutMs);
+namespace {
+QString getAnswer(const api::Reply &r) {
     if (!r.ok) return QString();
     if (r.text.contains(QLatin1String("<error>"))) return kNA;
     return api::finishAnswer(r.text);
+}
+} // namespace
+
+QString ApiGet(const QString &url, int timeoutMs) { return getAnswer(api::get(url, timeoutMs)); }
+
+QString ApiGetOnce(const QString &url, int timeoutMs) {
+    return getAnswer(api::getOnce(url, timeoutMs));
 }
 
 QString ApiPost(const QString &url, const QString &body, int timeoutMs) {

@@ -40,6 +40,9 @@ struct Reply {
 // a failure or the time-out. `headers` are sent in order; a "Cookie" header is sent as given
 // (the store's other cookies for the host follow it). POST bodies are sent at most once.
 Reply get(const QString &url, int timeoutMs = 0);
+// A GET that reaches the device at most once: the client's own repeat after a connection that
+// closed without an answer is refused (the request then fails). It carries "Content-Length: 0".
+Reply getOnce(const QString &url, int timeoutMs = 0);
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs = 0);
 
@@ -70,6 +73,8 @@ QString errorMessageFor(const QString &text);
 
 // Reads a device document. Empty text when the request fails, "N/A" for an error document.
 QString ApiGet(const QString &url, int timeoutMs = 0);
+// ApiGet sent at most once (the network scan: a repeat would scan again for minutes).
+QString ApiGetOnce(const QString &url, int timeoutMs = 0);
 // Sends a request document with session cookie and token. "操作已成功！" on success, the
 // table's message for a known error code, otherwise the processed answer.
 QString ApiPost(const QString &url, const QString &body, int timeoutMs = 0);

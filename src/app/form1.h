@@ -106,6 +106,21 @@ public:
     void Label8_Click();
     void cmdLockBand_Click();
     void cmdUnlock_Click();
+    // network registration and device control (src/control)
+    void cmdSearch_Click();
+    void cmdAutoRegister_Click();
+    void cmdReboot_Click();
+    void cmdShutdown_Click();
+    void chkDataSwitch_Click();
+    void cmdGET_Click();                    // also Enter in txtURL
+    void cmdPOST_Click();
+    void cmdClear_Click();
+    void txtURL_DblClick();
+    void cmdShowInfo_Click();
+    void cmdShowState_Click();
+    void cmdShowSignal_Click();
+    void Command5_Click();
+    void lblDLRate_Click();
 
     Prompter &prompter();
     PasswordStore &passwordStore();
@@ -175,6 +190,12 @@ private:
     void recordReadouts();
     void csvLogFailed(const QString &error);
 
+    // Network registration and device control (src/control).
+    void sendDeviceControl(int code);       // restart and switch-off
+    void showDocument(const QString &path, bool flatten);   // the information views
+    void showConsoleText(const QString &text);              // into txtPOST
+    bool txtURL_Event(QEvent *event);
+
     // ---- shared members (the names the whole program uses)
     QString DeviceBaseUrl;
     QString NetworkModeCode;
@@ -213,6 +234,8 @@ private:
     int operationDepth_ = 0;
     bool tickRunning_ = false;              // a tick is waiting for the device
     bool autoRefreshPending_ = false;       // 自动刷新 was ticked while busy
+    bool dataSwitchRunning_ = false;        // the mobile-data handler waits for the device
+    bool dataSwitchAgain_ = false;          // the box changed meanwhile: send its state again
     QHash<QObject *, std::function<bool(QEvent *)>> eventHandlers_;
 
     Form1Options options_;

@@ -56,6 +56,6 @@ void Form1::Label8_Click() {
     const Operation operation(*this);
     setFalse();
     if (!ensureLoggedIn()) return;
-    console_.txtPOST->setPlainText(ApiGet(DeviceBaseUrl + kNetModeListPath));
+    showConsoleText(ApiGet(DeviceBaseUrl + kNetModeListPath));   // long lines broken (src/control)
     SetTrue();
 }

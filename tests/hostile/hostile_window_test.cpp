@@ -1,5 +1,5 @@
 // The window against every hostile fault of the simulated device, through its real controls:
-// the refresh, automatic ticks, the login, the band read and the lock, each with the fault on
+// the refresh, automatic ticks, the login, the band read, the lock and the search, each with the fault on
 // the documents it reads. For every fault and step: the window keeps handling events while it
 // waits, nothing crashes, every request ends within its bound, nothing connects anywhere but
 // the device, memory stays bounded, readouts keep their values or show "N/A" when the answer
@@ -8,6 +8,7 @@
 #include "api/peak_memory.h"
 #include "api/text.h"
 #include "bands/read.h"
+#include "control/search.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
 #include "widgets/bar.h"
@@ -121,6 +122,15 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
         {"band read", {bands::kNetModeListPath, bands::kNetModePath, bands::kInformationPath}, 8,
          [](TestWindow &w) { click(w->bandArea().cmdShowHardwareBand); }},
         {"lock", {bands::kNetModePath}, 6, [](TestWindow &w) { click(w->bandArea().cmdLockBand); }},
+        // The scan keeps its own long bound, so the fault goes on the registration that follows
+        // the choice ("yes", then entry 1).
+        {"search", {control::kRegisterPath}, 7,
+         [](TestWindow &w) {
+             w.prompter->yesNo = {true};
+             w.prompter->texts = {QStringLiteral("1")};
+             click(w->deviceControlArea().cmdSearch);
+             EXPECT_TRUE(w.prompter->yesNo.empty() && w.prompter->texts.empty()) << "the search asked nothing";
+         }},
     };
 
     const QStringList blockedBefore = blockedRequests();
@@ -130,6 +140,7 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
         ASSERT_NE(lost, kLost.end()) << "no case for this fault";
         sim::Options o;
         o.drift = false;
+        o.scanMs = 50;
         const std::unique_ptr<sim::Device> sim = startSim(o);   // its own: a lock moves the radio
         ASSERT_TRUE(sim);
         clearCookies(sim->baseUrl());

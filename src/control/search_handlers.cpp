@@ -1,0 +1,57 @@
+// Operator search and registration: handlers of the main window.
+#include "api/http.h"
+#include "app/form1.h"
+#include "app/prompter.h"
+#include "control/search.h"
+#include "widgets/look.h"
+#include <QLabel>
+#include <QStringList>
+
+using namespace control;
+
+namespace {
+
+// The input box shows at most this many entries (a device lists a handful), each line cut to
+// what a label shows, so that no answer can make the box larger than the screen.
+constexpr int kMaxListedNetworks = 64;
+
+QString boundedListing(const QString &listing) {
+    QStringList lines = listing.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    QString out;
+    const qsizetype shown = qMin<qsizetype>(lines.size(), kMaxListedNetworks);
+    for (qsizetype i = 0; i < shown; ++i) out += shownText(lines.at(i)) + QStringLiteral("\r\n");
+    if (lines.size() > shown)
+        out += QStringLiteral("……（另有%1项未列出）\r\n").arg(lines.size() - shown);
+    return out;
+}
+
+} // namespace
+
+void Form1::cmdSearch_Click() {
+    const Operation operation(*this);
+    setFalse();
+    if (!ensureLoggedIn()) return;
+    if (!prompter().askYesNo(this, kSearchTitle, kSearchQuestion)) {
+        SetTrue();
+        return;
+    }
+    // The scan takes minutes; the window goes on meanwhile. The request is never repeated:
+    // a second one would start the scan again.
+    const QString all = ApiGetOnce(DeviceBaseUrl + kPlmnListPath, api::kScanTimeoutMs);
+    const std::optional<QString> typed = prompter().askText(
+        this, kSearchTitle, kSearchPrompt + QStringLiteral("\r\n") + boundedListing(NetworkListing(all)),
+        QString());
+    // Cancelled, empty, or no entry with that number: nothing is sent.
+    const std::optional<ChosenNetwork> chosen = ChooseNetwork(all, typed.value_or(QString()));
+    if (chosen) showText(lbl, ApiPost(DeviceBaseUrl + kRegisterPath, ManualRegisterBody(*chosen)));
+    SetTrue();
+}
+
+void Form1::cmdAutoRegister_Click() {
+    const Operation operation(*this);
+    setFalse();
+    if (!ensureLoggedIn()) return;
+    showText(lbl, ApiPost(DeviceBaseUrl + kRegisterPath, AutoRegisterBody()));
+    SetTrue();
+}

@@ -1,0 +1,297 @@
+// The raw console, the information views, the window width and the rate unit, end to end
+// against the simulated device through the real controls.
+#include "api/http.h"
+#include "api/text.h"
+#include "control/commands.h"
+#include "support/fixtures.h"
+#include "support/testing.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::bodyOf;
+using testing_support::countOf;
+
+namespace {
+
+// The content box keeps lines, not line-end characters: CR LF and a lone CR read back as LF.
+QString asShown(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+class Console : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Options o;
+        o.drift = false;
+        sim = startSim(o);
+        w = makeWindow(*sim);
+        Form1Probe::setBandsLoaded(*w, true);
+    }
+    void logIn() {
+        w->cmdLogin_Click();
+        ASSERT_TRUE(w->IsLoggedIn());
+        sim->clearLog();
+    }
+    QLineEdit *url() const { return w->consoleArea().txtURL; }
+    QPlainTextEdit *content() const { return w->consoleArea().txtPOST; }
+    QLabel *lbl() const { return Form1Probe::lbl(*w); }
+    void click(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6)); }
+    QString base() const { return sim->baseUrl(); }
+
+    std::unique_ptr<sim::Device> sim;
+    TestWindow w;
+};
+
+} // namespace
+
+// ---- raw GET
+
+TEST_F(Console, GetRemovesBlanksWritesTheUrlBackAndShowsTheAnswerAsIs) {
+    logIn();
+    const QString clean = base() + QStringLiteral("/api/device/signal");
+    url()->setText(base() + QStringLiteral(" /api/device/ signal "));
+    content()->setPlainText(QStringLiteral("old"));
+    click(w->consoleArea().cmdGET);
+    EXPECT_EQ(url()->text(), clean);
+    EXPECT_EQ(sim->paths(), QStringList{QStringLiteral("GET /api/device/signal")});   // no login check
+    const QString shown = content()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<rsrp>-95dBm</rsrp>\n<rssi>"))) << shown.toStdString();
+    EXPECT_EQ(shown, asShown(ApiGet(clean)));
+}
+
+TEST_F(Console, EnterInTheUrlBoxRunsTheGet) {
+    logIn();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        sim->clearLog();
+        content()->clear();
+        url()->setText(base() + QStringLiteral("/api/monitoring/status"));
+        QTest::keyClick(url(), key);
+        EXPECT_EQ(sim->paths(), QStringList{QStringLiteral("GET /api/monitoring/status")});
+        EXPECT_TRUE(content()->toPlainText().contains(QStringLiteral("<SignalIcon>4</SignalIcon>")));
+    }
+    // Other keys type as usual.
+    url()->clear();
+    QTest::keyClicks(url(), QStringLiteral("ht"));
+    EXPECT_EQ(url()->text(), QStringLiteral("ht"));
+}
+
+TEST_F(Console, GetDoesNothingUnlessTheTextBeginsWithHttp) {
+    const QString path = QStringLiteral("/api/device/signal");
+    const QString typed[] = {path, QStringLiteral("HTTP") + base().mid(4) + path,
+                             QStringLiteral(" ") + base() + path, QString(), QStringLiteral("htt")};
+    for (const QString &t : typed) {
+        sim->clearLog();
+        url()->setText(t);
+        content()->setPlainText(QStringLiteral("kept"));
+        lbl()->setText(QStringLiteral("before"));
+        click(w->consoleArea().cmdGET);
+        QTest::keyClick(url(), Qt::Key_Return);
+        EXPECT_TRUE(sim->paths().isEmpty()) << t.toStdString();
+        EXPECT_EQ(url()->text(), t);   // blanks not removed either
+        EXPECT_EQ(content()->toPlainText(), QStringLiteral("kept"));
+        EXPECT_EQ(lbl()->text(), QStringLiteral("before"));
+    }
+    EXPECT_TRUE(blockedRequests().isEmpty());
+}
+
+// Device answers are text: an HTML page shows its tags, binary and broken UTF-8 show as
+// characters, a single line of 8 MiB is shown whole, broken into pieces.
+TEST_F(Console, EveryAnswerShowsAsPlainText) {
+    sim::Fault page;
+    page.http500 = true;
+    sim->setFault(QStringLiteral("/api/test/page"), page);
+    url()->setText(base() + QStringLiteral("/api/test/page"));
+    click(w->consoleArea().cmdGET);
+    EXPECT_TRUE(content()->toPlainText().contains(QStringLiteral("<h1>500 Internal Server Error</h1>")));
+
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) binary += char(i % 256);
+    binary += "\xff\xfe\xc3\x28\xe2\x82\xef\xb7\x90\xed\xa0\x80";   // invalid, noncharacter, lone surrogate
+    sim::Fault raw;
+    raw.customBody = binary;
+    sim->setFault(QStringLiteral("/api/test/binary"), raw);
+    url()->setText(base() + QStringLiteral("/api/test/binary"));
+    click(w->consoleArea().cmdGET);
+    EXPECT_GT(content()->toPlainText().size(), 3000);
+
+    w->show();
+    click(w->consoleArea().Command5);
+    lbl()->clear();
+    const QByteArray line(int(api::kMaxAnswerBytes), 'x');
+    sim::Fault huge;
+    huge.customBody = line;
+    sim->setFault(QStringLiteral("/api/test/huge"), huge);
+    url()->setText(base() + QStringLiteral("/api/test/huge"));
+    click(w->consoleArea().cmdGET);
+    content()->grab();   // laid out and painted
+    QString shown = content()->toPlainText();
+    EXPECT_EQ(shown.count(u'\n'), line.size() / control::kConsoleLineChars - 1);
+    EXPECT_EQ(shown.remove(u'\n'), QString::fromLatin1(line));
+    EXPECT_EQ(lbl()->text(), control::kLinesBrokenNote);
+    w->hide();
+}
+
+// ---- raw POST
+
+TEST_F(Console, PostAddsPrologAndClosingTagAndKeepsTheContent) {
+    logIn();
+    const struct {
+        QString content, body, result;
+    } cases[] = {
+        {QStringLiteral("<dataswitch>0</dataswitch>"),
+         RequestProlog + QStringLiteral("<dataswitch>0</dataswitch></request>"), QStringLiteral("操作已成功！")},
+        {QString(), RequestProlog + QStringLiteral("</request>"), QStringLiteral("操作失败！提交的参数错误！")},
+    };
+    for (const auto &c : cases) {
+        sim->clearLog();
+        url()->setText(QStringLiteral(" ") + base() + QStringLiteral("/api/dialup/ mobile-dataswitch"));
+        content()->setPlainText(c.content);
+        click(w->consoleArea().cmdPOST);
+        EXPECT_EQ(url()->text(), base() + QStringLiteral("/api/dialup/mobile-dataswitch"));
+        EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/dialup/mobile-dataswitch")), 1);
+        EXPECT_EQ(bodyOf(sim->requests(), QStringLiteral("/api/dialup/mobile-dataswitch")), c.body);
+        EXPECT_EQ(lbl()->text(), c.result);
+        EXPECT_EQ(content()->toPlainText(), c.content);
+    }
+    EXPECT_FALSE(sim->dataSwitch());
+
+    // No "http" test: a URL that cannot be sent ends with the failure message.
+    sim->clearLog();
+    url()->setText(QStringLiteral("/api/dialup/mobile-dataswitch"));
+    click(w->consoleArea().cmdPOST);
+    EXPECT_EQ(lbl()->text(), api::kPostFailedMessage);
+    EXPECT_TRUE(sim->paths().isEmpty());
+}
+
+TEST_F(Console, PostAnswerInTheLabelIsPlainText) {
+    sim::Fault page;
+    page.customBody = "<error><code>999</code><b>bold</b></error>";
+    sim->setFault(QStringLiteral("/api/test/post"), page);
+    url()->setText(base() + QStringLiteral("/api/test/post"));
+    click(w->consoleArea().cmdPOST);
+    EXPECT_EQ(lbl()->text(), QStringLiteral("<error><code>999</code><b>bold</b></error>"));
+    EXPECT_EQ(lbl()->textFormat(), Qt::PlainText);
+}
+
+// ---- Clear, double-click
+
+TEST_F(Console, ClearEmptiesTheContentAndADoubleClickTheUrl) {
+    url()->setText(QStringLiteral("http://127.0.0.1:1/x"));
+    content()->setPlainText(QStringLiteral("text"));
+    click(w->consoleArea().cmdClear);
+    EXPECT_TRUE(content()->toPlainText().isEmpty());
+    EXPECT_EQ(url()->text(), QStringLiteral("http://127.0.0.1:1/x"));
+    QTest::mouseDClick(url(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    EXPECT_TRUE(url()->text().isEmpty());
+    EXPECT_TRUE(sim->paths().isEmpty());
+}
+
+// ---- information views
+
+TEST_F(Console, InformationViews) {
+    logIn();
+    struct View {
+        QPushButton *button;
+        QString path;
+        bool flattened;
+    };
+    const View views[] = {
+        {w->consoleArea().cmdShowInfo, QStringLiteral("/api/device/information"), true},
+        {w->consoleArea().cmdShowState, QStringLiteral("/api/monitoring/status"), false},
+        {w->consoleArea().cmdShowSignal, QStringLiteral("/api/device/signal"), false},
+    };
+    for (const View &v : views) {
+        sim->clearLog();
+        content()->clear();
+        click(v.button);
+        EXPECT_EQ(countOf(sim->requests(), "GET", v.path), 1) << v.path.toStdString();
+        const QString answer = ApiGet(base() + v.path);
+        EXPECT_EQ(content()->toPlainText(), asShown(v.flattened ? FlattenTags(answer) : answer));
+        for (QPushButton *b : w->actionButtons()) EXPECT_TRUE(b->isEnabled());
+    }
+    click(w->consoleArea().cmdShowInfo);
+    const QString info = content()->toPlainText();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("DeviceName：BRL-X600\nSerialNumber：")));
+    EXPECT_FALSE(info.contains(u'<'));
+}
+
+TEST_F(Console, InformationViewLogsInFirstAndKeepsTheTextWhenItCannot) {
+    click(w->consoleArea().cmdShowSignal);
+    EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")), 1);
+    EXPECT_TRUE(content()->toPlainText().contains(QStringLiteral("<rsrp>")));
+
+    w->cmdLogOut_Click();
+    sim->setAdminPassword(QStringLiteral("another"));
+    sim->clearLog();
+    content()->setPlainText(QStringLiteral("kept"));
+    click(w->consoleArea().cmdShowState);
+    EXPECT_EQ(countOf(sim->requests(), "GET", QStringLiteral("/api/monitoring/status")), 0);
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(lbl()->text(), QStringLiteral("登录失败！密码错误"));
+    EXPECT_TRUE(w->consoleArea().cmdShowState->isEnabled());
+}
+
+// ---- window width, rate unit
+
+TEST_F(Console, WidthButtonWidensAndNarrowsOnlyTheWidth) {
+    const int height = w->height();
+    QPushButton *toggle = w->consoleArea().Command5;
+    EXPECT_EQ(toggle->text(), QStringLiteral(">"));
+    click(toggle);
+    EXPECT_EQ(w->width(), qRound(15030 / 15.0));
+    EXPECT_EQ(w->minimumWidth(), w->maximumWidth());   // still a fixed size
+    EXPECT_EQ(toggle->text(), QStringLiteral("<"));
+    click(toggle);
+    EXPECT_EQ(w->width(), qRound(10290 / 15.0));
+    EXPECT_EQ(toggle->text(), QStringLiteral(">"));
+    EXPECT_EQ(w->height(), height);
+    // Widened, the pane fits in the window.
+    click(toggle);
+    for (QWidget *c : {static_cast<QWidget *>(content()), static_cast<QWidget *>(w->consoleArea().cmdShowState)})
+        EXPECT_LE(c->geometry().right(), w->width()) << c->objectName().toStdString();
+}
+
+TEST_F(Console, ClickOnTheDownloadRateSwitchesTheUnitOfTheNextRefresh) {
+    QLabel *rate = w->trafficArea().lblDLRate;
+    logIn();
+    w->cmdRefresh_Click();
+    EXPECT_EQ(rate->text(), QStringLiteral("1.5MB/s"));
+    click(rate);
+    EXPECT_EQ(tagOf(rate), QStringLiteral("1"));
+    EXPECT_EQ(rate->text(), QStringLiteral("1.5MB/s"));   // the click changes no readout
+    w->cmdRefresh_Click();
+    EXPECT_EQ(rate->text(), QStringLiteral("12Mbps"));
+    EXPECT_TRUE(w->trafficArea().lblULRate->text().endsWith(QStringLiteral("ps")));
+    click(rate);
+    EXPECT_EQ(tagOf(rate), QStringLiteral("0"));
+    w->cmdRefresh_Click();
+    EXPECT_EQ(rate->text(), QStringLiteral("1.5MB/s"));
+    // Any other number counts as bits; a text that is no number as 0.
+    for (const auto &[tag, next] : {std::pair{"2", "0"}, std::pair{"x", "1"}, std::pair{"-1", "0"}}) {
+        setTag(rate, QLatin1String(tag));
+        click(rate);
+        EXPECT_EQ(tagOf(rate), QLatin1String(next)) << tag;
+    }
+}
+
+// "NetMode-List" shows its document in the content box the same way.
+TEST_F(Console, NetModeListShowsInTheContentBoxWithLongLinesBroken) {
+    sim::Fault line;
+    line.customBody = QByteArray(1 << 20, 'y');
+    sim->setFault(QStringLiteral("/api/net/net-mode-list"), line);
+    w->show();
+    click(w->consoleArea().Command5);
+    click(w->bandArea().Label8);
+    content()->grab();
+    QString shown = content()->toPlainText();
+    EXPECT_EQ(shown.count(u'\n'), (1 << 20) / control::kConsoleLineChars - 1);
+    EXPECT_EQ(shown.remove(u'\n'), QString(1 << 20, u'y'));
+    EXPECT_EQ(lbl()->text(), control::kLinesBrokenNote);
+    w->hide();
+}
