@@ -1,6 +1,7 @@
 // Cell-id normalisation and split on any id text and window caption: the normalised id is
 // "N/A" or a decimal integer, the split is "N/A" or "a/b" with a * divisor + b giving the
-// id back, and a plain decimal id on an ordinary device reads as itself (+65536 when negative).
+// id back, and a plain decimal id on an ordinary device reads as itself (+65536 when negative,
+// "N/A" when still negative).
 // Input: caption NUL cell id (otherwise the whole input is the id, an ordinary caption).
 #include "api/text.h"
 #include "fuzz.h"
@@ -39,7 +40,8 @@ void check(const QString &id, const QString &caption) {
     bool ok = false;
     const qint64 v = t.toLongLong(&ok, 10);
     if (ok && integer.match(t).hasMatch() && !t.startsWith(u'0') && !caption.contains(QLatin1String("TR90")))
-        FUZZ_CHECK(n.toLongLong() == (v < 0 ? v + 65536 : v), id + u' ' + n);
+        // Still negative after the +65536 rule: out of range, "N/A".
+        FUZZ_CHECK(v < -65536 ? n == kNA : n.toLongLong() == (v < 0 ? v + 65536 : v), id + u' ' + n);
     for (int divisor : {256, 65536}) {
         checkSplit(n, divisor);
         checkSplit(id, divisor);

@@ -49,13 +49,13 @@ void checkDuration(qint32 s) {
     FUZZ_CHECK(total == s && parts.size() <= 4, t);
 }
 
-void checkScaled(const QString &t, double v, const char *const units[4]) {
-    if (!std::isfinite(v) || v >= std::ldexp(1.0, 40)) {
+void checkScaled(const QString &t, double v, const char *const units[5]) {
+    if (!std::isfinite(v)) {
         FUZZ_CHECK(t.isEmpty(), t);
         return;
     }
     int step = -1;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         if (t.endsWith(QLatin1String(units[i]))) step = i;
     FUZZ_CHECK(step >= 0, t);
     bool ok = false;
@@ -67,8 +67,9 @@ void checkScaled(const QString &t, double v, const char *const units[4]) {
         return;
     }
     const double exact = v / std::ldexp(1.0, 10 * step);
-    FUZZ_CHECK(exact >= 1 && exact < 1024, t);
-    FUZZ_CHECK(shown <= exact * (1 + 1e-12) && shown > exact - 0.01 - 1e-9, t);
+    FUZZ_CHECK(exact >= 1 && (step == 4 || exact < 1024), t);   // every value from 2^40 on in TB
+    // Cut, never rounded up (beyond the 15 digits NumberText writes).
+    FUZZ_CHECK(shown <= exact * (1 + 1e-12) && shown > exact - 0.01 - 1e-9 - 1e-14 * exact, t);
 }
 
 void checkFrequency(double mhz) {
@@ -94,8 +95,8 @@ void checkChannel(qint32 n, double mhz, const EarfcnTable &table) {
 }
 
 void checkDouble(double v) {
-    static const char *const bytes[4] = {" B", "KB", "MB", "GB"};
-    static const char *const bits[4] = {" b", "Kb", "Mb", "Gb"};
+    static const char *const bytes[5] = {" B", "KB", "MB", "GB", "TB"};
+    static const char *const bits[5] = {" b", "Kb", "Mb", "Gb", "Tb"};
     checkNumber(v);
     checkScaled(FormatBytes(v), v, bytes);
     checkScaled(FormatBits(v), v * 8, bits);

@@ -324,6 +324,78 @@ void base64Seeds() {
     for (const QByteArray &t : sha) put("sha256", qPrintable(QStringLiteral("bytes-%1").arg(++i)), t);
 }
 
+
+void bandSeeds() {
+    const char *const masks[] = {"3FFFFFFF", "3fffffff", "800C5", "7FFFFFFFFFFFFFFF", "7ffffffffffffff",
+                                 "100000000840000", "1000000008400000", "FFFFFFFFFFFFFFFFF", "0x1F",
+                                 "000000000000000000001", "0", "", "G", "8000000000000000",
+                                 "4000000000000000000000000000000001", "\xef\xbc\xa1", "1 2 3", "ff-ee"};
+    int i = 0;
+    for (const char *m : masks) {
+        put("band_mask", qPrintable(QStringLiteral("mask-%1").arg(++i)), m);
+        put("band_mask", qPrintable(QStringLiteral("lte-%1").arg(i)), seed({"48"}, m));
+    }
+    for (const char *b : {"1011", "0000101", "2101", "1111111111111111111111111111111111111111111111111111111111111111111"})
+        put("band_mask", qPrintable(QStringLiteral("bits-%1").arg(++i)), seed({"0"}, b));
+    put("band_mask", "long", seed({"4096"}, QByteArray(5000, 'f')));
+
+    for (const auto &pr : kProfiles) {
+        for (sim::BandSet set : {sim::BandSet::Standard, sim::BandSet::AllLte, sim::BandSet::Shifted}) {
+            Snapshot s = snap(pr.p);
+            s.bands = set;
+            const QByteArray name = QByteArray(pr.name) + '-' + QByteArray::number(int(set));
+            put("band_list", (name + "-both").constData(),
+                seed({doc(sim::docs::netModeList(s))}, doc(sim::docs::netMode(s))));
+            put("band_list", (name + "-list").constData(), doc(sim::docs::netModeList(s)));
+        }
+    }
+    put("band_list", "no-close", seed({"<BandList><Value>3<Value>5</Value></BandList><LTEBandList><Value>1"},
+                                      "<NetworkMode>03</NetworkMode><NetworkBand>zz</NetworkBand>"));
+    put("band_list", "empty-values", seed({"<BandList><Value></Value><Value>N/A</Value></BandList><AccessList>0201</AccessList>"},
+                                          "<LTEBand></LTEBand>"));
+    put("band_list", "huge-mask", seed({"<BandList><Value>" + QByteArray(3000, 'F') + "</Value></BandList>"},
+                                       "<LTEBand>" + QByteArray(3000, 'F') + "</LTEBand>"));
+    put("band_list", "repeated", seed({"<BandList>" + QByteArray("<Value>1</Value>").repeated(200) + "</BandList>"}, ""));
+    i = 0;
+    for (const QByteArray &h : kHostile) put("band_list", qPrintable(QStringLiteral("hostile-%1").arg(++i)), seed({h}, h));
+}
+
+void addressSeeds() {
+    const QByteArray urls[] = {"http://127.0.0.1:8080", "http://127.0.0.1", "HTTP://Brelin.Local:80/",
+                               "http://user:pw@127.0.0.1", "http://127.0.0.1:8080/api", "http://h?x=1",
+                               "http://h#f", "https://127.0.0.1", "javascript:alert(1)", "http://[::1]:8080",
+                               "http://[fe80::1%eth0]", "http://[::ffff:1.2.3.4]", "http://[::1", "http://::1",
+                               "http:// 127.0.0.1", "http://127.0.0.1\r\nHost: x", "http://01.2.3.4",
+                               "http://256.1.1.1", "http://1.2.3", "http://h:0", "http://h:65536", "http://h:00080",
+                               "http://h:", "http://-h-.x", "http://a..b", "http://" + QByteArray(300, 'a'),
+                               "http://" + QByteArray(64, 'a') + ".x", "http://\xe4\xb8\xad.cn", "http://h//",
+                               "http://[::1]x", "http://h:1:2", "", "http://", "file:///etc/passwd"};
+    int i = 0;
+    for (const QByteArray &u : urls) put("device_url", qPrintable(QStringLiteral("url-%1").arg(++i)), u);
+
+    const QByteArray values[] = {"Xx12ab", "a;b=c", "a\r\nSet-Cookie: x=1", "\"quoted\"", "a b,c\\d",
+                                 BYTES("id\0x"), "\xff\xfe\xe4\xb8\xad", "\x7f\x01\x1f", QByteArray(5000, 'a')};
+    i = 0;
+    for (const QByteArray &v : values) {
+        put("cookie_safe", qPrintable(QStringLiteral("value-%1").arg(++i)), v);
+        put("cookie_safe", qPrintable(QStringLiteral("named-%1").arg(i)), seed({i % 2 ? "SessionID" : "a b"}, v));
+    }
+    put("cookie_safe", "set-cookie", seed({"x"}, "SessionID=abc; path=/; HttpOnly\nOther=\"1\"; Max-Age=9"));
+    put("cookie_safe", "bad-name", seed({"a;b"}, "v"));
+}
+
+void csvSeeds() {
+    const QByteArray rows[] = {
+        seed({"2024-05-01T14:03:07.250+08:00", "4G", "46001", "B3", "1650", "123", "2558877/3"}, "-95"),
+        seed({"=cmd|' /C calc'!A0", "+1+1", "-1-1", "@SUM(A1)", "\tx", "\rx"}, "-5"),
+        seed({"a,b", "a\"b", "a\nb", " lead", "trail ", ""}, "\xe4\xb8\xad\xe5\x9b\xbd"),
+        seed({"-1e309", "+.5", "-", "1.", "--5", " -5", "\t5"}, "\xff\xfe"),
+        BYTES("N/A\0N/A\0\0\0"),
+    };
+    int i = 0;
+    for (const QByteArray &r : rows) put("csv_line", qPrintable(QStringLiteral("row-%1").arg(++i)), r);
+}
+
 } // namespace
 
 void searchAndConsoleSeeds() {
@@ -376,6 +448,9 @@ int main(int argc, char **argv) {
     formatSeeds();
     decodeSeeds();
     base64Seeds();
+    bandSeeds();
+    addressSeeds();
+    csvSeeds();
     searchAndConsoleSeeds();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The traffic readouts on any traffic answer and any rate unit tag: always the eight
-// readouts in their order, each "N/A" or a number with its unit (a volume of 2^40 bytes or
-// more gives the empty text), a time "N/A" or digits with ":" and "d ".
+// readouts in their order, each "N/A" or a number with its unit (from 2^40 bytes on in
+// TB, with an exponent when huge), a time "N/A" or digits with ":" and "d ".
 // Input: rateTag NUL answer (otherwise the whole input is the answer, tag "0").
 #include "api/text.h"
 #include "fuzz.h"
@@ -11,9 +11,9 @@ using namespace monitor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const QRegularExpression volume(
-        QStringLiteral("^(N/A|-?[0-9][0-9.e+-]* B|[0-9][0-9.]*[KMG]B|)$"));
+        QStringLiteral("^(N/A|-?[0-9][0-9.e+-]* B|[0-9][0-9.]*[KMG]B|[0-9][0-9.e+]*TB|)$"));
     static const QRegularExpression rate(
-        QStringLiteral("^(N/A|-?[0-9][0-9.e+-]* (B/s|bps)|[0-9][0-9.]*[KMG](B/s|bps)|(/s|ps))$"));
+        QStringLiteral("^(N/A|-?[0-9][0-9.e+-]* (B/s|bps)|[0-9][0-9.]*[KMG](B/s|bps)|[0-9][0-9.e+]*T(B/s|bps)|(/s|ps))$"));
     static const QRegularExpression duration(
         QStringLiteral("^(N/A|-?[0-9]+|[0-9]+:-?[0-9]+(:-?[0-9]+)?|-?[0-9]+d -?[0-9]+:-?[0-9]+:-?[0-9]+)$"));
     const Field order[] = {Field::lblTotalUL, Field::lblTotalDL, Field::lblCurrentUL,

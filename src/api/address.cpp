@@ -83,8 +83,12 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
             return refuse(error, QStringLiteral("bad host \"%1\"").arg(shown(authority)));
         if (!after.isEmpty()) port = after.mid(1);
-        const QHostAddress address(host.mid(1, host.size() - 2));
-        if (address.protocol() != QAbstractSocket::IPv6Protocol || host.contains(QLatin1Char('%')))
+        // Only hex digits, colons and dots: Qt's reader passes over blanks, tabs and NUL bytes
+        // inside the address, which would then stay in the base URL.
+        const QString inside = host.mid(1, host.size() - 2);
+        static const QRegularExpression v6Chars(QStringLiteral("\\A[0-9A-Fa-f:.]+\\z"));
+        const QHostAddress address(inside);
+        if (!v6Chars.match(inside).hasMatch() || address.protocol() != QAbstractSocket::IPv6Protocol)
             return refuse(error, QStringLiteral("bad IPv6 address \"%1\"").arg(shown(host)));
     } else {
         const qsizetype colon = authority.indexOf(QLatin1Char(':'));
@@ -98,6 +102,10 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
         const bool numeric = !host.contains(QRegularExpression(QStringLiteral("[^0-9.]")));
         if (numeric ? !isIpv4(host) : !isHostName(host))
             return refuse(error, QStringLiteral("bad host \"%1\"").arg(shown(host)));
+        // A name that address readers take for a number ("0x7f000001", "0b000" are addresses
+        // to Qt): the request would go elsewhere than the name says.
+        if (!numeric && !QHostAddress(host).isNull())
+            return refuse(error, QStringLiteral("bad host \"%1\" (reads as a numeric address)").arg(shown(host)));
     }
     QString out = QStringLiteral("http://") + host.toLower();
     if (authority.size() > host.size()) {   // a port was given

@@ -55,6 +55,15 @@ TEST(DeviceBaseUrl, AcceptsHttpHostAndPortOnly) {
         {"http://[::1", nullptr, "IPv6"},
         {"http://[not-v6]", nullptr, "IPv6"},
         {"http://[::1]x", nullptr, "host"},
+        {"http://[::ff\t:1.2.3.4]", nullptr, "IPv6"},
+        {"http://[ ::1]:80", nullptr, "IPv6"},
+        {"http://[::1\r\n]", nullptr, "IPv6"},
+        {"http://[::1\n]", nullptr, "IPv6"},
+        {"http://[fe80::1%eth0]", nullptr, "IPv6"},
+        {"http://0x7f000001", nullptr, "numeric"},
+        {"http://0B000", nullptr, "numeric"},
+        {"http://0xc0.0xa8.8.1", nullptr, "numeric"},
+        {"http://3com.example", "http://3com.example", nullptr},
         {"http://::1", nullptr, "brackets"},
         {" http://192.168.8.1", nullptr, "http://"},
         {"http://192.168.8.1\r\nX: 1", nullptr, "host"},
@@ -74,6 +83,8 @@ TEST(DeviceBaseUrl, AcceptsHttpHostAndPortOnly) {
         }
     }
     EXPECT_FALSE(api::deviceBaseUrl(QStringLiteral("http://[::1")).has_value());   // no message wanted
+    // A NUL byte inside the brackets (Qt's address reader passes over it).
+    EXPECT_FALSE(api::deviceBaseUrl(QStringLiteral("http://[::ff") + QChar(0) + QStringLiteral(":1.2.3.4]")).has_value());
 }
 
 } // namespace
