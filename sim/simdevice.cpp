@@ -510,7 +510,7 @@ protected:
 private:
     template <typename F> void later(int ms, F f) {
         if (ms > 0)
-            QTimer::singleShot(ms, this, f);
+            QTimer::singleShot(ms, Qt::PreciseTimer, this, f);   // a coarse timer adds up to 5 %
         else
             f();
     }
