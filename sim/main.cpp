@@ -36,8 +36,14 @@ int main(int argc, char **argv) {
                                    QStringLiteral("PATH:KIND[=VALUE][,KIND[=VALUE]...] with KIND "
                                                   "delay=MS, never, drop, drop=0 (close without a "
                                                   "byte), 500, gzip, error=CODE, times=N or "
-                                                  "body=TEXT (last; takes the rest). "
-                                                  "Repeatable."),
+                                                  "body=TEXT (last; takes the rest); or one "
+                                                  "hostile kind: redirect[=URL], huge, "
+                                                  "huge-chunked, drip, long-header, "
+                                                  "many-headers, bad-gzip, gzip-bomb, long-body, "
+                                                  "short-body, chunk-overflow, not-http, nested, "
+                                                  "markup, huge-value, bad-numbers, not-utf8, "
+                                                  "bad-session, cookie-flood (tag=NAME: the "
+                                                  "element a value kind changes). Repeatable."),
                                    QStringLiteral("SPEC"));
     const QCommandLineOption handover(QStringLiteral("handover"),
                                       QStringLiteral("LTE: move to the next of three cells every "

@@ -1,6 +1,7 @@
 #include "sim/simdevice.h"
 #include "sim/documents.h"
 #include "sim/bands.h"
+#include "sim/hostile.h"
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -533,8 +534,11 @@ private:
             socket->disconnectFromHost();
             return;
         }
+        const bool raw = hostile::isRaw(fault.hostile);
         Reply reply;
-        if (fault.http500) {
+        if (raw && hostile::replacesAnswer(fault.hostile)) {
+            // written below, from nothing of the device's normal answer
+        } else if (fault.http500) {
             reply.status = Status::InternalServerError;
             reply.body = docs::errorPage(500, "Internal Server Error");
         } else if (fault.errorCode) {
@@ -546,23 +550,54 @@ private:
             if (st->power != Device::State::On) return;
             reply = st->process(in);
         }
+        reply.body = hostile::changeValues(reply.body, fault.hostile, fault.tag);
+        reply.headers += hostile::extraHeaders(fault.hostile);
         const bool compress = fault.gzip;
+        const QByteArray location = !fault.redirectTo.isEmpty()
+            ? fault.redirectTo
+            : "http://127.0.0.2:" + QByteArray::number(st->port) + QUrl(in.logged.path).toEncoded();
         later(reply.afterMs, [=] {
             if (!socket) return;
             Listener::awaitRequest(socket);
-            write(*responder, reply, compress);
+            if (raw)
+                hostile::writeRaw(socket, fault.hostile, wireAnswer(reply, compress), location);
+            else
+                write(*responder, reply, compress);
             if (reply.action != Reply::None) powerDown(reply.action == Reply::SwitchOff);
         });
+    }
+
+    static QList<QPair<QByteArray, QByteArray>> standardHeaders(const Reply &reply, bool compress) {
+        QList<QPair<QByteArray, QByteArray>> h{
+            {"Content-Type", reply.contentType},
+            {"Cache-Control", "no-cache, no-store, max-age=0, must-revalidate"},
+            {"X-Content-Type-Options", "nosniff"},
+        };
+        h += reply.headers;
+        if (compress) h.append(hostile::Header("Content-Encoding", "gzip"));
+        return h;
+    }
+
+    // The answer as the simulator writes it on the connection itself.
+    static hostile::Answer wireAnswer(const Reply &reply, bool compress) {
+        hostile::Answer a;
+        a.status = int(reply.status);
+        switch (reply.status) {
+        case Status::Ok: a.reason = "OK"; break;
+        case Status::BadRequest: a.reason = "Bad Request"; break;
+        case Status::NotFound: a.reason = "Not Found"; break;
+        case Status::InternalServerError: a.reason = "Internal Server Error"; break;
+        default: a.reason = "Unknown"; break;
+        }
+        a.headers = standardHeaders(reply, compress);
+        a.body = compress ? gzip(reply.body) : reply.body;
+        return a;
     }
 
     static void write(QHttpServerResponder &r, const Reply &reply, bool compress) {
         const QByteArray body = compress ? gzip(reply.body) : reply.body;
         r.writeStatusLine(reply.status);
-        r.writeHeader("Content-Type", reply.contentType);
-        r.writeHeader("Cache-Control", "no-cache, no-store, max-age=0, must-revalidate");
-        r.writeHeader("X-Content-Type-Options", "nosniff");
-        for (const auto &[name, value] : reply.headers) r.writeHeader(name, value);
-        if (compress) r.writeHeader("Content-Encoding", "gzip");
+        for (const auto &[name, value] : standardHeaders(reply, compress)) r.writeHeader(name, value);
         r.writeHeader("Content-Length", QByteArray::number(body.size()));
         r.writeBody(body);
     }
@@ -700,7 +735,13 @@ bool Device::applyFaultSpec(const QString &spec) {
             fault.errorCode = value.toInt(&ok);
         else if (kind == QLatin1String("times") && hasValue)
             fault.times = value.toInt(&ok);
-        else if (hasValue)
+        else if (kind == QLatin1String("tag") && hasValue)
+            fault.tag = value.toUtf8(), ok = !value.isEmpty();
+        else if (kind == QLatin1String("redirect") && hasValue) {
+            if (fault.hostile != Hostile::None || value.isEmpty()) return false;
+            fault.hostile = Hostile::Redirect;
+            fault.redirectTo = value.toUtf8();
+        } else if (hasValue)
             return false;
         else if (kind == QLatin1String("never"))
             fault.never = true;
@@ -710,14 +751,43 @@ bool Device::applyFaultSpec(const QString &spec) {
             fault.http500 = true;
         else if (kind == QLatin1String("gzip"))
             fault.gzip = true;
-        else
-            return false;
+        else {
+            const auto &kinds = hostileKinds();
+            const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto &k) { return k.second == kind; });
+            if (it == kinds.end() || fault.hostile != Hostile::None) return false;   // one hostile kind
+            fault.hostile = it->first;
+        }
         if (!ok || (kind == QLatin1String("error") && fault.errorCode == 0)) return false;
         any = true;
     }
     if (!any) return false;
     setFault(path, fault);
     return true;
+}
+
+const QList<QPair<Hostile, QString>> &hostileKinds() {
+    static const QList<QPair<Hostile, QString>> kinds{
+        {Hostile::Redirect, QStringLiteral("redirect")},
+        {Hostile::Huge, QStringLiteral("huge")},
+        {Hostile::HugeChunked, QStringLiteral("huge-chunked")},
+        {Hostile::Drip, QStringLiteral("drip")},
+        {Hostile::LongHeader, QStringLiteral("long-header")},
+        {Hostile::ManyHeaders, QStringLiteral("many-headers")},
+        {Hostile::BadGzip, QStringLiteral("bad-gzip")},
+        {Hostile::GzipBomb, QStringLiteral("gzip-bomb")},
+        {Hostile::LongerBody, QStringLiteral("long-body")},
+        {Hostile::ShorterBody, QStringLiteral("short-body")},
+        {Hostile::ChunkOverflow, QStringLiteral("chunk-overflow")},
+        {Hostile::NotHttp, QStringLiteral("not-http")},
+        {Hostile::Nested, QStringLiteral("nested")},
+        {Hostile::Markup, QStringLiteral("markup")},
+        {Hostile::HugeValue, QStringLiteral("huge-value")},
+        {Hostile::BadNumbers, QStringLiteral("bad-numbers")},
+        {Hostile::NotUtf8, QStringLiteral("not-utf8")},
+        {Hostile::BadSession, QStringLiteral("bad-session")},
+        {Hostile::CookieFlood, QStringLiteral("cookie-flood")},
+    };
+    return kinds;
 }
 
 Profile profileFromName(const QString &name, bool *ok) {

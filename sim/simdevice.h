@@ -27,6 +27,13 @@
 //   sessions for setRestartMs() ms; control 4 does the same for good (until stop()/start()).
 // - A fault replaces the answer (never > drop > 500 > errorCode > customBody) and the request
 //   is then not acted on; delay and gzip apply to the normal answer too.
+// - A hostile fault (Fault::hostile) is what a broken, slow or hostile device does. The raw
+//   kinds are written on the connection by the simulator itself, bypassing its HTTP server:
+//   some replace the answer (redirect, huge, huge-chunked, bad-gzip, gzip-bomb,
+//   chunk-overflow, not-http), others deliver the normal answer in a broken way (drip,
+//   long-header, many-headers, long-body, short-body). The value kinds change the values of
+//   the answer that would go out otherwise (a customBody or error document too), and
+//   bad-session and cookie-flood add Set-Cookie headers to it.
 #include "sim/bandset.h"
 #include <QByteArray>
 #include <QList>
@@ -38,6 +45,34 @@
 namespace sim {
 
 enum class Profile { Lte, Umts, Gsm, NoService };
+
+// What a broken, slow or hostile device does (see hostileKinds() for the command-line names).
+enum class Hostile {
+    None,
+    Redirect,       // 302 Found to Fault::redirectTo (default: the same path on 127.0.0.2)
+    Huge,           // 100 MB answer with its Content-Length
+    HugeChunked,    // 100 MB answer, chunked
+    Drip,           // the normal answer, one byte a second
+    LongHeader,     // the normal answer with a 1 MB header field
+    ManyHeaders,    // the normal answer with 5000 header fields
+    BadGzip,        // Content-Encoding: gzip on bytes that are no gzip
+    GzipBomb,       // about 1 MB of gzip that inflates to 1 GiB
+    LongerBody,     // the normal answer, then more bytes than its Content-Length; then a close
+    ShorterBody,    // the normal answer with a Content-Length 1000 too high; the connection stays
+    ChunkOverflow,  // chunked, with a chunk size beyond 64 bits; then a close
+    NotHttp,        // bytes that are no HTTP, then a close
+    Nested,         // 100 000 nested tags around a value (Fault::tag, else the first element)
+    Markup,         // markup and script in the values
+    HugeValue,      // a value of 4 MiB (Fault::tag, else the first element)
+    BadNumbers,     // "1e309", "NaN", 2^63, negative, ... as the values
+    NotUtf8,        // bytes that are not UTF-8 around the values
+    BadSession,     // ";", CR LF and other control characters in the values (session id, token)
+                    // and in extra Set-Cookie headers
+    CookieFlood,    // 40 new cookies (and one of 8 KB) with every answer
+};
+
+// Command-line names of the hostile kinds, in enum order (without None).
+const QList<QPair<Hostile, QString>> &hostileKinds();
 
 // Per-path fault injection. Several fields may be combined (a delay with gzip, say).
 struct Fault {
@@ -51,6 +86,9 @@ struct Fault {
     int times = -1;           // how many requests the fault applies to; -1 = all
     bool dropSilently = false; // with drop: close before a single byte of the answer
                                // (a plain client may then send the request again)
+    Hostile hostile = Hostile::None;
+    QByteArray tag;           // value kinds: change only this element (when not empty)
+    QByteArray redirectTo;    // Redirect: the Location (when not empty)
 };
 
 struct LoggedRequest {
@@ -128,6 +166,7 @@ public:
     // Fault from a command-line spec "PATH:KIND[=VALUE][,KIND[=VALUE]...]", KIND one of
     // delay=MS, never, drop, 500, gzip, error=CODE, body=TEXT; also times=N and drop=0 (close
     // without a byte). body= takes the rest of the text, commas included, so it comes last.
+    // One hostile kind by its name (hostileKinds()), with redirect=URL and tag=NAME.
     // Returns false when malformed.
     bool applyFaultSpec(const QString &spec);
 

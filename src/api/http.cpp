@@ -1,9 +1,12 @@
 #include "api/http.h"
+#include "api/cookies.h"
 #include "api/decode.h"
+#include "api/log.h"
 #include "api/text.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QIODevice>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -35,9 +38,11 @@ public:
         return QIODevice::seek(pos);
     }
     bool reset() override { return seek(0); }
+    std::function<void()> beforeRead;   // called each time the client takes bytes
 
 protected:
     qint64 readData(char *out, qint64 max) override {
+        if (beforeRead) beforeRead();
         m_started = true;
         const qint64 n = qMin(max, m_data.size() - pos());
         if (n <= 0) return n == 0 ? 0 : -1;
@@ -60,7 +65,10 @@ bool isTransportError(QNetworkReply::NetworkError e) {
            || e == QNetworkReply::ProtocolFailure;
 }
 
-enum class Stop { None, TimedOut, TooLarge, Blocked };
+enum class Stop { None, TimedOut, TooLarge };
+
+// How much of an answer the client reads ahead of the caller.
+constexpr qint64 kReadPieceBytes = 64 * 1024;
 
 // Sends one request and waits for its end while the application keeps processing events.
 // Handlers that run meanwhile may start and finish requests of their own (nested waits); each
@@ -69,29 +77,42 @@ enum class Stop { None, TimedOut, TooLarge, Blocked };
 Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     Reply out;
     const QUrl url = request.url();
-    if (!url.isValid() || url.host().isEmpty()) {
-        out.error = QStringLiteral("malformed URL");
+    // What the log shows of the request: never its body, headers, query or user.
+    const char *method = body ? "POST" : "GET";
+    const QString shownUrl =
+        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    auto fail = [&](const QString &reason) {
+        qCDebug(lcDevice).noquote() << method << shownUrl << "failed:" << reason;
+        out.error = reason;
         return out;
-    }
-    if (g_guard && !g_guard(url)) {
-        out.error = QStringLiteral("request not allowed");
-        return out;
-    }
+    };
+    if (!url.isValid() || url.host().isEmpty()) return fail(QStringLiteral("malformed URL"));
+    if (g_guard && !g_guard(url)) return fail(QStringLiteral("request not allowed"));
     // Compressed answers are decoded here, always: the client decodes on its own only when it
     // chose Accept-Encoding itself (and not after an interim 100 Continue). Same value as its own.
     if (!request.hasRawHeader("Accept-Encoding"))
         request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    // A redirect is the device's answer like any other status: its Location is never visited
+    // (it could name any address, on the local network or beyond).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::ManualRedirectPolicy);
 
+    // The answer is read in pieces as it comes, the client holding no more than one piece ahead
+    // of what was read, and the request ends as soon as the cap is passed: a device that sends
+    // without end never costs more memory than the cap. The size goes to the client's HTTP
+    // thread at once (a GET may go out on an open connection right away); a POST starts from
+    // the event loop, and its HTTP thread does not learn a size set before: it is set again as
+    // the client takes the body, before the device can have answered.
     QNetworkReply *reply = nullptr;
     if (body) {
         auto *device = new OnceBody(*body);
         reply = network().post(request, device);
         device->setParent(reply);
+        device->beforeRead = [reply] { reply->setReadBufferSize(kReadPieceBytes); };
     } else {
         reply = network().get(request);
     }
+    reply->setReadBufferSize(kReadPieceBytes);
 
     QEventLoop loop;
     QTimer timer;
@@ -108,20 +129,22 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
         loop.quit();
     };
     QObject::connect(reply, &QNetworkReply::finished, &loop, [&] { end(Stop::None); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid()) return;
+        if (length.toLongLong() > kMaxAnswerBytes) end(Stop::TooLarge);
+        else if (data.isEmpty() && length.toLongLong() > 0) data.reserve(length.toLongLong());
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        data += reply->readAll();
-        if (data.size() > kMaxAnswerBytes) end(Stop::TooLarge);
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64 total) {
-        if (got > kMaxAnswerBytes || total > kMaxAnswerBytes) end(Stop::TooLarge);
-    });
-    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
-        if (!g_guard || g_guard(to)) emit reply->redirectAllowed();
-        else end(Stop::Blocked);
+        while (!done && reply->bytesAvailable() > 0) {
+            data += reply->read(kReadPieceBytes);
+            if (data.size() > kMaxAnswerBytes) end(Stop::TooLarge);
+        }
     });
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { end(Stop::TimedOut); });
-    timer.start(timeoutMs > 0 ? timeoutMs : defaultTimeoutMs());
+    const int bound = timeoutMs > 0 ? timeoutMs : defaultTimeoutMs();
+    timer.start(bound);
 
     if (!done) loop.exec();
     timer.stop();
@@ -135,19 +158,29 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     delete reply;  // finished or aborted: nothing of it runs any more
 
     switch (stop) {
-    case Stop::TimedOut: out.error = QStringLiteral("no answer in time"); return out;
-    case Stop::TooLarge: out.error = QStringLiteral("answer too large"); return out;
-    case Stop::Blocked: out.error = QStringLiteral("redirect not allowed"); return out;
+    case Stop::TimedOut: return fail(QStringLiteral("no answer within %1 ms").arg(bound));
+    case Stop::TooLarge: return fail(QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
     case Stop::None: break;
     }
     if (error != QNetworkReply::NoError && (!hasStatus || isTransportError(error))) {
-        out.error = errorText;
-        return out;
+        // The client's text may quote the URL: it is shown without its query.
+        QString reason = errorText;
+        for (const QString &form : {url.toString(), QString::fromLatin1(url.toEncoded())})
+            if (!form.isEmpty()) reason.replace(form, shownUrl);
+        const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+        if (key) reason += QStringLiteral(" (%1)").arg(QLatin1String(key));
+        return fail(reason);
     }
     QByteArray decoded;
-    if (decodeBody(encoding, data, kMaxAnswerBytes, &decoded) == DecodeResult::TooLarge) {
-        out.error = QStringLiteral("answer too large");
-        return out;
+    switch (decodeBody(encoding, data, kMaxAnswerBytes, &decoded)) {
+    case DecodeResult::TooLarge:
+        return fail(QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
+    case DecodeResult::Corrupt:
+        qCDebug(lcDevice).noquote() << method << shownUrl << "answer could not be decoded by its"
+                                    << "Content-Encoding; taken as it came";
+        break;
+    case DecodeResult::Ok:
+        break;
     }
     out.ok = true;
     out.text = QString::fromUtf8(decoded);
@@ -203,7 +236,7 @@ QNetworkAccessManager &network() {
         // The device is on the local network: never through a proxy (which would also take
         // test traffic off loopback).
         g_network->setProxy(QNetworkProxy::NoProxy);
-        g_jar = new QNetworkCookieJar;
+        g_jar = new BoundedCookieJar;
         g_network->setCookieJar(g_jar);  // the client owns the store; both live until exit
     }
     return *g_network;
@@ -234,7 +267,8 @@ Reply post(const QString &url, const QByteArray &body,
             value = QByteArray::number(body.size());  // a wrong length would stall the request
         } else if (name.compare("Cookie", Qt::CaseInsensitive) == 0) {
             // The client would replace this header by the store's cookies; send it as given and
-            // let the store's other cookies for the URL follow it.
+            // let the store's other cookies for the URL follow it (the store keeps only cookies
+            // made of cookie characters; cookieSafe once more all the same).
             request.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
                                  QNetworkRequest::Manual);
             QList<QByteArray> named;
@@ -243,8 +277,8 @@ Reply post(const QString &url, const QByteArray &body,
             if (target.isValid()) {
                 for (const QNetworkCookie &c : cookieJar().cookiesForUrl(target)) {
                     if (named.contains(c.name())) continue;
-                    value += ' ' + headerSafe(QString::fromUtf8(c.name())) + '=' +
-                             headerSafe(QString::fromUtf8(c.value())) + ';';
+                    value += ' ' + cookieSafe(QString::fromLatin1(c.name())) + '=' +
+                             cookieSafe(QString::fromLatin1(c.value())) + ';';
                 }
             }
         }
@@ -283,7 +317,7 @@ QList<QPair<QByteArray, QByteArray>> postHeaders(const QString &token, const QSt
         {"Accept-Encoding", "gzip, deflate"},
         {"Content-Type", "application/x-www-form-urlencoded"},
         {"X-Requested-With", "XMLHttpRequest"},
-        {"Cookie", "SessionID=" + headerSafe(sessionId) + ";"},
+        {"Cookie", "SessionID=" + cookieSafe(sessionId) + ";"},
         {"User-Agent", "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:33.0) Gecko/20100101 Firefox/33.0"},
         {"Referer", headerSafe(referer)},
         {"Host", headerSafe(host)},

@@ -51,6 +51,8 @@ QString hostOf(const QString &url);
 QByteArray headerSafe(const QString &value);
 
 // The eleven POST headers in their order, for a URL, token, session id, referer and host.
+// The token and other texts are headerSafe; the session id is cookieSafe (api/cookies.h), so
+// it stays one cookie.
 QList<QPair<QByteArray, QByteArray>> postHeaders(const QString &token, const QString &sessionId,
                                                  const QString &referer, const QString &host,
                                                  int contentLength);

@@ -3,6 +3,7 @@
 //   --demo         start the simulated device in-process and talk to it
 //   --csv FILE     append a row of the readouts to FILE at every refresh and tick
 //   --auto-refresh tick 自动刷新 at start
+#include "api/address.h"
 #include "app/form1.h"
 #include "app/passwordstore.h"
 #include "app/startstamp.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 int main(int argc, char **argv) {
     // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
@@ -61,6 +63,17 @@ int main(int argc, char **argv) {
     parser.addOptions({device, demo, csv, autoRefresh});
     parser.process(app);
 
+    // Only http://HOST[:PORT]: anything else is a wrong use, told in one line.
+    std::optional<QString> deviceUrl;
+    if (parser.isSet(device)) {
+        QString why;
+        deviceUrl = api::deviceBaseUrl(parser.value(device), &why);
+        if (!deviceUrl) {
+            std::fprintf(stderr, "brelin-monitor: --device: %s\n", qPrintable(why));
+            return 2;
+        }
+    }
+
     std::unique_ptr<sim::Device> simulated;
     const std::unique_ptr<PasswordStore> store =
         passwordStoreForRun(parser.isSet(demo), sim::Options().adminPassword);
@@ -79,11 +92,7 @@ int main(int argc, char **argv) {
 
     Form1 window(options);
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
-    if (parser.isSet(device)) {
-        QString url = parser.value(device).trimmed();
-        while (url.endsWith(QLatin1Char('/'))) url.chop(1);
-        window.setDeviceBaseUrl(url);
-    }
+    if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
     // Closing ends the program at once, even in the middle of a request's wait.
     window.onClose = [&lock] {
         lock.unlock();

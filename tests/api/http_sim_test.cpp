@@ -2,12 +2,15 @@
 // wire, the wait, time-outs and the request guard.
 #include "api/http.h"
 #include "api/text.h"
+#include "peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -196,6 +199,81 @@ TEST_F(ApiSim, OversizedAnswersAreRefused) {
     EXPECT_EQ(ApiGet(base + path).size(), api::kMaxAnswerBytes - 100);
 }
 
+// An answer beyond the cap ends the request as failed as soon as the cap is passed, and the
+// client never holds much more than the cap (the simulator in this process streams it).
+TEST_F(ApiSim, HugeAnswersStopAtTheCap) {
+    const QString path = QStringLiteral("/api/test/huge");
+    for (sim::Hostile kind : {sim::Hostile::Huge, sim::Hostile::HugeChunked}) {
+        SCOPED_TRACE(int(kind));
+        sim::Fault f;
+        f.hostile = kind;
+        dev->setFault(path, f);
+        const std::optional<qint64> growth = api_tests::peakGrowth([&] {
+            EXPECT_EQ(ApiGet(base + path), QString());
+            EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
+            const api::Reply r = api::get(base + path);
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.startsWith(QLatin1String("answer larger than 8388608 bytes"))) << r.error.toStdString();
+        }, 64LL << 20);
+        ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
+        EXPECT_LT(*growth, 64LL << 20) << "peak grew by " << (*growth >> 20) << " MiB";
+    }
+}
+
+// Messages of the device client's logging category, while this object lives.
+struct DeviceLog {
+    explicit DeviceLog(const char *rules) {
+        QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+        lines().clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (qstrcmp(context.category, "brelin.device") == 0) lines() << text;
+        });
+    }
+    ~DeviceLog() {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList &lines() {
+        static QStringList all;
+        return all;
+    }
+    QtMessageHandler previous;
+};
+
+// A failed request is logged (when the category is on) with its method, its URL without the
+// query and the reason; never the password, token or session id.
+TEST_F(ApiSim, FailuresAreLoggedWithoutSecrets) {
+    const ShortBound bound(200);
+    const QString path = QStringLiteral("/api/test/log");
+    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+                  body("<response><SesInfo>SESSION-SECRET</SesInfo><TokInfo>TOKEN-SECRET</TokInfo></response>"));
+    sim::Fault never;
+    never.never = true;
+    dev->setFault(path, never);
+    const QString url = base + path + QStringLiteral("?q=QUERY-SECRET#FRAGMENT-SECRET");
+    const QString secretBody = RequestProlog + QStringLiteral("<Password>PASSWORD-SECRET</Password></request>");
+    {
+        const DeviceLog quiet("");   // off by default
+        EXPECT_EQ(ApiPost(url, secretBody), api::kPostFailedMessage);
+        EXPECT_EQ(ApiGet(url), QString());
+        EXPECT_TRUE(DeviceLog::lines().isEmpty()) << DeviceLog::lines().join('\n').toStdString();
+    }
+    const DeviceLog log("brelin.device.debug=true");
+    EXPECT_EQ(ApiPost(url, secretBody), api::kPostFailedMessage);
+    EXPECT_EQ(ApiGet(url), QString());
+    const QString closed = QStringLiteral("http://127.0.0.1:1/api/x?token=TOKEN-SECRET");
+    EXPECT_EQ(ApiGet(closed), QString());   // refused
+    const QStringList lines = DeviceLog::lines();
+    const QString all = lines.join('\n');
+    ASSERT_EQ(lines.size(), 3) << all.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("POST ") + base + path + QLatin1Char(' '))) << all.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("GET ") + base + path + QLatin1Char(' '))) << all.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("no answer within 200 ms"))) << all.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QLatin1String("GET http://127.0.0.1:1/api/x "))) << all.toStdString();
+    EXPECT_TRUE(lines[2].contains(QLatin1String("refused"))) << all.toStdString();
+    for (const char *secret : {"SECRET", "<Password>"}) EXPECT_FALSE(all.contains(QLatin1String(secret))) << all.toStdString();
+}
+
 TEST_F(ApiSim, PostHeadersOnTheWire) {
     // The session cookie is in the jar (Set-Cookie of SesTokInfo), and the POST still carries
     // exactly the value it builds from the session pair.
@@ -285,7 +363,7 @@ TEST_F(ApiSim, DeviceTextNeverBreaksAHeader) {
     ApiPost(base + "/api/user/logout", kBody);
     const sim::LoggedRequest post = dev->requests().last();
     ASSERT_EQ(post.method, QByteArray("POST"));
-    EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=abcX-Evil: 1;"));
+    EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=abcX-Evil:1;"));
     EXPECT_EQ(headerOf(post, "__RequestVerificationToken"), QByteArray("tokX-Evil: 2"));
     EXPECT_TRUE(headerOf(post, "X-Evil").isEmpty());
     for (const auto &[name, value] : post.headers)
@@ -437,10 +515,12 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
              else writeAnswer(s, kPair);
          },
          api::kPostFailedMessage, 1},
+        // (Without "Connection: close" the client may pick the closing connection for the POST,
+        // which then fails rather than go out twice.)
         {"connection closed after every answer",
          [](const QByteArray &head, QTcpSocket *s) {
              const bool post = head.startsWith("POST");
-             writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair);
+             writeAnswer(s, post ? QByteArray("<response>OK</response>") : kPair, "Connection: close\r\n");
              s->disconnectFromHost();
          },
          api::kPostOkMessage, 1},
@@ -499,36 +579,46 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
     }
 }
 
-// A redirect is a new request: the guard judges its target too.
-TEST(ApiGuard, RedirectsAreGuarded) {
+// A redirect is what the device said: its body is the answer, and the client never connects to
+// the Location, whether it names another address or a path of the device itself.
+TEST(ApiRedirect, IsTheAnswerAndNeverFollowed) {
+    const ShortBound bound(2000);   // a client that follows would wait on `elsewhere`
+    QTcpServer elsewhere;   // another address: must never see a connection
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    const QByteArray away = "http://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) + "/api/x";
     QThread thread;
-    RawDevice device([](const QByteArray &head, QTcpSocket *s) {
-        if (head.startsWith("GET /away"))
-            s->write("HTTP/1.1 302 Found\r\nLocation: http://192.0.2.1/api/x\r\nContent-Length: 0\r\n\r\n");
-        else if (head.startsWith("GET /here"))
-            s->write("HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n");
+    QStringList heads;
+    QMutex mutex;
+    RawDevice device([&](const QByteArray &head, QTcpSocket *s) {
+        {
+            QMutexLocker lock(&mutex);
+            heads << QString::fromLatin1(head.left(head.indexOf('\r')));
+        }
+        if (head.contains("/api/webserver/SesTokInfo")) writeAnswer(s, kPair);
+        else if (head.contains(" /away"))
+            s->write("HTTP/1.1 302 Found\r\nLocation: " + away + "\r\nContent-Length: 17\r\n\r\n<p>moved OK</p>\r\n");
+        else if (head.contains(" /here"))
+            s->write("HTTP/1.1 301 Moved Permanently\r\nLocation: /there\r\nContent-Length: 5\r\n\r\nmoved");
         else
             writeAnswer(s, "<response>there</response>");
     });
     ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     device.moveToThread(&thread);
     thread.start();
-    const api::RequestGuard standard = api::requestGuard();
-    QStringList refused;
-    api::setRequestGuard([&](const QUrl &url) {
-        if (url.host() == QLatin1String("127.0.0.1")) return true;
-        refused << url.toString();
-        return false;
-    });
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(device.serverPort());
-    EXPECT_EQ(ApiGet(base + "/away"), QString());
-    EXPECT_EQ(ApiGet(base + "/here"), QStringLiteral("there"));
-    api::setRequestGuard(standard);
-    EXPECT_EQ(refused, QStringList{"http://192.0.2.1/api/x"});
+    EXPECT_EQ(ApiGet(base + "/away"), QStringLiteral("<p>moved OK</p>"));
+    EXPECT_EQ(ApiGet(base + "/here"), QStringLiteral("moved"));
+    EXPECT_EQ(ApiPost(base + "/here", kBody), QStringLiteral("moved"));
+    EXPECT_EQ(ApiPost(base + "/away", kBody), api::kPostOkMessage);   // the body says "OK"
+    const api::Reply r = api::get(base + "/away");
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(elsewhere.waitForNewConnection(200));
     QMetaObject::invokeMethod(&device, [&] { device.close(); qDeleteAll(device.children()); },
                               Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
+    for (const QString &h : heads) EXPECT_FALSE(h.contains(QLatin1String("/there"))) << h.toStdString();
+    EXPECT_EQ(heads.size(), 7);   // four requests, two of them POSTs with their session pair
 }
 
 } // namespace

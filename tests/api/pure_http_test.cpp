@@ -1,8 +1,12 @@
 // The request client's pure parts: URL base and host, header building, error table, decoding.
+#include "api/cookies.h"
 #include "api/decode.h"
 #include "api/http.h"
 #include "support/testing.h"
 #include <QByteArrayList>
+#include <QDateTime>
+#include <QNetworkCookie>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -43,7 +47,7 @@ TEST(PostHeaders, ElevenInOrderWithValues) {
         {"Accept-Encoding", "gzip, deflate"},
         {"Content-Type", "application/x-www-form-urlencoded"},
         {"X-Requested-With", "XMLHttpRequest"},
-        {"Cookie", "SessionID=sidX-Evil: 1;"},
+        {"Cookie", "SessionID=sidX-Evil:1;"},
         {"User-Agent", "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:33.0) Gecko/20100101 Firefox/33.0"},
         {"Referer", "http://192.168.1.1/api/user/logout"},
         {"Host", "192.168.1.1"},
@@ -150,6 +154,48 @@ TEST(DecodeBody, BombStopsAtTheCap) {
               api::DecodeResult::TooLarge);
     EXPECT_EQ(api::decodeBody("gzip", compress(QByteArray(1000, 'a'), 31), 1000, &out),
               api::DecodeResult::Ok);
+}
+
+TEST(Cookies, DeviceTextStaysOneCookie) {
+    EXPECT_EQ(api::cookieSafe(QStringLiteral("Ab09xYz")), QByteArray("Ab09xYz"));
+    EXPECT_EQ(api::cookieSafe(QStringLiteral("id;SessionID=evil; x=1\r\nX: 1\"\\,\t\x7f")), QByteArray("idSessionID=evilx=1X:1"));
+    EXPECT_EQ(api::cookieSafe(QString::fromUtf8("a\xc3\xa9" "b+/=")), QByteArray("ab+/="));
+
+    struct Case {
+        const char *name, *value;
+        bool ok;
+    } const cases[] = {
+        {"SessionID", "abc123", true}, {"lang", "\"en\"", true}, {"a", "", true}, {"t", "x=y+/", true},
+        {"", "x", false}, {"bad name", "x", false}, {"a;b", "x", false}, {"j", "a\x01" "b", false},
+        {"q", "\"x", false}, {"s", "a b", false}, {"c", "a,b", false}, {"b", "a\\b", false},
+        {"u", "\xc3\xa9", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(api::cookieAcceptable(QNetworkCookie(c.name, c.value)), c.ok);
+    }
+    EXPECT_TRUE(api::cookieAcceptable(QNetworkCookie("big", QByteArray(api::kMaxCookieBytes - 3, 'x'))));
+    EXPECT_FALSE(api::cookieAcceptable(QNetworkCookie("big", QByteArray(api::kMaxCookieBytes - 2, 'x'))));
+}
+
+TEST(Cookies, StoreKeepsTheFirstCookiesOfAHostAndTheirUpdates) {
+    api::BoundedCookieJar jar;
+    const QUrl device(QStringLiteral("http://192.168.8.1/"));
+    const QUrl other(QStringLiteral("http://192.168.1.1/"));
+    auto cookie = [](const QByteArray &name, const QByteArray &value) { return QNetworkCookie(name, value); };
+    ASSERT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "one")}, device));
+    EXPECT_FALSE(jar.setCookiesFromUrl({cookie("Junk", "a\x01" "b")}, device));
+    for (int i = 0; i < 100; ++i) jar.setCookiesFromUrl({cookie("Flood" + QByteArray::number(i), "x")}, device);
+    EXPECT_EQ(jar.cookiesForUrl(device).size(), api::kMaxCookiesPerHost);
+    EXPECT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "two")}, device));   // an update, though full
+    const auto kept = jar.cookiesForUrl(device);
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const QNetworkCookie &c) { return c.name() == "SessionID" && c.value() == "two"; }));
+    EXPECT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "x")}, other));       // another host has room
+    // An expired cookie frees its place.
+    QNetworkCookie gone = cookie("Flood0", "x");
+    gone.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
+    jar.setCookiesFromUrl({gone}, device);
+    EXPECT_TRUE(jar.setCookiesFromUrl({cookie("Late", "1")}, device));
 }
 
 } // namespace

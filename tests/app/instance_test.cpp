@@ -102,6 +102,20 @@ TEST_F(Instances, ALockThatIsNotAnotherInstanceIsToldAndTheToolStarts) {
     EXPECT_TRUE(err.contains("single-instance lock")) << err.toStdString();
 }
 
+TEST_F(Instances, AWrongDeviceAddressEndsTheStartWithStatusTwo) {
+    for (const char *bad : {"ftp://192.0.2.1", "http://user:pw@127.0.0.1", "http://127.0.0.1/x",
+                            "http://127.0.0.1:99999", "127.0.0.1"}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(BRELIN_MONITOR_EXE), {QStringLiteral("--device"), QLatin1String(bad)});
+        ASSERT_TRUE(p.waitForFinished(30000)) << bad;
+        EXPECT_EQ(p.exitCode(), 2) << bad;
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_TRUE(err.startsWith("brelin-monitor: --device: ")) << err.toStdString();
+        EXPECT_FALSE(err.contains("pw@")) << err.toStdString();   // a password is never echoed
+    }
+}
+
 // ---- the password store without a keyring ---------------------------------------------------
 
 TEST(KeyringMissing, WindowOpensAndTellsOnce) {

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <zlib.h>
@@ -662,12 +663,232 @@ TEST_F(SimTest, HomePageScriptComputesTheLoginValue) {
     }
 }
 
+// What a raw client reads from one request on its own connection.
+struct Wire {
+    QByteArray bytes;   // everything read (the head and as much body as `enough` let through)
+    bool closed = false;
+    qint64 total = 0;   // bytes read, also those not kept
+    QByteArray head() const { return bytes.left(bytes.indexOf("\r\n\r\n")); }
+    QByteArray body() const { return bytes.mid(bytes.indexOf("\r\n\r\n") + 4); }
+    int count(const QByteArray &headerName) const {
+        int n = 0;
+        for (const QByteArray &line : head().split('\n')) n += line.startsWith(headerName + ':');
+        return n;
+    }
+};
+
+// Sends one GET and reads until the device closes, `enough` says so or `ms` have passed.
+// At most `keep` bytes are kept.
+Wire rawGet(quint16 port, const QByteArray &path, int ms,
+            const std::function<bool(const Wire &)> &enough = {}, qint64 keep = 64 << 20) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    Wire w;
+    if (!socket.waitForConnected(5000)) return w;
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !(enough && enough(w))) {
+        if (!socket.waitForReadyRead(int(qMax<qint64>(1, ms - clock.elapsed())))) {
+            w.closed = socket.state() != QAbstractSocket::ConnectedState;
+            if (w.closed) break;
+            continue;
+        }
+        const QByteArray got = socket.readAll();
+        w.total += got.size();
+        if (w.bytes.size() < keep) w.bytes += got.left(keep - w.bytes.size());
+    }
+    w.bytes += socket.readAll();
+    return w;
+}
+
+// Inflates at most `limit` bytes of a gzip stream; true when they are all zeros and the stream
+// is sound that far (and goes on, or ends there).
+bool inflatesToZeros(const QByteArray &gz, qint64 limit) {
+    z_stream zs{};
+    inflateInit2(&zs, 15 + 16);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.constData()));
+    zs.avail_in = uInt(gz.size());
+    QByteArray out(1 << 20, '\0');
+    qint64 total = 0;
+    int rc = Z_OK;
+    bool zeros = true;
+    while (rc == Z_OK && total < limit) {
+        zs.next_out = reinterpret_cast<Bytef *>(out.data());
+        zs.avail_out = uInt(out.size());
+        rc = inflate(&zs, Z_NO_FLUSH);
+        const qsizetype n = out.size() - qsizetype(zs.avail_out);
+        zeros = zeros && QByteArray::fromRawData(out.constData(), n).count('\0') == n;
+        total += n;
+    }
+    inflateEnd(&zs);
+    return (rc == Z_OK || rc == Z_STREAM_END) && zeros && total >= limit;
+}
+
+// Each hostile kind as a raw client sees it on the wire.
+TEST_F(SimTest, HostileFaultsOnTheWire) {
+    const QString path = QStringLiteral("/api/webserver/SesTokInfo");
+    const quint16 port = device->port();
+    auto set = [&](sim::Hostile kind, const QByteArray &tag = {}) {
+        sim::Fault f;
+        f.hostile = kind;
+        f.tag = tag;
+        device->setFault(path, f);
+    };
+    auto headDone = [](const Wire &w) { return w.bytes.contains("\r\n\r\n"); };
+    auto bodyDone = [](const Wire &w) { return w.bytes.contains("</response>"); };
+
+    set(sim::Hostile::Redirect);
+    Wire w = rawGet(port, path.toUtf8(), 5000, [](const Wire &w) { return w.bytes.contains("</html>"); });
+    EXPECT_TRUE(w.bytes.startsWith("HTTP/1.1 302 Found\r\n")) << w.bytes.constData();
+    EXPECT_TRUE(w.head().contains("\r\nLocation: http://127.0.0.2:" + QByteArray::number(port) + path.toUtf8()));
+    sim::Fault away;
+    away.hostile = sim::Hostile::Redirect;
+    away.redirectTo = "http://127.0.0.1:1/elsewhere";
+    device->setFault(path, away);
+    EXPECT_TRUE(rawGet(port, path.toUtf8(), 5000, headDone).head().contains("\r\nLocation: http://127.0.0.1:1/elsewhere"));
+
+    // 100 MB, as fast as it is read; with its length, and chunked.
+    set(sim::Hostile::Huge);
+    w = rawGet(port, path.toUtf8(), 20000, [](const Wire &w) { return w.total >= 100 * 1024 * 1024 + 50; }, 1 << 20);
+    EXPECT_TRUE(w.head().contains("Content-Length: 104857600"));
+    EXPECT_EQ(w.total - w.head().size() - 4, 100LL * 1024 * 1024);
+    set(sim::Hostile::HugeChunked);
+    w = rawGet(port, path.toUtf8(), 20000, [](const Wire &w) { return w.total > 100 * 1024 * 1024 + 1600 * 8; }, 1 << 20);
+    EXPECT_TRUE(w.head().contains("Transfer-Encoding: chunked"));
+    EXPECT_TRUE(w.body().startsWith("10000\r\nxxxx"));
+    EXPECT_GT(w.total, 100LL * 1024 * 1024);
+
+    set(sim::Hostile::Drip);
+    w = rawGet(port, path.toUtf8(), 1200);
+    EXPECT_GE(w.bytes.size(), 1);
+    EXPECT_LE(w.bytes.size(), 3);
+    EXPECT_TRUE(QByteArray("HTTP").startsWith(w.bytes)) << w.bytes.constData();
+
+    set(sim::Hostile::LongHeader);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_TRUE(w.head().contains("\r\nX-Long: " + QByteArray(1024 * 1024, 'h') + "\r\n"));
+    EXPECT_TRUE(w.body().contains("<TokInfo>"));
+    set(sim::Hostile::ManyHeaders);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_GE(w.head().count("\r\nX-Filler-"), 5000);
+    EXPECT_TRUE(w.body().contains("<TokInfo>"));
+
+    set(sim::Hostile::BadGzip);
+    w = rawGet(port, path.toUtf8(), 5000, [](const Wire &w) { return w.bytes.endsWith("\xff\xff\xff"); });
+    EXPECT_TRUE(w.head().contains("Content-Encoding: gzip"));
+    EXPECT_TRUE(w.body().startsWith("\x1f\x8b"));
+    EXPECT_TRUE(gunzip(w.body()).isEmpty());
+    set(sim::Hostile::GzipBomb);
+    w = rawGet(port, path.toUtf8(), 10000, [](const Wire &w) {
+        const qsizetype end = w.bytes.indexOf("\r\n\r\n");
+        return end > 0 && w.bytes.size() >= end + 4 + w.head().split(' ').last().toLongLong();
+    });
+    EXPECT_TRUE(w.head().contains("Content-Encoding: gzip"));
+    EXPECT_LT(w.body().size(), 2 * 1024 * 1024);
+    // (Inflating all of it takes seconds: the first 64 MiB and the size in the trailer.)
+    EXPECT_TRUE(inflatesToZeros(w.body(), 64 << 20));
+    EXPECT_EQ(w.body().right(4), QByteArray("\x00\x00\x00\x40", 4));   // 2^30 bytes
+
+    set(sim::Hostile::LongerBody);
+    w = rawGet(port, path.toUtf8(), 5000);
+    EXPECT_TRUE(w.closed);
+    const qsizetype length = w.head().mid(w.head().indexOf("Content-Length: ") + 16).split('\r').first().toLongLong();
+    EXPECT_TRUE(w.body().left(length).endsWith("</response>\r\n"));
+    EXPECT_EQ(w.body().mid(length), QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 28\r\n\r\n<response>extra</response>\r\n"));
+    set(sim::Hostile::ShorterBody);
+    w = rawGet(port, path.toUtf8(), 600);
+    EXPECT_FALSE(w.closed);
+    EXPECT_TRUE(w.bytes.endsWith("</response>\r\n"));
+    EXPECT_TRUE(w.head().contains("Content-Length: " + QByteArray::number(w.body().size() + 1000)));
+
+    set(sim::Hostile::ChunkOverflow);
+    w = rawGet(port, path.toUtf8(), 5000);
+    EXPECT_TRUE(w.closed);
+    EXPECT_TRUE(w.body().contains("\r\nFFFFFFFFFFFFFFFFFFFF\r\n"));
+    set(sim::Hostile::NotHttp);
+    w = rawGet(port, path.toUtf8(), 5000);
+    EXPECT_TRUE(w.closed);
+    EXPECT_TRUE(w.bytes.startsWith(QByteArray("\x00\xff\xfe", 3)));
+
+    // Value kinds: the session pair document with changed values.
+    set(sim::Hostile::Nested);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_TRUE(w.body().contains("<SesInfo>" + QByteArray("<a>").repeated(100000)));
+    EXPECT_TRUE(w.body().contains(QByteArray("</a>").repeated(100000) + "</SesInfo>"));
+    EXPECT_FALSE(w.body().contains("<TokInfo><a>"));
+    set(sim::Hostile::Nested, "TokInfo");
+    EXPECT_TRUE(rawGet(port, path.toUtf8(), 5000, bodyDone).body().contains("<TokInfo><a><a>"));
+    set(sim::Hostile::Markup);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_TRUE(w.body().contains("<TokInfo><b>"));
+    EXPECT_TRUE(w.body().contains("<script>alert(\"x\")</script>"));
+    set(sim::Hostile::HugeValue);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    const QByteArray sesInfo = between(w.body(), "<SesInfo>", "</SesInfo>");
+    EXPECT_GE(sesInfo.size(), 4 * 1024 * 1024);
+    set(sim::Hostile::BadNumbers);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_TRUE(w.body().contains("<SesInfo>1e309</SesInfo>"));
+    EXPECT_TRUE(w.body().contains("<TokInfo>-1e309</TokInfo>"));
+    set(sim::Hostile::NotUtf8);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_TRUE(w.body().contains("<SesInfo>\xff\xfe"));
+    EXPECT_NE(QString::fromUtf8(w.body()).toUtf8(), w.body());
+    set(sim::Hostile::BadSession);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_TRUE(between(w.body(), "<SesInfo>", "</SesInfo>").contains(";SessionID=evil; Other=1\r\nX-Evil: 1\x01"));
+    EXPECT_TRUE(between(w.body(), "<TokInfo>", "</TokInfo>").contains("\r\nX-Evil: 1\x01"));
+    EXPECT_TRUE(w.head().contains("Set-Cookie: Junk=a\x01" "b; path=/"));
+    set(sim::Hostile::CookieFlood);
+    w = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    EXPECT_GE(w.count("Set-Cookie"), 41);
+    const Wire again = rawGet(port, path.toUtf8(), 5000, bodyDone);
+    const auto names = [](const Wire &w) {
+        QList<QByteArray> out;
+        for (const QByteArray &line : w.head().split('\n'))
+            if (line.startsWith("Set-Cookie: Flood")) out << line.mid(12, line.indexOf('=') - 12);
+        return out;
+    };
+    for (const QByteArray &name : names(again)) EXPECT_FALSE(names(w).contains(name)) << name.constData();
+
+    // The device serves normally again once the fault is cleared, on the same port.
+    device->clearFaults();
+    EXPECT_TRUE(rawGet(port, path.toUtf8(), 5000, bodyDone).body().contains("<TokInfo>"));
+}
+
+TEST_F(SimTest, HostileFaultSpecs) {
+    for (const auto &[kind, name] : sim::hostileKinds()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(device->applyFaultSpec(QStringLiteral("/api/x:") + name));
+    }
+    EXPECT_EQ(sim::hostileKinds().size(), int(sim::Hostile::CookieFlood));
+    struct Case {
+        const char *spec;
+        bool valid;
+    } const cases[] = {
+        {"/api/x:redirect=http://127.0.0.1:9/y,times=1", true}, {"/api/x:nested,tag=rsrp", true},
+        {"/api/x:markup,gzip,delay=10", true},  {"/api/x:huge,drip", false},
+        {"/api/x:redirect=", false},            {"/api/x:tag=", false},
+        {"/api/x:huge=1", false},               {"/api/x:hugely", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spec);
+        EXPECT_EQ(device->applyFaultSpec(QString::fromLatin1(c.spec)), c.valid);
+    }
+    ASSERT_TRUE(device->applyFaultSpec(QStringLiteral("/api/webserver/SesTokInfo:bad-numbers,tag=TokInfo")));
+    const QByteArray body = client->get(QStringLiteral("/api/webserver/SesTokInfo")).body;
+    EXPECT_TRUE(body.contains("<TokInfo>1e309</TokInfo>")) << body.constData();
+    EXPECT_FALSE(body.contains("<SesInfo>1e309"));
+}
+
 // The executable prints its URL first and serves until it is ended.
 TEST(SimExecutable, PrintsItsUrlAndServes) {
     QProcess process;
     process.start(QStringLiteral(BRELIN_SIM_EXE),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--no-drift"),
-                   QStringLiteral("--fault"), QStringLiteral("/api/device/signal:error=100003")});
+                   QStringLiteral("--fault"), QStringLiteral("/api/device/signal:error=100003"),
+                   QStringLiteral("--fault"), QStringLiteral("/api/dialup/mobile-dataswitch:bad-numbers")});
     ASSERT_TRUE(process.waitForStarted(10000));
     QByteArray line;
     while (!line.contains('\n') && process.waitForReadyRead(10000)) line += process.readAllStandardOutput();
@@ -685,6 +906,7 @@ TEST(SimExecutable, PrintsItsUrlAndServes) {
     };
     EXPECT_TRUE(get(QStringLiteral("/api/webserver/SesTokInfo")).contains("<TokInfo>"));
     EXPECT_TRUE(get(QStringLiteral("/api/device/signal")).contains("<code>100003</code>"));
+    EXPECT_TRUE(get(QStringLiteral("/api/dialup/mobile-dataswitch")).contains("<dataswitch>1e309</dataswitch>"));
     process.kill();
     process.waitForFinished(10000);
 
