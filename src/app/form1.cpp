@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -122,14 +123,25 @@ void Form1::startUp() {
             [this](const QString &reason) { showKeyringNotice(reason); }, Qt::QueuedConnection);
 
     NetworkModeCode = QStringLiteral("00");
-    if (const std::optional<QString> stored = passwordStore().load())
-        login_.txtPassword->setText(*stored);   // unchanged; not saved back (saving is still off)
+    // The keyring is asked once the window is up (its answer takes a while, its first use
+    // longer); a store that answers at once fills the box now.
+    if (passwordStore().answersAtOnce()) fillPasswordFromStore();
+    else QTimer::singleShot(0, this, [this] { fillPasswordFromStore(); });
     DeviceBaseUrl = QStringLiteral("http://192.168.8.1");
     PasswordSaveEnabled = true;
     setCaption(captionPrefix());
     console_.cmdPOST->setVisible(true);
     console_.cmdGET->setVisible(true);
     console_.cmdClear->setVisible(true);
+}
+
+void Form1::fillPasswordFromStore() {
+    const std::optional<QString> stored = passwordStore().load();
+    // A password typed before the store answered stays as typed.
+    if (!stored || !login_.txtPassword->text().isEmpty()) return;
+    const bool saving = std::exchange(PasswordSaveEnabled, false);
+    login_.txtPassword->setText(*stored);   // unchanged; not saved back
+    PasswordSaveEnabled = saving;
 }
 
 void Form1::showKeyringNotice(const QString &reason) {
