@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -123,10 +124,23 @@ void Form1::startUp() {
             [this](const QString &reason) { showKeyringNotice(reason); }, Qt::QueuedConnection);
 
     NetworkModeCode = QStringLiteral("00");
-    // The keyring is asked once the window is up (its answer takes a while, its first use
-    // longer); a store that answers at once fills the box now.
-    if (passwordStore().answersAtOnce()) fillPasswordFromStore();
-    else QTimer::singleShot(0, this, [this] { fillPasswordFromStore(); });
+    // The keyring is asked once the window has been painted (its answer takes a while, its
+    // first use longer: D-Bus calls that would hold up the window's first frame); a store
+    // that answers at once fills the box now.
+    if (passwordStore().answersAtOnce()) {
+        fillPasswordFromStore();
+    } else {
+        auto asked = std::make_shared<bool>(false);
+        const auto ask = [this, asked] {
+            if (std::exchange(*asked, true)) return;
+            QTimer::singleShot(0, this, [this] { fillPasswordFromStore(); });
+        };
+        onEvent(this, [ask](QEvent *e) {
+            if (e->type() == QEvent::Paint) ask();
+            return false;
+        });
+        QTimer::singleShot(2000, this, ask);   // a window that is not shown
+    }
     DeviceBaseUrl = QStringLiteral("http://192.168.8.1");
     PasswordSaveEnabled = true;
     setCaption(captionPrefix());
