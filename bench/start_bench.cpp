@@ -88,6 +88,14 @@ double median(std::vector<double> v) {
 
 } // namespace
 
+struct Series {
+    const char *name;
+    QString program;
+    QStringList args;
+    std::vector<double> ms, rss, threads;
+    void add(const Sample &x) { ms.push_back(x.startMs); rss.push_back(x.rssKb); threads.push_back(x.threads); }
+};
+
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
@@ -95,31 +103,37 @@ int main(int argc, char **argv) {
     const QString monitor = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(BRELIN_MONITOR_PATH);
     const QString minimal = QStringLiteral(BRELIN_MINIMAL_WINDOW_PATH);
 
-    std::vector<double> tMon, tMin, rMon, rMin, thMon, thMin;
+    // The yardstick first, then the tool against a device (no device answers: the start does
+    // not contact it) and with the built-in simulated device; the three take turns.
+    std::vector<Series> series = {{"minimal Qt Widgets window", minimal, {}, {}, {}, {}},
+                                  {"brelin-monitor", monitor, {}, {}, {}, {}},
+                                  {"brelin-monitor --demo", monitor, {QStringLiteral("--demo")}, {}, {}, {}}};
     int failed = 0;
-    runOnce(minimal, {}, 0);   // warm the file cache for both
-    runOnce(monitor, {QStringLiteral("--demo")}, 0);
+    for (const Series &s : series) runOnce(s.program, s.args, 0);   // warm the file cache
     for (int i = 0; i < runs; ++i) {
-        const Sample a = runOnce(minimal, {}, settleMs);
-        const Sample b = runOnce(monitor, {QStringLiteral("--demo")}, settleMs);
-        if (a.startMs < 0 || b.startMs < 0) { ++failed; continue; }
-        tMin.push_back(a.startMs); rMin.push_back(a.rssKb); thMin.push_back(a.threads);
-        tMon.push_back(b.startMs); rMon.push_back(b.rssKb); thMon.push_back(b.threads);
+        std::vector<Sample> round;
+        for (const Series &s : series) round.push_back(runOnce(s.program, s.args, settleMs));
+        if (std::any_of(round.begin(), round.end(), [](const Sample &x) { return x.startMs < 0; })) {
+            ++failed;
+            continue;
+        }
+        for (size_t k = 0; k < series.size(); ++k) series[k].add(round[k]);
     }
-    if (tMon.empty()) {
+    if (series[0].ms.empty()) {
         std::fprintf(stderr, "no run reached an exposed window\n");
         return 1;
     }
     const char *platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "default"
                                                                            : qgetenv("QT_QPA_PLATFORM").constData();
     std::printf("platform %s, %zu runs each (%d failed), settle %d ms; medians\n", platform,
-                tMon.size(), failed, settleMs);
-    std::printf("%-28s %10s %10s %8s\n", "", "start ms", "RSS MiB", "threads");
-    std::printf("%-28s %10.1f %10.1f %8.0f\n", "minimal Qt Widgets window", median(tMin),
-                median(rMin) / 1024, median(thMin));
-    std::printf("%-28s %10.1f %10.1f %8.0f\n", "brelin-monitor --demo", median(tMon),
-                median(rMon) / 1024, median(thMon));
-    const double startRatio = median(tMon) / median(tMin), rssRatio = median(rMon) / median(rMin);
-    std::printf("ratio start %.2fx (goal <= 1.5x), RSS %.2fx (goal <= 1.5x)\n", startRatio, rssRatio);
+                series[0].ms.size(), failed, settleMs);
+    std::printf("%-28s %10s %10s %8s %12s %10s\n", "", "start ms", "RSS MiB", "threads",
+                "start ratio", "RSS ratio");
+    const double baseMs = median(series[0].ms), baseRss = median(series[0].rss);
+    for (const Series &s : series)
+        std::printf("%-28s %10.1f %10.1f %8.0f %11.2fx %9.2fx\n", s.name, median(s.ms),
+                    median(s.rss) / 1024, median(s.threads), median(s.ms) / baseMs,
+                    median(s.rss) / baseRss);
+    std::printf("goal: start <= 1.5x and RSS <= 1.5x the minimal window\n");
     return 0;
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-15}
 settle=${2:-1000}
 build=build-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRELIN_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_start >/dev/null
 
 if command -v Xvfb >/dev/null 2>&1; then

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <iconv.h>
 #include <utility>
 #include <vector>
@@ -183,7 +185,9 @@ struct Device::State {
     enum Power { On, Restarting, Off } power = On;
 
     QThread *thread = nullptr;
-    Server *server = nullptr;
+    Server *server = nullptr;         // made in `thread`
+    std::future<quint16> starting;    // the port bound by a start under way (0: none)
+    Listener *reserved = nullptr;     // bound by reserve(), not yet served
     quint16 port = 0;
 
     explicit State(Options o)
@@ -434,8 +438,14 @@ class Server : public QAbstractHttpServer {
 public:
     explicit Server(Device::State *state) : st(state) {}
 
-    // Listens on 127.0.0.1; returns the port, 0 when it cannot be bound.
-    quint16 open(quint16 port) {
+    // Listens on 127.0.0.1 (or takes a listener already bound); returns the port, 0 when it
+    // cannot be bound.
+    quint16 open(quint16 port, Listener *bound = nullptr) {
+        if (bound) {
+            bound->setParent(this);
+            bind(bound);
+            return bound->serverPort();
+        }
         auto *listener = new Listener(this);
         if (!listener->listen(QHostAddress::LocalHost, port)) {
             delete listener;
@@ -519,7 +529,7 @@ protected:
 private:
     template <typename F> void later(int ms, F f) {
         if (ms > 0)
-            QTimer::singleShot(ms, this, f);
+            QTimer::singleShot(ms, Qt::PreciseTimer, this, f);   // a coarse timer adds up to 5 %
         else
             f();
     }
@@ -620,7 +630,14 @@ Device::Device(Options options) : d(std::make_unique<State>(std::move(options)))
 Device::~Device() { stop(); }
 
 bool Device::start() {
-    if (d->server) return true;
+    beginStart();
+    return finishStart();
+}
+
+// The server is made and bound in its own thread (making it loads Qt's TLS backends, some
+// milliseconds), so that a caller can go on meanwhile and wait only when it needs the port.
+void Device::beginStart() {
+    if (d->server || d->thread) return;
     {
         QMutexLocker lock(&d->mutex);
         d->power = State::On;
@@ -628,13 +645,28 @@ bool Device::start() {
     d->thread = new QThread;
     d->thread->setObjectName(QStringLiteral("simulated device"));
     d->thread->start();
-    d->server = new Server(d.get());
-    d->server->moveToThread(d->thread);
     const quint16 wanted = d->port ? d->port : d->opt.port;   // a restarted simulator keeps its port
-    quint16 bound = 0;
+    auto bound = std::make_shared<std::promise<quint16>>();
+    d->starting = bound->get_future();
+    State *st = d.get();
+    Listener *reserved = std::exchange(d->reserved, nullptr);
+    if (reserved) reserved->moveToThread(d->thread);
+    auto *context = new QObject;   // runs the start in the thread
+    context->moveToThread(d->thread);
     QMetaObject::invokeMethod(
-        d->server, [&] { bound = d->server->open(wanted); },
-        Qt::BlockingQueuedConnection);
+        context,
+        [st, wanted, bound, context, reserved] {
+            st->server = new Server(st);
+            bound->set_value(st->server->open(wanted, reserved));
+            delete context;
+        },
+        Qt::QueuedConnection);
+}
+
+bool Device::finishStart() {
+    if (!d->thread) return false;
+    if (!d->starting.valid()) return d->server != nullptr;
+    const quint16 bound = d->starting.get();
     if (!bound) {
         stop();
         return false;
@@ -643,10 +675,24 @@ bool Device::start() {
     return true;
 }
 
+bool Device::reserve() {
+    if (d->reserved || d->thread) return d->port != 0;
+    auto *listener = new Listener;
+    if (!listener->listen(QHostAddress::LocalHost, d->port ? d->port : d->opt.port)) {
+        delete listener;
+        return false;
+    }
+    d->reserved = listener;
+    d->port = listener->serverPort();
+    return true;
+}
+
 void Device::stop() {
-    if (!d->server) return;
-    Server *server = d->server;
-    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    delete std::exchange(d->reserved, nullptr);
+    if (!d->thread) return;
+    if (d->starting.valid()) d->starting.wait();
+    if (Server *server = d->server)
+        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     d->server = nullptr;
     d->thread->quit();
     d->thread->wait();

@@ -126,6 +126,13 @@ public:
     Device &operator=(const Device &) = delete;
 
     bool start();                      // false when the port cannot be bound
+    // start() in steps. reserve() binds the port at once (baseUrl() is known from then on;
+    // false when it cannot be bound); beginStart() makes the server in its own thread while
+    // the caller goes on (requests made meanwhile wait for it in the port's backlog);
+    // finishStart() waits for it (false when the port cannot be bound).
+    bool reserve();
+    void beginStart();
+    bool finishStart();
     void stop();
     QString baseUrl() const;           // "http://127.0.0.1:PORT"
     quint16 port() const;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -122,14 +124,38 @@ void Form1::startUp() {
             [this](const QString &reason) { showKeyringNotice(reason); }, Qt::QueuedConnection);
 
     NetworkModeCode = QStringLiteral("00");
-    if (const std::optional<QString> stored = passwordStore().load())
-        login_.txtPassword->setText(*stored);   // unchanged; not saved back (saving is still off)
+    // The keyring is asked once the window has been painted (its answer takes a while, its
+    // first use longer: D-Bus calls that would hold up the window's first frame); a store
+    // that answers at once fills the box now.
+    if (passwordStore().answersAtOnce()) {
+        fillPasswordFromStore();
+    } else {
+        auto asked = std::make_shared<bool>(false);
+        const auto ask = [this, asked] {
+            if (std::exchange(*asked, true)) return;
+            QTimer::singleShot(0, this, [this] { fillPasswordFromStore(); });
+        };
+        onEvent(this, [ask](QEvent *e) {
+            if (e->type() == QEvent::Paint) ask();
+            return false;
+        });
+        QTimer::singleShot(2000, this, ask);   // a window that is not shown
+    }
     DeviceBaseUrl = QStringLiteral("http://192.168.8.1");
     PasswordSaveEnabled = true;
     setCaption(captionPrefix());
     console_.cmdPOST->setVisible(true);
     console_.cmdGET->setVisible(true);
     console_.cmdClear->setVisible(true);
+}
+
+void Form1::fillPasswordFromStore() {
+    const std::optional<QString> stored = passwordStore().load();
+    // A password typed before the store answered stays as typed.
+    if (!stored || !login_.txtPassword->text().isEmpty()) return;
+    const bool saving = std::exchange(PasswordSaveEnabled, false);
+    login_.txtPassword->setText(*stored);   // unchanged; not saved back
+    PasswordSaveEnabled = saving;
 }
 
 void Form1::showKeyringNotice(const QString &reason) {

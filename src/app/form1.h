@@ -177,6 +177,7 @@ private:
     void startUp();
     void setCaption(const QString &caption);
     void showKeyringNotice(const QString &reason);
+    void fillPasswordFromStore();   // the stored password into the box, unless one was typed
 
     // The refresh steps shared by the full refresh and the periodic tick (src/monitor).
     void applyTechnology(const monitor::OperatorReadout &op);

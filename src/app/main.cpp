@@ -8,15 +8,19 @@
 #include "app/passwordstore.h"
 #include "app/startstamp.h"
 #include "sim/simdevice.h"
+#include "widgets/look.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLineParser>
+#include <QFontDatabase>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <optional>
 
 int main(int argc, char **argv) {
@@ -42,6 +46,15 @@ int main(int argc, char **argv) {
     }
 
     QApplication app(argc, argv);
+    // The two long waits of the start, side by side: fontconfig reads its configuration and
+    // the font list into Qt's font database in a thread, while this thread connects to the
+    // session bus for the accessibility bridge (which the first label text would do anyway).
+    std::thread fontDatabase([] { QFontDatabase::families(); });
+    QAccessible::isActive();
+    fontDatabase.join();
+    // The window's font for every text, also the line edits' first layout (Qt lays their text
+    // out in the application font before they take the window's): one font less to load.
+    QApplication::setFont(uiFont(9));
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
     QCoreApplication::setApplicationVersion(Form1::versionText());
 
@@ -83,7 +96,9 @@ int main(int argc, char **argv) {
         sim::Options demoDevice;
         demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
         simulated = std::make_unique<sim::Device>(demoDevice);
-        if (!simulated->start()) {
+        // The port now; the server starts in its own thread once the window is shown (making
+        // it costs some milliseconds), and a request made before waits in the port's backlog.
+        if (!simulated->reserve()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
             return 1;
         }
@@ -101,6 +116,7 @@ int main(int argc, char **argv) {
     };
     startstamp::reportFirstExpose(&window);
     window.show();
+    if (simulated) QTimer::singleShot(0, &window, [&simulated] { simulated->beginStart(); });
     if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
     if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
         QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });

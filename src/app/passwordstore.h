@@ -17,6 +17,9 @@ public:
     virtual void save(const QString &password) = 0;
     // Waits (bounded) until every save has reached the store.
     virtual void flush(int timeoutMs = 3000) = 0;
+    // load() answers without waiting for another process (the window may fill its password
+    // box from it while it is built rather than after it is shown).
+    virtual bool answersAtOnce() const { return true; }
 signals:
     // The store cannot be used (no keyring, locked, refused); emitted at most once.
     void unavailable(const QString &reason);
@@ -33,6 +36,7 @@ public:
     std::optional<QString> load() override;
     void save(const QString &password) override;
     void flush(int timeoutMs = 3000) override;
+    bool answersAtOnce() const override { return false; }
     struct Impl;
 private:
     Impl *d;
