@@ -3,7 +3,6 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkAccessManager;
 class QNetworkCookieJar;
 
 namespace api {
@@ -15,8 +14,7 @@ constexpr int kScanTimeoutMs = 180000;
 // Larger answers are refused (the request ends as failed).
 constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
 
-// The one network client and its cookie store, for the life of the program.
-QNetworkAccessManager &network();
+// The one cookie store of the program, for its life (the embedded browser shares it).
 QNetworkCookieJar &cookieJar();
 
 // Called before every request; returning false stops the request before it leaves

@@ -134,6 +134,8 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     form.onClose = [] {};
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The keyring is asked once the window has been painted; the notice follows its answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.notices.empty(); }, 3000));
     QCoreApplication::processEvents();
     EXPECT_EQ(form.loginArea().txtPassword->text(), QStringLiteral("old-pw"));   // the legacy file still counts
     ASSERT_EQ(prompter.notices.size(), 1);
