@@ -174,7 +174,7 @@ struct Window {
         form = std::make_unique<Form1>(o);
         form->onClose = [] {};
         form->setDeviceBaseUrl(base);
-        form->show();
+        if (!qEnvironmentVariableIsSet("BENCH_HIDDEN")) form->show();
         form->cmdRefresh_Click();   // logs in, reads the bands, opens the connection
     }
 };

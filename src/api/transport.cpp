@@ -102,7 +102,8 @@ public:
     }
 
     void add(Transfer *t) {
-        curl().multi_add_handle(multi_, t->easy);   // sets curl's timer: the transfer starts
+        curl().multi_add_handle(multi_, t->easy);
+        act(CURL_SOCKET_TIMEOUT, 0);   // starts it now (the request goes out on a kept connection)
     }
     void remove(Transfer *t) { curl().multi_remove_handle(multi_, t->easy); }
 
@@ -122,35 +123,23 @@ private:
         return 0;
     }
 
-    static void drop(QSocketNotifier *&n) {
-        if (!n) return;
-        n->setEnabled(false);
-        n->deleteLater();   // it may be the one whose signal is being delivered
-        n = nullptr;
-    }
-
+    // The notifiers of a socket number are kept (disabled while curl does not watch it) and
+    // serve whatever socket has that number next: a kept-alive connection is watched and left
+    // alone with every request, and making and dropping notifiers each time costs more.
     void watch(curl_socket_t s, int what) {
         Watch &w = watches_[s];
         const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
         const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-        if (what == CURL_POLL_REMOVE) {
-            drop(w.read);
-            drop(w.write);
-            watches_.remove(s);
-            return;
-        }
         if (wantRead && !w.read) {
             w.read = new QSocketNotifier(qintptr(s), QSocketNotifier::Read);
             QObject::connect(w.read, &QSocketNotifier::activated, [this, s] { act(s, CURL_CSELECT_IN); });
-        } else if (!wantRead) {
-            drop(w.read);
         }
         if (wantWrite && !w.write) {
             w.write = new QSocketNotifier(qintptr(s), QSocketNotifier::Write);
             QObject::connect(w.write, &QSocketNotifier::activated, [this, s] { act(s, CURL_CSELECT_OUT); });
-        } else if (!wantWrite) {
-            drop(w.write);
         }
+        if (w.read && w.read->isEnabled() != wantRead) w.read->setEnabled(wantRead);
+        if (w.write && w.write->isEnabled() != wantWrite) w.write->setEnabled(wantWrite);
     }
 
     void act(curl_socket_t s, int events) {
