@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -31,6 +32,7 @@ struct Curl {
     CURLcode (*easy_setopt)(CURL *, CURLoption, ...);
     CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...);
     void (*easy_cleanup)(CURL *);
+    void (*easy_reset)(CURL *);
     const char *(*easy_strerror)(CURLcode);
     CURLM *(*multi_init)();
     CURLMcode (*multi_setopt)(CURLM *, CURLMoption, ...);
@@ -59,6 +61,7 @@ const Curl &curl() {
         get(out.easy_setopt, "curl_easy_setopt");
         get(out.easy_getinfo, "curl_easy_getinfo");
         get(out.easy_cleanup, "curl_easy_cleanup");
+        get(out.easy_reset, "curl_easy_reset");
         get(out.easy_strerror, "curl_easy_strerror");
         get(out.multi_init, "curl_multi_init");
         get(out.multi_setopt, "curl_multi_setopt");
@@ -99,6 +102,21 @@ public:
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    }
+
+    // Handles of finished requests, reset, for the next ones (making one costs more than
+    // resetting it; nested waits may need several at once).
+    CURL *takeHandle() {
+        if (idle_.isEmpty()) return curl().easy_init();
+        return idle_.takeLast();
+    }
+    void giveBack(CURL *h) {
+        if (idle_.size() >= 4) {
+            curl().easy_cleanup(h);
+            return;
+        }
+        curl().easy_reset(h);
+        idle_.append(h);
     }
 
     void add(Transfer *t) {
@@ -158,6 +176,7 @@ private:
     }
 
     CURLM *multi_ = nullptr;
+    QList<CURL *> idle_;
     QTimer timer_;
     QHash<curl_socket_t, Watch> watches_;
 };
@@ -255,7 +274,7 @@ Result perform(const Request &request) {
         t.result.reason = QStringLiteral("the HTTP library (libcurl) cannot be loaded");
         return t.result;
     }
-    t.easy = c.easy_init();
+    t.easy = driver().takeHandle();
     if (!t.easy) {
         t.result.reason = QStringLiteral("cannot make a request");
         return t.result;
@@ -334,7 +353,7 @@ Result perform(const Request &request) {
         r.end = Result::End::Answer;
     }
     if (r.end != Result::End::Answer) r.body.clear();
-    c.easy_cleanup(t.easy);
+    driver().giveBack(t.easy);
     c.slist_free_all(headers);
     return r;
 }
