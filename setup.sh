@@ -3,11 +3,13 @@
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
 # qt6-charts-dev: only bench/history_bench.cpp links it (the comparison with the painted plot).
+# libcurl4-openssl-dev: the device client's header (the library itself is opened at the first
+# request) and bench/request_bench.cpp's reference client; python3: its other reference client.
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev libqt6webenginecore6-bin
   qt6-declarative-dev qtkeychain-qt6-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libssl-dev libcurl4-openssl-dev python3
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl

@@ -4,7 +4,7 @@
 //     (an easy handle, one keep-alive connection, the same headers); blocks of each take turns.
 //  2. a full refresh at 20 ms answer delay per document: its time against the sum of the
 //     delays; the same documents fetched one after another by libcurl for comparison.
-//  3. CPU during automatic refresh (zero delay): the window (shown) ticking 自动刷新, against
+//  3. CPU during automatic refresh (zero delay): the window (shown, and hidden) ticking 自动刷新, against
 //     plain keep-alive clients making the same three requests every 100 ms (this program's
 //     libcurl client and Python's http.client, each in its own process); each side measures
 //     its own process CPU time. The simulator's CPU is counted nowhere.
@@ -230,7 +230,8 @@ struct CpuSample {
     double percent() const { return wall > 0 ? 100 * cpu / wall : -1; }
 };
 
-CpuSample windowAutoRefresh(Window &w, double seconds) {
+CpuSample windowAutoRefresh(Window &w, double seconds, bool shown) {
+    w.form->setVisible(shown);
     const auto &box = w.form->refreshArea().Check1;
     box->setChecked(true);
     QEventLoop loop;
@@ -238,8 +239,6 @@ CpuSample windowAutoRefresh(Window &w, double seconds) {
     loop.exec();
     CpuSample s;
     const double cpu0 = cpuNow(), wall0 = monoNow();
-    const int ticks0 = w.form->findChild<QTimer *>() ? 0 : 0;
-    (void)ticks0;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
     s.cpu = cpuNow() - cpu0;
@@ -298,9 +297,10 @@ int main(int argc, char **argv) {
             const QString self = QCoreApplication::applicationFilePath();
             const QString script = QStringLiteral(BRELIN_BENCH_DIR "/keepalive_client.py");
             const QString secs = QString::number(seconds);
-            std::vector<double> ours, curl, python;
+            std::vector<double> ours, hidden, curl, python;
             for (int r = 0; r < rounds; ++r) {
-                ours.push_back(windowAutoRefresh(w, seconds).percent());
+                ours.push_back(windowAutoRefresh(w, seconds, true).percent());
+                hidden.push_back(windowAutoRefresh(w, seconds, false).percent());
                 curl.push_back(childClient(self, {QStringLiteral("--tick-client"), sim.base,
                                                   QString::fromStdString(cookie), secs})
                                    .percent());
@@ -308,12 +308,14 @@ int main(int argc, char **argv) {
                                              {script, sim.base, QString::fromStdString(cookie), secs})
                                      .percent());
             }
-            const double a = median(ours), b = median(curl), c = median(python);
+            const double a = median(ours), h = median(hidden), b = median(curl), c = median(python);
             std::printf("CPU during automatic refresh (3 documents every 100 ms, zero delay), "
                         "median of %d x %.0f s, %% of a core:\n"
                         "  window %.2f %%, Python http.client %.2f %% (ratio %.2fx, goal <= 1.3x), "
-                        "libcurl %.2f %% (ratio %.2fx)\n",
-                        rounds, seconds, a, c, a / c, b, a / b);
+                        "libcurl %.2f %% (ratio %.2fx)\n"
+                        "  the same window hidden (requests and readouts, no painting) %.2f %% "
+                        "(ratio %.2fx to Python, %.2fx to libcurl)\n",
+                        rounds, seconds, a, c, a / c, b, a / b, h, h / c, h / b);
         }
     }
     {

@@ -3,86 +3,41 @@
 #include "api/decode.h"
 #include "api/log.h"
 #include "api/text.h"
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QIODevice>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
+#include "api/transport.h"
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QThread>
-#include <QTimer>
+#include <QUrl>
 
 namespace api {
 namespace {
 
-QNetworkAccessManager *g_network = nullptr;
 QNetworkCookieJar *g_jar = nullptr;
 RequestGuard g_guard;
 int g_testTimeoutMs = 0;
 
-// The body of a POST, readable once. Qt's client re-sends a request when the connection closes
-// before the answer; it rewinds the body first, and refusing the rewind makes the re-send fail
-// (ContentReSendError) so a device command reaches the device at most once. Deliberately not a
-// QBuffer: the client reads a QBuffer's bytes directly and rewinds on its own.
-class OnceBody : public QIODevice {
-public:
-    explicit OnceBody(const QByteArray &data) : m_data(data) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_data.size(); }
-    bool seek(qint64 pos) override {
-        if (m_sealed || (m_started && pos != this->pos())) return false;
-        return QIODevice::seek(pos);
+// What every request carries besides its own headers (a GET has none of its own): the values
+// Qt's client used to send, so a device sees the same requests as before.
+const QByteArray kAcceptEncoding = "gzip, deflate";
+
+// The Cookie header of a GET: the store's cookies for the URL.
+QByteArray cookiesFor(const QUrl &url) {
+    QByteArray out;
+    for (const QNetworkCookie &c : cookieJar().cookiesForUrl(url)) {
+        if (!out.isEmpty()) out += "; ";
+        out += c.toRawForm(QNetworkCookie::NameAndValueOnly);
     }
-    bool reset() override { return seek(0); }
-    std::function<void()> beforeRead;   // called each time the client takes bytes
-    // From now on every rewind is refused, even of a body not read yet (an empty one).
-    void seal() { m_sealed = true; }
-
-protected:
-    qint64 readData(char *out, qint64 max) override {
-        if (beforeRead) beforeRead();
-        m_started = true;
-        const qint64 n = qMin(max, m_data.size() - pos());
-        if (n <= 0) return n == 0 ? 0 : -1;
-        memcpy(out, m_data.constData() + pos(), size_t(n));
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    bool m_started = false;
-    bool m_sealed = false;
-};
-
-// Marks a GET that the client must never repeat (getOnce).
-constexpr auto kSendOnceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
-
-// Transport failures (no complete answer) as opposed to HTTP statuses the client maps to errors
-// (404, 500, ...), whose bodies are answers like any other.
-bool isTransportError(QNetworkReply::NetworkError e) {
-    return e < QNetworkReply::ContentAccessDenied        // connection, proxy, TLS, cancel
-           || e == QNetworkReply::ContentReSendError
-           || e == QNetworkReply::ProtocolUnknownError
-           || e == QNetworkReply::ProtocolFailure;
+    return out;
 }
-
-enum class Stop { None, TimedOut, TooLarge };
-
-// How much of an answer the client reads ahead of the caller.
-constexpr qint64 kReadPieceBytes = 64 * 1024;
 
 // Sends one request and waits for its end while the application keeps processing events.
 // Handlers that run meanwhile may start and finish requests of their own (nested waits); each
-// wait ends on its own reply's signal, so an outer reply that finishes during an inner wait is
+// wait ends with its own request, so an outer request that finishes during an inner wait is
 // noticed as soon as the inner one returns.
-Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
+// `once`: the request goes on a connection of its own, so it can never be repeated on a
+// kept-alive connection the device dropped (the network scan: a repeat would scan again).
+Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, const QByteArray *body,
+               int timeoutMs, bool once = false) {
     Reply out;
-    const QUrl url = request.url();
     // What the log shows of the request: never its body, headers, query or user.
     const char *method = body ? "POST" : "GET";
     const QString shownUrl =
@@ -94,104 +49,52 @@ Reply exchange(QNetworkRequest request, const QByteArray *body, int timeoutMs) {
     };
     if (!url.isValid() || url.host().isEmpty()) return fail(QStringLiteral("malformed URL"));
     if (g_guard && !g_guard(url)) return fail(QStringLiteral("request not allowed"));
-    // Compressed answers are decoded here, always: the client decodes on its own only when it
-    // chose Accept-Encoding itself (and not after an interim 100 Continue). Same value as its own.
-    if (!request.hasRawHeader("Accept-Encoding"))
-        request.setRawHeader("Accept-Encoding", "gzip, deflate");
-    // A redirect is the device's answer like any other status: its Location is never visited
-    // (it could name any address, on the local network or beyond).
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
 
-    // The answer is read in pieces as it comes, the client holding no more than one piece ahead
-    // of what was read, and the request ends as soon as the cap is passed: a device that sends
-    // without end never costs more memory than the cap. The size goes to the client's HTTP
-    // thread at once (a GET may go out on an open connection right away); a POST starts from
-    // the event loop, and its HTTP thread does not learn a size set before: it is set again as
-    // the client takes the body, before the device can have answered.
-    QNetworkReply *reply = nullptr;
-    if (body) {
-        auto *device = new OnceBody(*body);
-        reply = network().post(request, device);
-        device->setParent(reply);
-        device->beforeRead = [reply] { reply->setReadBufferSize(kReadPieceBytes); };
-    } else if (request.attribute(kSendOnceAttribute).toBool()) {
-        // The client repeats a GET whose connection closed before the answer (a kept-alive
-        // connection that the device dropped, say). This one goes with an empty body that
-        // cannot be rewound, so a repeat fails (ContentReSendError) instead of going out.
-        auto *device = new OnceBody(QByteArray());
-        reply = network().sendCustomRequest(request, "GET", device);
-        device->setParent(reply);
-        device->seal();
-        // Like a POST it starts from the event loop, and its empty body is never read: the
-        // read-buffer size reaches the HTTP thread when set again after the start (the scan's
-        // answer comes long after).
-        QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadPieceBytes); },
-                                  Qt::QueuedConnection);
-    } else {
-        reply = network().get(request);
+    transport::Request request;
+    request.url = url.toEncoded(QUrl::RemoveFragment);
+    if (!body) {
+        // Compressed answers are decoded here (decodeBody), always.
+        headers = {{"Accept-Encoding", kAcceptEncoding}};
+        const QByteArray cookies = cookiesFor(url);
+        if (!cookies.isEmpty()) headers << qMakePair(QByteArray("Cookie"), cookies);
+        headers << qMakePair(QByteArray("User-Agent"), QByteArray("Mozilla/5.0"))
+                << qMakePair(QByteArray("Accept-Language"), QByteArray("en-US,*"))
+                << qMakePair(QByteArray("Connection"), QByteArray("Keep-Alive"));
     }
-    reply->setReadBufferSize(kReadPieceBytes);
-
-    QEventLoop loop;
-    QTimer timer;
-    QByteArray data;
-    bool done = false;
-    Stop stop = Stop::None;
-    auto end = [&](Stop why) {
-        if (done) return;
-        if (why != Stop::None) {
-            stop = why;
-            reply->abort();
-        }
-        done = true;
-        loop.quit();
-    };
-    QObject::connect(reply, &QNetworkReply::finished, &loop, [&] { end(Stop::None); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid()) return;
-        if (length.toLongLong() > kMaxAnswerBytes) end(Stop::TooLarge);
-        else if (data.isEmpty() && length.toLongLong() > 0) data.reserve(length.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        while (!done && reply->bytesAvailable() > 0) {
-            data += reply->read(kReadPieceBytes);
-            if (data.size() > kMaxAnswerBytes) end(Stop::TooLarge);
-        }
-    });
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] { end(Stop::TimedOut); });
+    request.headers = std::move(headers);
+    request.body = body;
+    request.freshConnection = once;
     const int bound = timeoutMs > 0 ? timeoutMs : defaultTimeoutMs();
-    timer.start(bound);
+    request.timeoutMs = bound;
+    // The answer is read in pieces as it comes, and the request ends as soon as the cap is
+    // passed (or at once when its Content-Length says more): a device that sends without end
+    // never costs more memory than the cap.
+    request.maxBytes = kMaxAnswerBytes;
+    const transport::Result r = transport::perform(request);
 
-    if (!done) loop.exec();
-    timer.stop();
+    // The answer's cookies, for later requests to the device (the store keeps only the
+    // acceptable ones, up to its bounds).
+    QList<QNetworkCookie> cookies;
+    for (const QByteArray &line : r.setCookies) cookies += QNetworkCookie::parseCookies(line);
+    if (!cookies.isEmpty()) cookieJar().setCookiesFromUrl(cookies, url);
 
-    QObject::disconnect(reply, nullptr, &loop, nullptr);
-    if (stop == Stop::None) data += reply->readAll();
-    const auto error = reply->error();
-    const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const QByteArray encoding = reply->rawHeader("Content-Encoding");
-    const QString errorText = reply->errorString();
-    delete reply;  // finished or aborted: nothing of it runs any more
-
-    switch (stop) {
-    case Stop::TimedOut: return fail(QStringLiteral("no answer within %1 ms").arg(bound));
-    case Stop::TooLarge: return fail(QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
-    case Stop::None: break;
-    }
-    if (error != QNetworkReply::NoError && (!hasStatus || isTransportError(error))) {
-        // The client's text may quote the URL: it is shown without its query.
-        QString reason = errorText;
+    switch (r.end) {
+    case transport::Result::End::TimedOut:
+        return fail(QStringLiteral("no answer within %1 ms").arg(bound));
+    case transport::Result::End::TooLarge:
+        return fail(QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
+    case transport::Result::End::Failed: {
+        // The library's text may quote the URL: it is shown without its query.
+        QString reason = r.reason;
         for (const QString &form : {url.toString(), QString::fromLatin1(url.toEncoded())})
             if (!form.isEmpty()) reason.replace(form, shownUrl);
-        const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-        if (key) reason += QStringLiteral(" (%1)").arg(QLatin1String(key));
         return fail(reason);
     }
+    case transport::Result::End::Answer:
+        break;
+    }
     QByteArray decoded;
-    switch (decodeBody(encoding, data, kMaxAnswerBytes, &decoded)) {
+    switch (decodeBody(r.contentEncoding, r.body, kMaxAnswerBytes, &decoded)) {
     case DecodeResult::TooLarge:
         return fail(QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
     case DecodeResult::Corrupt:
@@ -247,22 +150,8 @@ const ErrorRow kErrorTable[] = {
 
 } // namespace
 
-QNetworkAccessManager &network() {
-    if (!g_network) {
-        Q_ASSERT(!QCoreApplication::instance() ||
-                 QThread::currentThread() == QCoreApplication::instance()->thread());
-        g_network = new QNetworkAccessManager;
-        // The device is on the local network: never through a proxy (which would also take
-        // test traffic off loopback).
-        g_network->setProxy(QNetworkProxy::NoProxy);
-        g_jar = new BoundedCookieJar;
-        g_network->setCookieJar(g_jar);  // the client owns the store; both live until exit
-    }
-    return *g_network;
-}
-
 QNetworkCookieJar &cookieJar() {
-    network();
+    if (!g_jar) g_jar = new BoundedCookieJar;   // lives until exit
     return *g_jar;
 }
 
@@ -272,30 +161,23 @@ RequestGuard requestGuard() { return g_guard; }
 void setDefaultTimeoutForTesting(int ms) { g_testTimeoutMs = ms > 0 ? ms : 0; }
 int defaultTimeoutMs() { return g_testTimeoutMs > 0 ? g_testTimeoutMs : kDefaultTimeoutMs; }
 
-Reply get(const QString &url, int timeoutMs) {
-    return exchange(QNetworkRequest(QUrl(url)), nullptr, timeoutMs);
-}
+Reply get(const QString &url, int timeoutMs) { return exchange(QUrl(url), {}, nullptr, timeoutMs); }
 
 Reply getOnce(const QString &url, int timeoutMs) {
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(kSendOnceAttribute, true);
-    return exchange(request, nullptr, timeoutMs);
+    return exchange(QUrl(url), {}, nullptr, timeoutMs, true);
 }
 
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs) {
     const QUrl target(url);
-    QNetworkRequest request(target);
+    QList<QPair<QByteArray, QByteArray>> sent;
     for (const auto &[name, given] : headers) {
         QByteArray value = given;
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
             value = QByteArray::number(body.size());  // a wrong length would stall the request
         } else if (name.compare("Cookie", Qt::CaseInsensitive) == 0) {
-            // The client would replace this header by the store's cookies; send it as given and
-            // let the store's other cookies for the URL follow it (the store keeps only cookies
-            // made of cookie characters; cookieSafe once more all the same).
-            request.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
-                                 QNetworkRequest::Manual);
+            // Sent as given, and the store's other cookies for the URL follow it (the store
+            // keeps only cookies made of cookie characters; cookieSafe once more all the same).
             QList<QByteArray> named;
             for (const QByteArray &pair : value.split(';'))
                 named << pair.left(pair.indexOf('=')).trimmed();
@@ -307,9 +189,9 @@ Reply post(const QString &url, const QByteArray &body,
                 }
             }
         }
-        request.setRawHeader(name, value);
+        sent << qMakePair(name, value);
     }
-    return exchange(request, &body, timeoutMs);
+    return exchange(target, sent, &body, timeoutMs);
 }
 
 QString baseOf(const QString &url) {

@@ -3,7 +3,6 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkAccessManager;
 class QNetworkCookieJar;
 
 namespace api {
@@ -15,8 +14,7 @@ constexpr int kScanTimeoutMs = 180000;
 // Larger answers are refused (the request ends as failed).
 constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
 
-// The one network client and its cookie store, for the life of the program.
-QNetworkAccessManager &network();
+// The one cookie store of the program, for its life (the embedded browser shares it).
 QNetworkCookieJar &cookieJar();
 
 // Called before every request; returning false stops the request before it leaves
@@ -40,8 +38,8 @@ struct Reply {
 // a failure or the time-out. `headers` are sent in order; a "Cookie" header is sent as given
 // (the store's other cookies for the host follow it). POST bodies are sent at most once.
 Reply get(const QString &url, int timeoutMs = 0);
-// A GET that reaches the device at most once: the client's own repeat after a connection that
-// closed without an answer is refused (the request then fails). It carries "Content-Length: 0".
+// A GET that reaches the device at most once: it goes on a connection of its own, so the
+// client never repeats it on a kept-alive connection that the device dropped.
 Reply getOnce(const QString &url, int timeoutMs = 0);
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs = 0);

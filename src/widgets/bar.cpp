@@ -162,9 +162,11 @@ void Bar::draw() {
 
     caption_->setText(shownText(val_ + unit_));
     captionPt_ = qMax(1, innerH / 20);                // a font needs at least one point
-    QFont font = caption_->font();
-    font.setPointSizeF(captionPt_);
-    caption_->setFont(font);
+    if (caption_->font().pointSizeF() != captionPt_) {   // set only when it changes (each draw)
+        QFont font = caption_->font();
+        font.setPointSizeF(captionPt_);
+        caption_->setFont(font);
+    }
     caption_->adjustSize();
     const int cw = caption_->width() * kTwipsPerPixel;
     const int ch = caption_->height() * kTwipsPerPixel;

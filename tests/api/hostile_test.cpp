@@ -82,10 +82,10 @@ TEST_F(ApiHostile, EveryFaultIsSurvived) {
         {sim::Hostile::Huge, {kSignal, kSignal, is(QString()), is(failed)}},
         {sim::Hostile::HugeChunked, {kSignal, kSignal, is(QString()), is(failed)}},
         {sim::Hostile::Drip, {kSignal, kSignal, is(QString()), is(failed)}},
-        // Qt spends seconds on a header field of 1 MB: the request may end by its bound.
+        // A header field of 1 MB: the request ends within its bound, answered or failed.
         {sim::Hostile::LongHeader, {kSignal, kSignal, any, any}},
-        // Qt stalls on more than 100 header fields: the bound ends the request.
-        {sim::Hostile::ManyHeaders, {kSignal, kSignal, is(QString()), is(failed)}},
+        // More than 100 header fields are an answer like any other.
+        {sim::Hostile::ManyHeaders, {kSignal, kSignal, has(QStringLiteral("<rsrp>-95dBm</rsrp>")), is(unknownApi)}},
         // Labelled gzip but not gzip: the bytes are taken as they came.
         {sim::Hostile::BadGzip, {kSignal, kSignal, has(QStringLiteral("this is not deflate data")),
                                  has(QStringLiteral("this is not deflate data"))}},

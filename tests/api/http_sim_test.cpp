@@ -5,10 +5,8 @@
 #include "peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
-#include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkReply>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
@@ -123,10 +121,12 @@ TEST_F(ApiSim, FaultModes) {
         sim::Fault fault;
         QString get, post;
     };
-    sim::Fault delay = body(ok), never, drop, http500, gzip = body(ok), code;
+    sim::Fault delay = body(ok), never, drop, silent, http500, gzip = body(ok), code;
     delay.delayMs = 300;
     never.never = true;
     drop.drop = true;
+    silent.drop = true;   // closed before a byte on the kept-alive connection: a plain client
+    silent.dropSilently = true;   // sends the request again on a new one
     http500.http500 = true;
     gzip.gzip = true;
     code.errorCode = 108007;
@@ -137,6 +137,7 @@ TEST_F(ApiSim, FaultModes) {
         {"delay", delay, QStringLiteral("OK"), api::kPostOkMessage},
         {"never", never, QString(), api::kPostFailedMessage},
         {"drop", drop, QString(), api::kPostFailedMessage},
+        {"drop silently", silent, QString(), api::kPostFailedMessage},
         {"500", http500, page500, page500},
         {"gzip", gzip, QStringLiteral("OK"), api::kPostOkMessage},
         {"error", code, kNA, QStringLiteral("操作失败！用户名或密码多次错误，达到限制！")},
@@ -431,21 +432,23 @@ TEST_F(ApiSim, NestedWaits) {
 
 TEST(ApiGuard, BlockedRequestsNeverLeave) {
     const api::RequestGuard standard = api::requestGuard();
+    QTcpServer listening;   // a loopback device the guard refuses: must never see a connection
+    ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
+    const QString local = QStringLiteral("http://127.0.0.1:%1").arg(listening.serverPort());
     QStringList asked;
     api::setRequestGuard([&](const QUrl &url) {
         asked << url.toString();
         return false;
     });
-    int replies = 0;
-    const auto counter = QObject::connect(&api::network(), &QNetworkAccessManager::finished,
-                                          [&](QNetworkReply *) { ++replies; });
     EXPECT_EQ(ApiGet(QStringLiteral("http://192.0.2.1/api/device/signal")), QString());
     EXPECT_EQ(ApiPost(QStringLiteral("http://192.0.2.1/api/user/logout"), kBody), api::kPostFailedMessage);
-    QObject::disconnect(counter);
+    EXPECT_EQ(ApiGet(local + "/api/device/signal"), QString());
+    EXPECT_EQ(ApiPost(local + "/api/user/logout", kBody), api::kPostFailedMessage);
     api::setRequestGuard(standard);
     EXPECT_EQ(asked, (QStringList{"http://192.0.2.1/api/device/signal", "http://192.0.2.1/api/webserver/SesTokInfo",
-                                  "http://192.0.2.1/api/user/logout"}));
-    EXPECT_EQ(replies, 0);   // no reply object: nothing was sent or connected
+                                  "http://192.0.2.1/api/user/logout", local + "/api/device/signal",
+                                  local + "/api/webserver/SesTokInfo", local + "/api/user/logout"}));
+    EXPECT_FALSE(listening.hasPendingConnections() || listening.waitForNewConnection(200));   // nothing connected
 }
 
 // A device that answers in ways the simulator does not: it reads each request, counts it and

@@ -1,0 +1,40 @@
+#pragma once
+// The HTTP exchange under ApiGet and ApiPost: libcurl's multi interface driven by the Qt event
+// loop of the calling (main) thread. libcurl is loaded at the first request, not at start.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace api::transport {
+
+struct Request {
+    QByteArray url;                                    // encoded, http:// or https://
+    QList<QPair<QByteArray, QByteArray>> headers;      // sent in this order, as given
+    const QByteArray *body = nullptr;                  // a POST when set; sent at most once
+    int timeoutMs = 30000;                             // connection and answer together
+    qint64 maxBytes = 0;                               // more body bytes end the request
+    // A connection of its own, closed afterwards: the library never repeats the request on a
+    // kept-alive connection that turned out dead (a GET that must reach the device once).
+    bool freshConnection = false;
+};
+
+struct Result {
+    enum class End { Answer, Failed, TimedOut, TooLarge };
+    End end = End::Failed;
+    long status = 0;                 // HTTP status of the answer (0: none)
+    QByteArray body;                 // as it came (not decoded)
+    QByteArray contentEncoding;      // of the answer
+    QList<QByteArray> setCookies;    // the Set-Cookie values of the answer's header
+    QString reason;                  // Failed: readable, without the URL
+};
+
+// Sends one request and waits for its end, the event loop running meanwhile (handlers that run
+// may make requests of their own; each wait ends with its own request). Never follows a
+// redirect, never goes through a proxy.
+Result perform(const Request &request);
+
+// False when libcurl cannot be loaded (every request then fails).
+bool available();
+
+} // namespace api::transport
