@@ -2,7 +2,8 @@
 //  - a full refresh with 0 ms and 20 ms answer delay per request: the time the window itself
 //    adds per request (refresh time minus the device's delays, divided by the requests);
 //  - the process CPU time of automatic refresh, run for a while and reported per minute.
-// Usage: bench_refresh [auto-refresh seconds, default 15]
+//  - the same with the window shown, and the paint events of each control a tick.
+// Usage: bench_refresh [auto-refresh seconds, default 15] [shown: only the shown part]
 #include "api/http.h"
 #include "app/form1.h"
 #include "app/memorystore.h"
@@ -17,6 +18,9 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QHash>
+#include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <ctime>
 
@@ -132,6 +136,40 @@ void autoRefresh(Form1 &form, sim::Device &device, int delayMs, int seconds) {
                 cpu * perMinute * 1000, 100 * cpu / wall, thread * perMinute * 1000);
 }
 
+// Counts the paint events of each widget while it is installed: which controls a tick repaints.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    void print(int ticks) const {
+        std::vector<std::pair<int, QString>> rows;
+        int total = 0;
+        for (auto it = counts_.cbegin(); it != counts_.cend(); ++it) {
+            rows.emplace_back(it.value(), it.key());
+            total += it.value();
+        }
+        std::sort(rows.rbegin(), rows.rend());
+        std::printf("paint events a tick (window shown): %.1f in all; the most painted:\n",
+                    ticks > 0 ? double(total) / ticks : 0.0);
+        for (size_t i = 0; i < rows.size() && i < 25; ++i)
+            std::printf("  %5.2f  %s\n", ticks > 0 ? double(rows[i].first) / ticks : 0.0,
+                        qPrintable(rows[i].second));
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            QString name = o->objectName();
+            if (name.isEmpty() && o->parent()) name = o->parent()->objectName() + QStringLiteral("/");
+            ++counts_[QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + name];
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, int> counts_;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -140,6 +178,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+    // "shown": only the automatic refresh with the window on screen (for a profiler).
+    const bool shownOnly = argc > 2 && qstrcmp(argv[2], "shown") == 0;
 
     // Only the simulator on loopback is ever asked.
     api::setRequestGuard([](const QUrl &url) { return url.host() == QLatin1String("127.0.0.1"); });
@@ -160,6 +200,16 @@ int main(int argc, char **argv) {
     form.onClose = [] {};
     form.setDeviceBaseUrl(device.baseUrl());
 
+    if (shownOnly) {
+        form.cmdRefresh_Click();   // logs in, reads the bands
+        form.show();
+        const PaintCounter paints;
+        device.clearLog();
+        autoRefresh(form, device, 0, seconds);
+        paints.print(int(device.paths().count(QStringLiteral("GET /api/net/current-plmn"))) - 1);
+        device.stop();
+        return 0;
+    }
     fullRefresh(form, device, 0, 200);   // logs in first
     bareRequests(device.baseUrl(), device, 0, 200);
     windowShare(form, device, 200);
@@ -168,6 +218,14 @@ int main(int argc, char **argv) {
     if (seconds > 0) {
         autoRefresh(form, device, 0, seconds);
         autoRefresh(form, device, 20, seconds);
+        // The same with the window on screen: what painting the readouts costs, and which
+        // controls each tick repaints.
+        form.show();
+        autoRefresh(form, device, 0, seconds);
+        const PaintCounter paints;
+        device.clearLog();
+        autoRefresh(form, device, 0, seconds);
+        paints.print(int(device.paths().count(QStringLiteral("GET /api/net/current-plmn"))) - 1);
     }
     device.stop();
     return 0;

@@ -2,7 +2,9 @@
 #include "widgets/bar.h"
 #include "widgets/barscale.h"
 #include "widgets/look.h"
-#include <QLabel>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 #include <array>
@@ -31,20 +33,65 @@ short toShort(const QVariant &v, short fallback) {
     return static_cast<short>(qBound(lo, n, hi));
 }
 
+// What assistive tools read of a bar: its caption, as they would read a label's text.
+class BarAccessible : public QAccessibleWidget {
+public:
+    explicit BarAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<const Bar *>(object())->captionText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *barAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("Bar") && object && object->isWidgetType())
+        return new BarAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 Bar::Bar(QWidget *parent) : QWidget(parent) {
-    caption_ = new QLabel(this);
-    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption_->setAutoFillBackground(false);
-    caption_->setAlignment(Qt::AlignCenter);
-    QPalette pal = caption_->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    caption_->setPalette(pal);
-    caption_->setTextFormat(Qt::PlainText);   // a value is data, never markup
-    caption_->setFont(monoFont(captionPt_));
-    caption_->adjustSize();
-    caption_->move(px(captionPos_.x()), px(captionPos_.y()));
+    static const bool accessible = (QAccessible::installFactory(barAccessible), true);
+    Q_UNUSED(accessible);
+    setAttribute(Qt::WA_OpaquePaintEvent);     // the frame covers the whole control
+    caption_.setCacheEnabled(true);            // laid out on a change, painted from the layout
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::ManualWrap);
+    caption_.setTextOption(option);
+    setCaption(QString());
+}
+
+void Bar::setCaption(const QString &text) {
+    const bool changed = text != captionText_;
+    captionText_ = text;
+    captionFont_ = monoFont(captionPt_).resolve(font());
+    // Laid out as a label without margins lays out plain text (no markup, no wrapping; a line
+    // break starts a line), and boxed as it sizes itself: the text's extent, rounded up.
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    caption_.setText(lines);
+    caption_.setFont(captionFont_);
+    // The box counts whole-pixel line heights; the text is centred in it by its exact height.
+    const qreal leading = QFontMetrics(captionFont_).leading();
+    qreal width = 0, boxHeight = -leading, textHeight = -leading;
+    caption_.beginLayout();
+    for (QTextLine line = caption_.createLine(); line.isValid(); line = caption_.createLine()) {
+        line.setLineWidth(0x01000000);
+        boxHeight += leading;
+        textHeight += leading;
+        line.setPosition(QPointF(0, boxHeight));
+        boxHeight += line.height();
+        textHeight += line.ascent() + line.descent();
+        width = qMax(width, line.naturalTextWidth());
+    }
+    caption_.endLayout();
+    captionNatural_ = QSizeF(width, qMax<qreal>(0, textHeight));
+    captionSize_ = QRectF(0, 0, width, qMax<qreal>(0, boxHeight)).toAlignedRect().size();
+    if (changed && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 short Bar::L1() const { return l1_; }
@@ -126,10 +173,11 @@ QList<QPair<QString, QVariant>> Bar::writeProperties() const {
 QRect Bar::frameTwips() const { return frame_; }
 QRectF Bar::fillTwips() const { return fill_; }
 QColor Bar::fillColor() const { return fillColor_; }
-QString Bar::captionText() const { return caption_->text(); }
+QString Bar::captionText() const { return captionText_; }
 int Bar::captionPointSize() const { return qRound(captionPt_); }
 qreal Bar::captionPointSizeF() const { return captionPt_; }
 QPoint Bar::captionPosTwips() const { return captionPos_; }
+QSize Bar::captionSize() const { return captionSize_; }
 int Bar::drawCount() const { return drawCount_; }
 
 void Bar::resizeEvent(QResizeEvent *e) {
@@ -150,8 +198,7 @@ void Bar::draw() {
     const std::optional<double> value = bar::numericValue(val_);
     if (!value) {                                     // the no-value state
         fillColor_ = kNoValueFill;
-        caption_->setText(kNA);
-        caption_->adjustSize();
+        setCaption(kNA);
         rank_ = 6;
         shown_ = true;
         update();
@@ -160,18 +207,11 @@ void Bar::draw() {
     const double v = *value;
     fill_.setWidth(bar::fillWidthTwips(v, l1_, l2_, frame_.width()));
 
-    caption_->setText(shownText(val_ + unit_));
     captionPt_ = qMax(1, innerH / 20);                // a font needs at least one point
-    if (caption_->font().pointSizeF() != captionPt_) {   // set only when it changes (each draw)
-        QFont font = caption_->font();
-        font.setPointSizeF(captionPt_);
-        caption_->setFont(font);
-    }
-    caption_->adjustSize();
-    const int cw = caption_->width() * kTwipsPerPixel;
-    const int ch = caption_->height() * kTwipsPerPixel;
+    setCaption(shownText(val_ + unit_));
+    const int cw = captionSize_.width() * kTwipsPerPixel;
+    const int ch = captionSize_.height() * kTwipsPerPixel;
     captionPos_ = QPoint((w - cw) / 2, (h - ch) / 2);
-    caption_->move(px(captionPos_.x()), px(captionPos_.y()));
     shown_ = true;
 
     if (blue_) {
@@ -184,21 +224,28 @@ void Bar::draw() {
 }
 
 void Bar::paintEvent(QPaintEvent *) {
-    if (!shown_) return;
     QPainter p(this);
     const QRect frame(px(frame_.x()), px(frame_.y()), px(frame_.width()),
                       px(frame_.height()));
-    if (frame.isEmpty()) return;
-    p.fillRect(frame, palette().color(QPalette::Button));
-    p.setPen(QPen(kFrameBorder, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    // The control is opaque: what the frame does not cover gets the host's background.
+    if (!shown_ || frame != rect()) p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!shown_ || frame.isEmpty()) return;
+    // The one-pixel border, then the face inside it (two fills; no stroked outline).
+    p.fillRect(frame, kFrameBorder);
+    if (const QRect face = frame.adjusted(1, 1, -1, -1); face.isValid())
+        p.fillRect(face, palette().color(QPalette::Button));
     const QRectF fill(fill_.x() / kTwipsPerPixel, fill_.y() / kTwipsPerPixel,
                       fill_.width() / kTwipsPerPixel, fill_.height() / kTwipsPerPixel);
     if (fill.width() > 0 && fill.height() > 0) {
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(fill, fillColor_);
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
+    // The caption, centred in its box as a label centres its text.
+    const QRect box(QPoint(px(captionPos_.x()), px(captionPos_.y())), captionSize_);
+    p.setPen(Qt::black);
+    caption_.draw(&p, QPointF(box.x() + (box.width() - captionNatural_.width()) / 2,
+                              box.y() + (box.height() - captionNatural_.height()) / 2));
 }
 
 const std::vector<BarInstance> &mainWindowBars() {

@@ -1,15 +1,16 @@
 #pragma once
 // Bar: one measured value as a coloured horizontal bar with its value and unit in the middle.
+// The caption is painted by the bar itself, in a box sized to its text as an auto-sized label
+// would be: one widget a bar, and the text laid out once a change rather than on every paint.
 #include <QColor>
 #include <QList>
 #include <QPair>
+#include <QFont>
 #include <QRect>
+#include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
 #include <vector>
-
-class QLabel;
-class QFrame;
 
 class Bar : public QWidget {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
     int captionPointSize() const;          // whole points (10.5 before the first drawing reads 11)
     qreal captionPointSizeF() const;       // exact points
     QPoint captionPosTwips() const;
+    QSize captionSize() const;             // the caption box, pixels
     int drawCount() const;
 
 protected:
@@ -52,6 +54,7 @@ protected:
 
 private:
     void draw();
+    void setCaption(const QString &text);   // the text, and its box sized to it
     struct Props;
     // see bar.cpp
     short l1_ = 0, l2_ = 100, r4_ = 0, r3_ = 0, r2_ = 0, r1_ = 0, rank_ = 0;
@@ -62,7 +65,11 @@ private:
     QRectF fill_;
     QColor fillColor_;
     bool shown_ = false;
-    QLabel *caption_ = nullptr;
+    QString captionText_;
+    QFont captionFont_;                       // its font as painted
+    QTextLayout caption_;                     // the caption laid out once a change
+    QSizeF captionNatural_;                   // the size of its laid-out text
+    QSize captionSize_;                       // its box, pixels
     int drawCount_ = 0;
     qreal captionPt_ = 10.5;                  // caption font size, points
     QPoint captionPos_{1080, 120};            // caption box top-left, twips

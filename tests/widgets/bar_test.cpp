@@ -1,6 +1,8 @@
 // The signal bar: value rules, drawing results, settings, and what is painted.
 #include "widgets/bar.h"
 #include "widgets/barscale.h"
+#include "widgets/look.h"
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -30,7 +32,16 @@ struct Hosted {
     Bar *operator->() const { return bar; }
 };
 
-QLabel *captionOf(const Bar *bar) { return bar->findChild<QLabel *>(); }
+// The box an auto-sized label would give the caption: the bar's caption box must match it.
+QSize labelBoxOf(const Bar *bar, qreal points) {
+    QLabel label(bar->parentWidget());
+    label.setTextFormat(Qt::PlainText);
+    label.setAlignment(Qt::AlignCenter);
+    label.setFont(monoFont(points));
+    label.setText(bar->captionText());
+    label.adjustSize();
+    return label.size();
+}
 
 TEST(BarScale, NumericValueIsAPlainDecimalWithBlanksAround) {
     struct Case { const char *text; std::optional<double> value; };
@@ -81,13 +92,10 @@ TEST(Bar, WorkedExampleRsrp) {
     EXPECT_EQ(b->Rank(), 2);
     EXPECT_EQ(b->captionText(), QStringLiteral("-100dBm"));
     EXPECT_EQ(b->captionPointSize(), 12);
-    const QLabel *caption = captionOf(b.bar);
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->font().pointSizeF(), 12.0);
-    const int cw = caption->width() * 15, ch = caption->height() * 15;
+    const QSize box = labelBoxOf(b.bar, 12.0);
+    EXPECT_EQ(b->captionSize(), box);
+    const int cw = box.width() * 15, ch = box.height() * 15;
     EXPECT_EQ(b->captionPosTwips(), QPoint((975 - cw) / 2, (255 - ch) / 2));
-    EXPECT_EQ(caption->pos(), QPoint(qRound(b->captionPosTwips().x() / 15.0),
-                                     qRound(b->captionPosTwips().y() / 15.0)));
 }
 
 TEST(Bar, ClassByThresholdsNormalAndInverted) {
@@ -118,7 +126,6 @@ TEST(Bar, NoValueStateKeepsCaptionFontAndPosition) {
         Hosted b("barRSRP");
         b->setVal(QStringLiteral("-100"));
         const QPoint pos = b->captionPosTwips();
-        const QPoint labelPos = captionOf(b.bar)->pos();
         b->setVal(QString::fromLatin1(text));
         EXPECT_EQ(b->fillColor(), kGrey);
         EXPECT_EQ(b->fillTwips(), QRectF(15, 15, 960, 240));
@@ -126,7 +133,7 @@ TEST(Bar, NoValueStateKeepsCaptionFontAndPosition) {
         EXPECT_EQ(b->Rank(), 6);
         EXPECT_EQ(b->captionPointSize(), 12);
         EXPECT_EQ(b->captionPosTwips(), pos);
-        EXPECT_EQ(captionOf(b.bar)->pos(), labelPos);
+        EXPECT_EQ(b->captionSize(), labelBoxOf(b.bar, 12.0));   // the box fits "N/A" in place
         EXPECT_EQ(b->Val(), QString::fromLatin1(text));  // stored as given
     }
     Hosted fresh("barRSRP");  // never given a number: the initial caption font and place
@@ -321,6 +328,43 @@ TEST(Bar, PaintsFrameBorderAndFill) {
     EXPECT_EQ(img.pixelColor(150, 0), QColor(40, 40, 40));
     b->setVal(QStringLiteral("N/A"));
     EXPECT_EQ(b->grab().toImage().pixelColor(250, 10), kGrey);
+}
+
+// Whatever the caption says, its box is the one an auto-sized label would take.
+TEST(Bar, CaptionBoxIsALabelsBox) {
+    const char *const units[] = {"dBm", "", "%", "dB\nline", "单位", "  "};
+    for (const char *unit : units)
+        for (const char *val : {"-64.5", "27", "-150", "0.000001", "N/A"}) {
+            SCOPED_TRACE(testing::Message() << val << unit);
+            Hosted b("barPUSCH");
+            b->setUnit(QString::fromUtf8(unit));
+            b->setVal(QString::fromLatin1(val));
+            EXPECT_EQ(b->captionSize(), labelBoxOf(b.bar, b->captionPointSizeF()));
+        }
+    Hosted b("barRSRP");
+    b->setVal(QString(300, QLatin1Char('9')));   // cut to what a label shows
+    EXPECT_EQ(b->captionSize(), labelBoxOf(b.bar, 12.0));
+}
+
+// The caption is painted by the bar: dark text inside its box and nowhere else.
+TEST(Bar, PaintsItsCaptionInsideItsBox) {
+    Hosted b("barRSRP");
+    b.host->resize(200, 100);
+    b->setVal(QStringLiteral("-100"));
+    const QImage img = b->grab().toImage();
+    const QRect box(QPoint(qRound(b->captionPosTwips().x() / 15.0), qRound(b->captionPosTwips().y() / 15.0)),
+                    b->captionSize());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 60 && x > 0 && y > 0 && x < img.width() - 1 && y < img.height() - 1)
+                ++(box.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 20);     // the text's dark pixels
+    EXPECT_EQ(outside, 0);     // nothing dark outside the box but the border
+    // Assistive tools read the caption as they read a label.
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b.bar);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("-100dBm"));
 }
 
 } // namespace
