@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <curl/curl.h>
@@ -253,6 +254,8 @@ int onSeek(void *user, curl_off_t offset, int origin) {
 
 // HTTP header lines are never split or extended by what they carry.
 QByteArray withoutControls(const QByteArray &text) {
+    const auto control = [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; };
+    if (std::none_of(text.cbegin(), text.cend(), control)) return text;   // as almost always
     QByteArray out;
     out.reserve(text.size());
     for (char c : text)

@@ -91,10 +91,11 @@ void Form1::cmdHistory_Click() {
 
 void Form1::recordReadouts() {
     const std::array<Bar *, kSeriesCount> bars = levelBars(signal_);
-    const QDateTime now = QDateTime::currentDateTime();
+    // The clock only: the local time (and the time zone it reads) is for the CSV row alone.
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
 
     SignalSample sample;
-    sample.msecs = now.toMSecsSinceEpoch();
+    sample.msecs = msecs;
     sample.technology = CurrentType;
     std::array<QString, kSeriesCount> vals;
     for (size_t i = 0; i < bars.size(); ++i) {
@@ -113,7 +114,7 @@ void Form1::recordReadouts() {
 
     if (!csv_.isOpen()) return;
     LogRecord r;
-    r.time = now;
+    r.time = QDateTime::fromMSecsSinceEpoch(msecs);
     if (CurrentType == 2 || CurrentType == 3 || CurrentType == 4)
         r.technology = TechnologyName(CurrentType);
     r.plmn = cell_.lblPLMN->text();
