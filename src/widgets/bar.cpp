@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <array>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -189,6 +190,17 @@ void Bar::resizeEvent(QResizeEvent *e) {
 
 void Bar::draw() {
     ++drawCount_;
+    // What the screen shows of the bar; it is repainted only when the drawing changed it.
+    const auto shown = [this] {
+        return std::make_tuple(frame_, fill_, fillColor_, captionText_, captionFont_, captionSize_,
+                               captionPos_);
+    };
+    const auto before = shown();
+    layOut();
+    if (shown() != before) update();
+}
+
+void Bar::layOut() {
     const int w = width() * kTwipsPerPixel;
     const int h = height() * kTwipsPerPixel;
     const int innerH = qMax(0, h - 15);
@@ -203,7 +215,6 @@ void Bar::draw() {
         setCaption(kNA);
         rank_ = 6;
         shown_ = true;
-        update();
         return;
     }
     const double v = *value;
@@ -222,7 +233,6 @@ void Bar::draw() {
         rank_ = static_cast<short>(bar::rankOf(v, r4_, r3_, r2_, r1_, fan_));
         fillColor_ = classColours()[static_cast<size_t>(rank_)];
     }
-    update();
 }
 
 void Bar::paintEvent(QPaintEvent *) {

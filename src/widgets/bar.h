@@ -53,7 +53,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    void draw();
+    void draw();      // the drawing, and a repaint when it changed what is shown
+    void layOut();    // the drawing's steps
     void setCaption(const QString &text);   // the text, and its box sized to it
     struct Props;
     // see bar.cpp

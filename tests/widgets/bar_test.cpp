@@ -3,6 +3,7 @@
 #include "widgets/barscale.h"
 #include "widgets/look.h"
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -328,6 +329,39 @@ TEST(Bar, PaintsFrameBorderAndFill) {
     EXPECT_EQ(img.pixelColor(150, 0), QColor(40, 40, 40));
     b->setVal(QStringLiteral("N/A"));
     EXPECT_EQ(b->grab().toImage().pixelColor(250, 10), kGrey);
+}
+
+// A drawing that leaves the bar as it is shown does not repaint it; any change does.
+TEST(Bar, RepaintsOnlyWhatChanged) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    Hosted b("barRSRP");
+    b.host->resize(200, 100);
+    b.host->show();
+    b->setVal(QStringLiteral("-100"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    b->installEventFilter(&paints);
+    const auto paintsAfter = [&](const std::function<void()> &change) {
+        paints.count = 0;
+        const int draws = b->drawCount();
+        change();
+        EXPECT_EQ(b->drawCount(), draws + 1);   // every setter draws
+        QCoreApplication::processEvents();
+        return paints.count;
+    };
+    EXPECT_EQ(paintsAfter([&] { b->setVal(QStringLiteral("-100")); }), 0);
+    EXPECT_EQ(paintsAfter([&] { b->setR1(b->R1()); }), 0);
+    EXPECT_EQ(paintsAfter([&] { b->setVal(QStringLiteral("-101")); }), 1);    // caption and fill
+    EXPECT_EQ(paintsAfter([&] { b->setVal(QStringLiteral("-101.0")); }), 1);  // caption only
+    EXPECT_EQ(paintsAfter([&] { b->setR4(-120); }), 1);                        // colour only
+    EXPECT_EQ(paintsAfter([&] { b->setVal(QStringLiteral("N/A")); }), 1);
+    EXPECT_EQ(paintsAfter([&] { b->setVal(QStringLiteral("x")); }), 0);       // still no value
 }
 
 // Whatever the caption says, its box is the one an auto-sized label would take.
