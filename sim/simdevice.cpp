@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -186,6 +187,7 @@ struct Device::State {
 
     QThread *thread = nullptr;
     Server *server = nullptr;         // made in `thread`
+    QSocketNotifier *wake = nullptr;  // the first connection to the reserved port starts it
     std::future<quint16> starting;    // the port bound by a start under way (0: none)
     Listener *reserved = nullptr;     // bound by reserve(), not yet served
     quint16 port = 0;
@@ -444,6 +446,7 @@ public:
         if (bound) {
             bound->setParent(this);
             bind(bound);
+            bound->resumeAccepting();   // held while the server was not made yet
             return bound->serverPort();
         }
         auto *listener = new Listener(this);
@@ -636,7 +639,18 @@ bool Device::start() {
 
 // The server is made and bound in its own thread (making it loads Qt's TLS backends, some
 // milliseconds), so that a caller can go on meanwhile and wait only when it needs the port.
+void Device::startOnFirstConnection() {
+    if (!d->reserved || d->wake) return;
+    d->reserved->pauseAccepting();   // connections stay in the backlog, the port readable
+    d->wake = new QSocketNotifier(d->reserved->socketDescriptor(), QSocketNotifier::Read);
+    QObject::connect(d->wake, &QSocketNotifier::activated, d->wake, [this] { beginStart(); });
+}
+
 void Device::beginStart() {
+    if (QSocketNotifier *wake = std::exchange(d->wake, nullptr)) {
+        wake->setEnabled(false);
+        wake->deleteLater();
+    }
     if (d->server || d->thread) return;
     {
         QMutexLocker lock(&d->mutex);
@@ -675,6 +689,8 @@ bool Device::finishStart() {
     return true;
 }
 
+bool Device::serverMade() const { return d->thread != nullptr; }
+
 bool Device::reserve() {
     if (d->reserved || d->thread) return d->port != 0;
     auto *listener = new Listener;
@@ -688,6 +704,7 @@ bool Device::reserve() {
 }
 
 void Device::stop() {
+    delete std::exchange(d->wake, nullptr);
     delete std::exchange(d->reserved, nullptr);
     if (!d->thread) return;
     if (d->starting.valid()) d->starting.wait();

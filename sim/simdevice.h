@@ -131,8 +131,13 @@ public:
     // the caller goes on (requests made meanwhile wait for it in the port's backlog);
     // finishStart() waits for it (false when the port cannot be bound).
     bool reserve();
+    // After reserve(): beginStart() once the first client connects, so a run that never asks
+    // the device never makes its server (that loads Qt's TLS back-ends: milliseconds and
+    // megabytes). The first connection waits in the port's backlog meanwhile.
+    void startOnFirstConnection();
     void beginStart();
     bool finishStart();
+    bool serverMade() const;           // beginStart() has run
     void stop();
     QString baseUrl() const;           // "http://127.0.0.1:PORT"
     quint16 port() const;

@@ -96,8 +96,9 @@ int main(int argc, char **argv) {
         sim::Options demoDevice;
         demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
         simulated = std::make_unique<sim::Device>(demoDevice);
-        // The port now; the server starts in its own thread once the window is shown (making
-        // it costs some milliseconds), and a request made before waits in the port's backlog.
+        // The port now; the server is made in its own thread when the window first asks the
+        // device (making it costs milliseconds and megabytes); that request waits in the
+        // port's backlog meanwhile.
         if (!simulated->reserve()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
             return 1;
@@ -116,7 +117,7 @@ int main(int argc, char **argv) {
     };
     startstamp::reportFirstExpose(&window);
     window.show();
-    if (simulated) QTimer::singleShot(0, &window, [&simulated] { simulated->beginStart(); });
+    if (simulated) simulated->startOnFirstConnection();
     if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
     if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
         QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });

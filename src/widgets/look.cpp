@@ -27,7 +27,16 @@ QFont fontOf(const QStringList &families, qreal points, bool bold) {
 }
 } // namespace
 
-QFont uiFont(qreal points, bool bold) { return fontOf(uiFontFamilies(), points, bold); }
+QFont uiFont(qreal points, bool bold) {
+    if (!bold) return fontOf(uiFontFamilies(), points, false);
+    // Bold text (the operator name and technology) takes its Latin letters from DejaVu Sans
+    // Bold: the CJK face's bold weight (some 2 MB in memory) is then loaded only when a bold
+    // text has CJK characters in it.
+    QStringList families = uiFontFamilies();
+    families.move(families.indexOf(QStringLiteral("DejaVu Sans")),
+                  families.indexOf(QStringLiteral("Noto Sans CJK SC")));
+    return fontOf(families, points, true);
+}
 
 QFont monoFont(qreal points, bool bold) {
     QFont f = fontOf(monoFontFamilies(), points, bold);

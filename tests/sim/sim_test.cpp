@@ -883,6 +883,24 @@ TEST_F(SimTest, HostileFaultSpecs) {
 }
 
 // The executable prints its URL first and serves until it is ended.
+// The demo's device: its port is bound at once, its server made at the first connection, and
+// that first request is answered.
+TEST(SimLazyStart, TheFirstConnectionMakesTheServer) {
+    sim::Device device(quiet());
+    ASSERT_TRUE(device.reserve());
+    device.startOnFirstConnection();
+    QEventLoop idle;
+    QTimer::singleShot(50, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_FALSE(device.serverMade());
+    Client client(device);
+    const Answer first = client.get(QStringLiteral("/api/user/state-login"));
+    EXPECT_TRUE(device.serverMade());
+    EXPECT_EQ(first.status, 200);
+    EXPECT_TRUE(first.body.contains("<State>")) << first.body.toStdString();
+    EXPECT_EQ(client.get(QStringLiteral("/api/device/information")).status, 200);
+}
+
 TEST(SimExecutable, PrintsItsUrlAndServes) {
     QProcess process;
     process.start(QStringLiteral(BRELIN_SIM_EXE),
