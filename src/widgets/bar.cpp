@@ -60,7 +60,7 @@ Bar::Bar(QWidget *parent) : QWidget(parent) {
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::ManualWrap);
     caption_.setTextOption(option);
-    setCaption(QString());
+    // The caption is laid out by the first drawing (no font is loaded before it is needed).
 }
 
 void Bar::setCaption(const QString &text) {
