@@ -200,13 +200,18 @@ int main(int argc, char **argv) {
     form.onClose = [] {};
     form.setDeviceBaseUrl(device.baseUrl());
 
-    if (shownOnly) {
-        form.cmdRefresh_Click();   // logs in, reads the bands
+    // Automatic refresh with the window on screen: what painting the readouts costs, and
+    // which controls each tick repaints.
+    const auto shownRefresh = [&] {
         form.show();
         const PaintCounter paints;
         device.clearLog();
         autoRefresh(form, device, 0, seconds);
         paints.print(int(device.paths().count(QStringLiteral("GET /api/net/current-plmn"))) - 1);
+    };
+    if (shownOnly) {
+        form.cmdRefresh_Click();   // logs in, reads the bands
+        shownRefresh();
         device.stop();
         return 0;
     }
@@ -218,14 +223,7 @@ int main(int argc, char **argv) {
     if (seconds > 0) {
         autoRefresh(form, device, 0, seconds);
         autoRefresh(form, device, 20, seconds);
-        // The same with the window on screen: what painting the readouts costs, and which
-        // controls each tick repaints.
-        form.show();
-        autoRefresh(form, device, 0, seconds);
-        const PaintCounter paints;
-        device.clearLog();
-        autoRefresh(form, device, 0, seconds);
-        paints.print(int(device.paths().count(QStringLiteral("GET /api/net/current-plmn"))) - 1);
+        shownRefresh();
     }
     device.stop();
     return 0;
