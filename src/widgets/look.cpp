@@ -1,4 +1,6 @@
 #include "widgets/look.h"
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 
@@ -6,15 +8,33 @@ namespace {
 const char *const kTagProperty = "brelinTag";
 }
 
+namespace {
+// The families of a list that this computer has, in the list's order. A family that is not
+// installed costs a fontconfig fall-back search for every size and script it is asked in, and
+// ends with the next family that is installed anyway. Without a font database (no GUI
+// application) the list stays whole.
+QStringList installed(const QStringList &families) {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return families;
+    QStringList have;
+    for (const QString &family : families)
+        if (QFontDatabase::hasFamily(family)) have.append(family);
+    return have.isEmpty() ? families : have;
+}
+} // namespace
+
 QStringList uiFontFamilies() {
-    return {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
-            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+    static const QStringList families = installed(
+        {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
+    return families;
 }
 
 QStringList monoFontFamilies() {
     // Inconsolata is narrow enough for "-64.5dBm" at 12 pt in a 65-pixel bar.
-    return {QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
-            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")};
+    static const QStringList families = installed(
+        {QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
+         QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+    return families;
 }
 
 namespace {
