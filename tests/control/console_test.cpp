@@ -24,15 +24,8 @@ QString asShown(QString text) {
     return text;
 }
 
-class Console : public ::testing::Test {
+class Console : public StillWindowTest {
 protected:
-    void SetUp() override {
-        sim::Options o;
-        o.drift = false;
-        sim = startSim(o);
-        w = makeWindow(*sim);
-        Form1Probe::setBandsLoaded(*w, true);
-    }
     void logIn() {
         w->cmdLogin_Click();
         ASSERT_TRUE(w->IsLoggedIn());
@@ -44,8 +37,6 @@ protected:
     void click(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6)); }
     QString base() const { return sim->baseUrl(); }
 
-    std::unique_ptr<sim::Device> sim;
-    TestWindow w;
 };
 
 } // namespace

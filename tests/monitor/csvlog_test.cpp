@@ -239,18 +239,13 @@ TEST(CsvLogFile, AWriteCutShortLeavesNoHalfRow) {
 
 namespace {
 
-class Csv : public ::testing::Test {
+class Csv : public StillWindowTest {
 protected:
     void SetUp() override {
-        sim::Options o;
-        o.drift = false;
-        sim = startSim(o);
-        w = makeWindow(*sim);
-        Form1Probe::setBandsLoaded(*w, true);
+        StillWindowTest::SetUp();
         w->show();
         path = dir.filePath(QStringLiteral("signal.csv"));
     }
-    void TearDown() override { w->refreshArea().Timer1->stop(); }
 
     // Clicks 记录CSV; a box being ticked asks for the file, and gets `answer`.
     void clickCsvBox(const std::optional<QString> &answer = std::nullopt) {
@@ -260,16 +255,9 @@ protected:
         EXPECT_TRUE(w.prompter->texts.empty());
     }
     QList<QStringList> rows(bool *whole = nullptr) const { return readCsv(fileText(path), whole); }
-    void runTicks(int more) {
-        if (!w->refreshArea().Check1->isChecked()) w->refreshArea().Check1->click();
-        const int want = w->signalHistory().size() + more;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->signalHistory().size() >= want; }, 20000));
-    }
 
     QTemporaryDir dir;
     QString path;
-    std::unique_ptr<sim::Device> sim;
-    TestWindow w;
 };
 
 } // namespace

@@ -146,23 +146,11 @@ TEST(SignalHistory, MarksLeaveWithTheirSamplesAndStayBounded) {
 
 namespace {
 
-class History : public ::testing::Test {
+class History : public StillWindowTest {
 protected:
     void SetUp() override {
-        sim::Options o;
-        o.drift = false;
-        sim = startSim(o);
-        w = makeWindow(*sim);
-        Form1Probe::setBandsLoaded(*w, true);
+        StillWindowTest::SetUp();
         w->show();
-    }
-    void TearDown() override { w->refreshArea().Timer1->stop(); }
-
-    // Automatic refresh on, as the user ticks it, until `more` further samples came in.
-    void runTicks(int more) {
-        if (!w->refreshArea().Check1->isChecked()) w->refreshArea().Check1->click();
-        const int want = w->signalHistory().size() + more;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->signalHistory().size() >= want; }, 20000));
     }
     HistoryWindow *openHistory() {
         QTest::mouseClick(w->recordingArea().cmdHistory, Qt::LeftButton);
@@ -179,8 +167,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<sim::Device> sim;
-    TestWindow w;
 };
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "support/fixtures.h"
+#include <QTimer>
+#include <QTest>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -43,4 +46,20 @@ TestWindow makeWindow(const sim::Device &sim, const QString &password) {
     w.form->onClose = [] {};
     w.form->setDeviceBaseUrl(sim.baseUrl());
     return w;
+}
+
+void StillWindowTest::SetUp() {
+    sim::Options o;
+    o.drift = false;
+    sim = startSim(o);
+    w = makeWindow(*sim);
+    Form1Probe::setBandsLoaded(*w, true);
+}
+
+void StillWindowTest::TearDown() { w->refreshArea().Timer1->stop(); }
+
+void StillWindowTest::runTicks(int more) {
+    if (!w->refreshArea().Check1->isChecked()) w->refreshArea().Check1->click();
+    const int want = w->signalHistory().size() + more;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->signalHistory().size() >= want; }, 20000));
 }

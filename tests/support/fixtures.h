@@ -7,6 +7,7 @@
 #include "app/prompter.h"
 #include "sim/simdevice.h"
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <deque>
 #include <memory>
 
@@ -45,6 +46,19 @@ struct TestWindow {
     Form1 &operator*() const { return *form; }
 };
 TestWindow makeWindow(const sim::Device &sim, const QString &password = QStringLiteral("admin"));
+
+// A test of one area of the window: a simulator whose values stay still, a window on it that
+// takes the bands as read (no band request of its own), automatic refresh stopped at the end.
+class StillWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Automatic refresh on, as the user ticks it, until `more` further samples came in.
+    void runTicks(int more);
+
+    std::unique_ptr<sim::Device> sim;
+    TestWindow w;
+};
 
 // Requests that the network guard stopped (non-loopback hosts). Tests may inspect it.
 QStringList blockedRequests();
