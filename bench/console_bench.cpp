@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "app/memorystore.h"
 #include "app/prompter.h"
+#include "support.h"
 #include "sim/simdevice.h"
 #include <QApplication>
 #include <QDir>
@@ -24,15 +25,7 @@
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(QWidget *, const QString &, const QString &,
-                                   const QString &) override {
-        return std::nullopt;
-    }
-    void notice(QWidget *, const QString &, const QString &) override {}
-};
+using bench::SilentPrompter;
 
 // Shown and painted, scrolled to the end and painted again.
 void paintAll(QPlainTextEdit *box) {

@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/memorystore.h"
 #include "app/prompter.h"
+#include "support.h"
 #include "monitor/readouts.h"
 #include "sim/simdevice.h"
 #include <QApplication>
@@ -26,21 +27,9 @@
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(QWidget *, const QString &, const QString &,
-                                   const QString &) override {
-        return std::nullopt;
-    }
-    void notice(QWidget *, const QString &, const QString &) override {}
-};
+using bench::SilentPrompter;
 
-double cpuSeconds(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
+double cpuSeconds(clockid_t clock) { return bench::seconds(clock); }
 
 // Every document a refresh or a tick asks for.
 const char *const kPaths[] = {"/api/user/state-login",  "/api/device/information",

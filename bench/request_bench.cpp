@@ -14,6 +14,7 @@
 #include "app/form1.h"
 #include "app/memorystore.h"
 #include "app/prompter.h"
+#include "support.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -42,17 +43,9 @@ const char *const kRefreshPaths[] = {"/api/user/state-login",  "/api/device/info
                                      "/api/monitoring/status",  "/api/device/signal",
                                      "/api/dialup/mobile-dataswitch"};
 
-double cpuNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
+double cpuNow() { return bench::seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-double monoNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
+double monoNow() { return bench::seconds(CLOCK_MONOTONIC); }
 
 double median(std::vector<double> v) {
     if (v.empty()) return -1;
@@ -127,15 +120,7 @@ int tickClient(const std::string &base, const std::string &cookie, double second
     }
 }
 
-class SilentPrompter : public Prompter {
-public:
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(QWidget *, const QString &, const QString &,
-                                   const QString &) override {
-        return std::nullopt;
-    }
-    void notice(QWidget *, const QString &, const QString &) override {}
-};
+using bench::SilentPrompter;
 
 // brelin-sim in its own process; its first line is its base URL.
 struct SimProcess {
