@@ -52,11 +52,11 @@ protected:
         dev = std::make_unique<sim::Device>(o);
         ASSERT_TRUE(dev->start());
         base = dev->baseUrl();
-        for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(base))) api::cookieJar().deleteCookie(c);
+        forgetCookies(base);
         login();
     }
     void TearDown() override {
-        for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(base))) api::cookieJar().deleteCookie(c);
+        forgetCookies(base);
     }
     void login() {
         ASSERT_EQ(ApiPost(base + "/api/user/login",

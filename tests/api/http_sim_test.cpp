@@ -25,9 +25,6 @@ const QString kBody = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 
 using namespace testing_support;
 
-void forgetCookies(const QString &url) {
-    for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(url))) api::cookieJar().deleteCookie(c);
-}
 
 class ApiSim : public ::testing::Test {
 protected:

@@ -180,8 +180,8 @@ TEST(Cookies, DeviceTextStaysOneCookie) {
 
 TEST(Cookies, StoreKeepsTheFirstCookiesOfAHostAndTheirUpdates) {
     api::BoundedCookieJar jar;
-    const QUrl device(QStringLiteral("http://192.168.8.1/"));
-    const QUrl other(QStringLiteral("http://192.168.1.1/"));
+    const QUrl device(QStringLiteral("http://127.0.0.1/"));
+    const QUrl other(QStringLiteral("http://127.0.0.2/"));
     auto cookie = [](const QByteArray &name, const QByteArray &value) { return QNetworkCookie(name, value); };
     ASSERT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "one")}, device));
     EXPECT_FALSE(jar.setCookiesFromUrl({cookie("Junk", "a\x01" "b")}, device));

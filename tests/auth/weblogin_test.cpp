@@ -61,10 +61,6 @@ QString sessionCookie(const QString &baseUrl) {
     return {};
 }
 
-void forgetCookies(const QString &baseUrl) {
-    for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(baseUrl)))
-        api::cookieJar().deleteCookie(c);
-}
 
 QByteArray sessionSentWith(const sim::LoggedRequest &r) {
     for (const QByteArray &part : headerOf(r, "Cookie").split(';'))

@@ -1,5 +1,8 @@
 #include "support/testing.h"
 #include "api/http.h"
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QUrl>
 #include <zlib.h>
 
 QT_BEGIN_NAMESPACE
@@ -7,6 +10,10 @@ void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdSt
 QT_END_NAMESPACE
 
 namespace testing_support {
+
+void forgetCookies(const QString &url) {
+    for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(url))) api::cookieJar().deleteCookie(c);
+}
 
 QByteArray headerOf(const sim::LoggedRequest &r, const QByteArray &name) {
     for (const auto &[key, value] : r.headers)

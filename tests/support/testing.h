@@ -26,6 +26,9 @@ QString bodyOf(const QList<sim::LoggedRequest> &log, const QString &path);
 // zlib compression: windowBits 15 zlib-wrapped deflate, -15 raw deflate, 16 + 15 gzip.
 QByteArray compress(const QByteArray &in, int windowBits);
 
+// Removes the cookie store's cookies for the host of `url` (a fresh session for the next test).
+void forgetCookies(const QString &url);
+
 // A shorter default request bound for the life of this object.
 struct ShortBound {
     explicit ShortBound(int ms);
