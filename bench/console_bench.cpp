@@ -68,9 +68,7 @@ void bareBox(bool wrap, int chars) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX"));
-    qputenv("HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::RunEnvironment environment;
     QApplication app(argc, argv);
     // Random bytes make the font lookup warn about every font and script it tries.
     static QtMessageHandler previous = qInstallMessageHandler(nullptr);

@@ -162,9 +162,7 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX"));
-    qputenv("HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::RunEnvironment environment;
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
     // "shown": only the automatic refresh with the window on screen (for a profiler).

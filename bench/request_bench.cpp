@@ -257,9 +257,7 @@ int main(int argc, char **argv) {
     if (argc == 5 && std::string(argv[1]) == "--tick-client")
         return tickClient(argv[2], argv[3], atof(argv[4]));
 
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX"));
-    qputenv("HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::RunEnvironment environment;
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? atof(argv[1]) : 10;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;

@@ -1,7 +1,9 @@
 #pragma once
-// What several benchmarks share: a prompter that answers every dialog "no" without showing it,
-// and a clock reading in seconds.
+// What several benchmarks share: their run environment, a prompter that answers every dialog
+// "no" without showing it, and a clock reading in seconds.
 #include "app/prompter.h"
+#include <QDir>
+#include <QTemporaryDir>
 #include <ctime>
 #include <optional>
 
@@ -23,5 +25,15 @@ inline double seconds(clockid_t clock) {
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
+
+// A fresh HOME for the run (nothing read from or left in the user's) and the offscreen
+// platform unless another is set. Made before the QApplication, kept until the end of main.
+struct RunEnvironment {
+    RunEnvironment() {
+        qputenv("HOME", home.path().toLocal8Bit());
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir home{QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX")};
+};
 
 } // namespace bench
