@@ -52,9 +52,11 @@ QFont uiFont(qreal points, bool bold) {
     // Bold text (the operator name and technology) takes its Latin letters from DejaVu Sans
     // Bold: the CJK face's bold weight (some 2 MB in memory) is then loaded only when a bold
     // text has CJK characters in it.
+    // (Where either is not installed the list stays as it is.)
     QStringList families = uiFontFamilies();
-    families.move(families.indexOf(QStringLiteral("DejaVu Sans")),
-                  families.indexOf(QStringLiteral("Noto Sans CJK SC")));
+    const qsizetype latin = families.indexOf(QStringLiteral("DejaVu Sans"));
+    const qsizetype cjk = families.indexOf(QStringLiteral("Noto Sans CJK SC"));
+    if (cjk >= 0 && latin > cjk) families.move(latin, cjk);
     return fontOf(families, points, true);
 }
 
