@@ -66,7 +66,7 @@ Bar::Bar(QWidget *parent) : QWidget(parent) {
 void Bar::setCaption(const QString &text) {
     const bool changed = text != captionText_;
     const QFont font = monoFont(captionPt_).resolve(this->font());
-    if (!changed && font == captionFont_ && !captionSize_.isEmpty()) return;   // laid out already
+    if (!changed && font == captionFont_) return;   // laid out already
     captionText_ = text;
     captionFont_ = font;
     // Laid out as a label without margins lays out plain text (no markup, no wrapping; a line
