@@ -10,6 +10,7 @@
 //     its own process CPU time. The simulator's CPU is counted nowhere.
 // Build in Release. Usage: bench_request [CPU SECONDS per side (10)] [ROUNDS (3)]
 //   bench_request --tick-client URL COOKIE SECONDS   the libcurl reference client of part 3
+#include "api/cookiejar.h"
 #include "api/http.h"
 #include "app/form1.h"
 #include "app/memorystore.h"

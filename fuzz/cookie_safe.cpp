@@ -39,7 +39,7 @@ void checkValue(const QString &value) {
 
 void checkCookie(const QByteArray &name, const QByteArray &value) {
     const QNetworkCookie cookie(name, value);
-    if (api::cookieAcceptable(cookie)) {
+    if (api::cookieAcceptable(cookie.name(), cookie.value())) {
         FUZZ_CHECK(token(name) && name.size() + value.size() <= api::kMaxCookieBytes, QString::fromLatin1(name));
         QByteArray v = value;
         if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.mid(1, v.size() - 2);
@@ -47,7 +47,7 @@ void checkCookie(const QByteArray &name, const QByteArray &value) {
     }
     const QByteArray clean = api::cookieSafe(QString::fromLatin1(value));
     if (token(name) && name.size() + clean.size() <= api::kMaxCookieBytes)
-        FUZZ_CHECK(api::cookieAcceptable(QNetworkCookie(name, clean)), QString::fromLatin1(clean));
+        FUZZ_CHECK(api::cookieAcceptable(name, clean), QString::fromLatin1(clean));
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -22,6 +21,8 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <iconv.h>
 #include <utility>
 #include <vector>
@@ -187,9 +188,8 @@ struct Device::State {
 
     QThread *thread = nullptr;
     Server *server = nullptr;         // made in `thread`
-    QSocketNotifier *wake = nullptr;  // the first connection to the reserved port starts it
     std::future<quint16> starting;    // the port bound by a start under way (0: none)
-    Listener *reserved = nullptr;     // bound by reserve(), not yet served
+    Listener *reserved = nullptr;     // bound by reserve() or adopt(), not yet served
     quint16 port = 0;
 
     explicit State(Options o)
@@ -446,7 +446,6 @@ public:
         if (bound) {
             bound->setParent(this);
             bind(bound);
-            bound->resumeAccepting();   // held while the server was not made yet
             return bound->serverPort();
         }
         auto *listener = new Listener(this);
@@ -639,18 +638,7 @@ bool Device::start() {
 
 // The server is made and bound in its own thread (making it loads Qt's TLS backends, some
 // milliseconds), so that a caller can go on meanwhile and wait only when it needs the port.
-void Device::startOnFirstConnection() {
-    if (!d->reserved || d->wake) return;
-    d->reserved->pauseAccepting();   // connections stay in the backlog, the port readable
-    d->wake = new QSocketNotifier(d->reserved->socketDescriptor(), QSocketNotifier::Read);
-    QObject::connect(d->wake, &QSocketNotifier::activated, d->wake, [this] { beginStart(); });
-}
-
 void Device::beginStart() {
-    if (QSocketNotifier *wake = std::exchange(d->wake, nullptr)) {
-        wake->setEnabled(false);
-        wake->deleteLater();
-    }
     if (d->server || d->thread) return;
     {
         QMutexLocker lock(&d->mutex);
@@ -689,8 +677,6 @@ bool Device::finishStart() {
     return true;
 }
 
-bool Device::serverMade() const { return d->thread != nullptr; }
-
 bool Device::reserve() {
     if (d->reserved || d->thread) return d->port != 0;
     auto *listener = new Listener;
@@ -703,8 +689,30 @@ bool Device::reserve() {
     return true;
 }
 
+bool Device::adopt(qintptr listeningSocket) {
+    if (d->reserved || d->thread) return false;
+    int accepting = 0;   // Qt takes a socket that is not listening for one that is
+    socklen_t size = sizeof accepting;
+    if (::getsockopt(int(listeningSocket), SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || !accepting) {
+        ::close(int(listeningSocket));
+        return false;
+    }
+    auto *listener = new Listener;
+    if (!listener->setSocketDescriptor(listeningSocket)) {
+        delete listener;
+        ::close(int(listeningSocket));
+        return false;
+    }
+    if (!listener->isListening() || listener->serverAddress() != QHostAddress::LocalHost) {
+        delete listener;   // closes the socket
+        return false;
+    }
+    d->reserved = listener;
+    d->port = listener->serverPort();
+    return true;
+}
+
 void Device::stop() {
-    delete std::exchange(d->wake, nullptr);
     delete std::exchange(d->reserved, nullptr);
     if (!d->thread) return;
     if (d->starting.valid()) d->starting.wait();

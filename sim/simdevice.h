@@ -127,17 +127,15 @@ public:
 
     bool start();                      // false when the port cannot be bound
     // start() in steps. reserve() binds the port at once (baseUrl() is known from then on;
-    // false when it cannot be bound); beginStart() makes the server in its own thread while
-    // the caller goes on (requests made meanwhile wait for it in the port's backlog);
-    // finishStart() waits for it (false when the port cannot be bound).
+    // false when it cannot be bound), or adopt() takes a socket the caller has bound to a
+    // loopback port and listens on (it is the device's from then on; false, and closed, when
+    // it is none); beginStart() makes the server in
+    // its own thread while the caller goes on (requests made meanwhile wait for it in the
+    // port's backlog); finishStart() waits for it (false when the port cannot be bound).
     bool reserve();
-    // After reserve(): beginStart() once the first client connects, so a run that never asks
-    // the device never makes its server (that loads Qt's TLS back-ends: milliseconds and
-    // megabytes). The first connection waits in the port's backlog meanwhile.
-    void startOnFirstConnection();
+    bool adopt(qintptr listeningSocket);
     void beginStart();
     bool finishStart();
-    bool serverMade() const;           // beginStart() has run
     void stop();
     QString baseUrl() const;           // "http://127.0.0.1:PORT"
     quint16 port() const;

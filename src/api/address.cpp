@@ -1,7 +1,7 @@
 #include "api/address.h"
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace api {
 namespace {
@@ -35,6 +35,21 @@ bool isHostName(const QString &host) {
             if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-')) return false;
     }
     return true;
+}
+
+// How the request path (QUrl) reads a host: a name that it takes for an IPv4 address in any
+// of the forms address readers know ("0x7f000001", "127.1", ...) comes out as a dotted
+// address; an IPv6 address in brackets comes out whole, anything else not at all.
+bool readsAsIpv4(const QString &host) {
+    QUrl url;
+    url.setHost(host);
+    return isIpv4(url.host());
+}
+
+bool readsAsIpv6(const QString &inside) {
+    QUrl url;
+    url.setHost(QLatin1Char('[') + inside + QLatin1Char(']'), QUrl::StrictMode);
+    return url.isValid() && url.host().contains(QLatin1Char(':'));
 }
 
 // Part of the input as the message shows it: on one line, and not too long.
@@ -87,8 +102,7 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
         // inside the address, which would then stay in the base URL.
         const QString inside = host.mid(1, host.size() - 2);
         static const QRegularExpression v6Chars(QStringLiteral("\\A[0-9A-Fa-f:.]+\\z"));
-        const QHostAddress address(inside);
-        if (!v6Chars.match(inside).hasMatch() || address.protocol() != QAbstractSocket::IPv6Protocol)
+        if (!v6Chars.match(inside).hasMatch() || !readsAsIpv6(inside))
             return refuse(error, QStringLiteral("bad IPv6 address \"%1\"").arg(shown(host)));
     } else {
         const qsizetype colon = authority.indexOf(QLatin1Char(':'));
@@ -104,7 +118,7 @@ std::optional<QString> deviceBaseUrl(const QString &input, QString *error) {
             return refuse(error, QStringLiteral("bad host \"%1\"").arg(shown(host)));
         // A name that address readers take for a number ("0x7f000001", "0b000" are addresses
         // to Qt): the request would go elsewhere than the name says.
-        if (!numeric && !QHostAddress(host).isNull())
+        if (!numeric && readsAsIpv4(host))
             return refuse(error, QStringLiteral("bad host \"%1\" (reads as a numeric address)").arg(shown(host)));
     }
     QString out = QStringLiteral("http://") + host.toLower();

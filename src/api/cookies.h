@@ -1,7 +1,11 @@
 #pragma once
 #include <QByteArray>
-#include <QNetworkCookieJar>
+#include <QList>
+#include <QPair>
 #include <QString>
+
+class QNetworkCookieJar;
+class QUrl;
 
 namespace api {
 
@@ -19,13 +23,23 @@ QByteArray cookieSafe(const QString &value);
 
 // True for a cookie whose name is a token and whose value is made of cookie characters
 // (optionally in double quotes), within kMaxCookieBytes.
-bool cookieAcceptable(const QNetworkCookie &cookie);
+bool cookieAcceptable(const QByteArray &name, const QByteArray &value);
 
-// The program's cookie store: it keeps only acceptable cookies, and only up to its bounds.
-class BoundedCookieJar : public QNetworkCookieJar {
+// The program's one cookie store, as the request path uses it. It is Qt's cookie jar
+// (api/cookiejar.h), which needs Qt's network library: brelin-monitor loads it with that
+// library at its first request (src/app/netmodule.h), the other programs link it
+// (the brelin_net library).
+class CookieStore {
 public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    bool insertCookie(const QNetworkCookie &cookie) override;
+    virtual ~CookieStore() = default;
+    // Name and value of each cookie kept for the URL, in the order they are sent.
+    virtual QList<QPair<QByteArray, QByteArray>> cookiesFor(const QUrl &url) = 0;
+    // Takes the cookies of an answer's Set-Cookie lines, for the URL it came from.
+    virtual void take(const QList<QByteArray> &setCookieLines, const QUrl &url) = 0;
+    // The jar itself (the embedded browser shares it); null where there is none.
+    virtual QNetworkCookieJar *jar() = 0;
 };
+
+CookieStore &cookieStore();
 
 } // namespace api

@@ -4,14 +4,11 @@
 #include "api/log.h"
 #include "api/text.h"
 #include "api/transport.h"
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QUrl>
 
 namespace api {
 namespace {
 
-QNetworkCookieJar *g_jar = nullptr;
 RequestGuard g_guard;
 int g_testTimeoutMs = 0;
 
@@ -22,9 +19,9 @@ const QByteArray kAcceptEncoding = "gzip, deflate";
 // The Cookie header of a GET: the store's cookies for the URL.
 QByteArray cookiesFor(const QUrl &url) {
     QByteArray out;
-    for (const QNetworkCookie &c : cookieJar().cookiesForUrl(url)) {
+    for (const auto &[name, value] : cookieStore().cookiesFor(url)) {
         if (!out.isEmpty()) out += "; ";
-        out += c.toRawForm(QNetworkCookie::NameAndValueOnly);
+        out += name + '=' + value;
     }
     return out;
 }
@@ -74,9 +71,7 @@ Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, co
 
     // The answer's cookies, for later requests to the device (the store keeps only the
     // acceptable ones, up to its bounds).
-    QList<QNetworkCookie> cookies;
-    for (const QByteArray &line : r.setCookies) cookies += QNetworkCookie::parseCookies(line);
-    if (!cookies.isEmpty()) cookieJar().setCookiesFromUrl(cookies, url);
+    if (!r.setCookies.isEmpty()) cookieStore().take(r.setCookies, url);
 
     switch (r.end) {
     case transport::Result::End::TimedOut:
@@ -150,11 +145,6 @@ const ErrorRow kErrorTable[] = {
 
 } // namespace
 
-QNetworkCookieJar &cookieJar() {
-    if (!g_jar) g_jar = new BoundedCookieJar;   // lives until exit
-    return *g_jar;
-}
-
 void setRequestGuard(RequestGuard guard) { g_guard = std::move(guard); }
 RequestGuard requestGuard() { return g_guard; }
 
@@ -182,10 +172,10 @@ Reply post(const QString &url, const QByteArray &body,
             for (const QByteArray &pair : value.split(';'))
                 named << pair.left(pair.indexOf('=')).trimmed();
             if (target.isValid()) {
-                for (const QNetworkCookie &c : cookieJar().cookiesForUrl(target)) {
-                    if (named.contains(c.name())) continue;
-                    value += ' ' + cookieSafe(QString::fromLatin1(c.name())) + '=' +
-                             cookieSafe(QString::fromLatin1(c.value())) + ';';
+                for (const auto &[cookie, kept] : cookieStore().cookiesFor(target)) {
+                    if (named.contains(cookie)) continue;
+                    value += ' ' + cookieSafe(QString::fromLatin1(cookie)) + '=' +
+                             cookieSafe(QString::fromLatin1(kept)) + ';';
                 }
             }
         }

@@ -3,8 +3,6 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkCookieJar;
-
 namespace api {
 
 // Bounds of one request, connection and answer together.
@@ -13,9 +11,6 @@ constexpr int kDefaultTimeoutMs = 30000;
 constexpr int kScanTimeoutMs = 180000;
 // Larger answers are refused (the request ends as failed).
 constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
-
-// The one cookie store of the program, for its life (the embedded browser shares it).
-QNetworkCookieJar &cookieJar();
 
 // Called before every request; returning false stops the request before it leaves
 // (it then fails like an unreachable device). Tests use it to keep traffic on loopback.

@@ -5,6 +5,7 @@
 //   --auto-refresh tick 自动刷新 at start
 #include "api/address.h"
 #include "app/form1.h"
+#include "app/netmodule.h"
 #include "app/passwordstore.h"
 #include "app/startstamp.h"
 #include "sim/simdevice.h"
@@ -87,19 +88,17 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::unique_ptr<sim::Device> simulated;
+    sim::Options demoDevice;
+    demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
+    std::optional<netmodule::DemoDevice> simulated;
     const std::unique_ptr<PasswordStore> store =
-        passwordStoreForRun(parser.isSet(demo), sim::Options().adminPassword);
+        passwordStoreForRun(parser.isSet(demo), demoDevice.adminPassword);
     Form1Options options;
     options.passwordStore = store.get();
     if (parser.isSet(demo)) {
-        sim::Options demoDevice;
-        demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
-        simulated = std::make_unique<sim::Device>(demoDevice);
-        // The port now; the server is made in its own thread when the window first asks the
-        // device (making it costs milliseconds and megabytes); that request waits in the
-        // port's backlog meanwhile.
-        if (!simulated->reserve()) {
+        // The port now; the device (in the network module) starts when the window first asks
+        // it; that request waits in the port's backlog meanwhile.
+        if (!simulated.emplace().reserve()) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
             return 1;
         }
@@ -117,7 +116,7 @@ int main(int argc, char **argv) {
     };
     startstamp::reportFirstExpose(&window);
     window.show();
-    if (simulated) simulated->startOnFirstConnection();
+    if (simulated) simulated->startOnFirstConnection(demoDevice);
     if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
     if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
         QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });

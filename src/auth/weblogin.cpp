@@ -1,5 +1,6 @@
 // The "Web" login: the device's own home page, loaded in an embedded browser that sits just
 // below the visible client area, filled in and submitted when it has loaded.
+#include "api/cookies.h"
 #include "api/http.h"
 #include "app/form1.h"
 #include "widgets/look.h"
@@ -30,7 +31,7 @@ void Form1::startWebLogin() {
             return;
         }
         WebBrowser1 = webBrowser->widget();
-        webBrowser->shareCookies(&api::cookieJar());
+        webBrowser->shareCookies(api::cookieStore().jar());
         webBrowser->setLoadFinished([this](bool loaded) { WebBrowser1_DocumentComplete(loaded); });
     }
     // A page that never completes does not keep the buttons disabled for good.

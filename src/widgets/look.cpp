@@ -13,11 +13,14 @@ namespace {
 // installed costs a fontconfig fall-back search for every size and script it is asked in, and
 // ends with the next family that is installed anyway. Without a font database (no GUI
 // application) the list stays whole.
+// The font database's own list is compared by name: QFontDatabase::hasFamily would also ask
+// fontconfig to resolve every missing name as an alias, a substitution and a match each.
 QStringList installed(const QStringList &families) {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return families;
+    const QStringList all = QFontDatabase::families();
     QStringList have;
     for (const QString &family : families)
-        if (QFontDatabase::hasFamily(family)) have.append(family);
+        if (all.contains(family, Qt::CaseInsensitive)) have.append(family);
     return have.isEmpty() ? families : have;
 }
 } // namespace
@@ -30,10 +33,11 @@ QStringList uiFontFamilies() {
 }
 
 QStringList monoFontFamilies() {
-    // Inconsolata is narrow enough for "-64.5dBm" at 12 pt in a 65-pixel bar.
+    // Inconsolata is narrow enough for "-64.5dBm" at 12 pt in a 65-pixel bar. Where none of
+    // them is installed, the style hint (monoFont) picks the system's monospace font.
     static const QStringList families = installed(
         {QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
-         QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+         QStringLiteral("DejaVu Sans Mono")});
     return families;
 }
 

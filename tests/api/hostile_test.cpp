@@ -1,7 +1,7 @@
 // ApiGet and ApiPost against every hostile fault of the simulated device: nothing crashes, every
 // request ends within its bound, nothing connects anywhere but the device, memory stays bounded,
 // and device text comes back as the plain text it was.
-#include "api/cookies.h"
+#include "api/cookiejar.h"
 #include "api/http.h"
 #include "api/text.h"
 #include "peak_memory.h"

@@ -1,5 +1,6 @@
 // ApiGet and ApiPost end to end against the simulated device: answers, faults, headers on the
 // wire, the wait, time-outs and the request guard.
+#include "api/cookiejar.h"
 #include "api/http.h"
 #include "api/text.h"
 #include "peak_memory.h"

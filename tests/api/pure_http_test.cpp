@@ -1,5 +1,5 @@
 // The request client's pure parts: URL base and host, header building, error table, decoding.
-#include "api/cookies.h"
+#include "api/cookiejar.h"
 #include "api/decode.h"
 #include "api/http.h"
 #include "support/testing.h"
@@ -172,10 +172,10 @@ TEST(Cookies, DeviceTextStaysOneCookie) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(api::cookieAcceptable(QNetworkCookie(c.name, c.value)), c.ok);
+        EXPECT_EQ(api::cookieAcceptable(c.name, c.value), c.ok);
     }
-    EXPECT_TRUE(api::cookieAcceptable(QNetworkCookie("big", QByteArray(api::kMaxCookieBytes - 3, 'x'))));
-    EXPECT_FALSE(api::cookieAcceptable(QNetworkCookie("big", QByteArray(api::kMaxCookieBytes - 2, 'x'))));
+    EXPECT_TRUE(api::cookieAcceptable("big", QByteArray(api::kMaxCookieBytes - 3, 'x')));
+    EXPECT_FALSE(api::cookieAcceptable("big", QByteArray(api::kMaxCookieBytes - 2, 'x')));
 }
 
 TEST(Cookies, StoreKeepsTheFirstCookiesOfAHostAndTheirUpdates) {

@@ -2,6 +2,7 @@
 //
 // The browser engine runs in processes of its own; where it cannot start on a machine, the
 // tests that need it are skipped with the reason. Every wait is bounded.
+#include "api/cookiejar.h"
 #include "api/http.h"
 #include "auth/login_request.h"
 #include "auth/webbrowser.h"

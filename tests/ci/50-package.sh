@@ -29,7 +29,8 @@ for path in ./usr/bin/brelin-monitor ./usr/bin/brelin-sim ./usr/bin/brelin-cli \
             ./usr/share/metainfo/org.brelin.monitor.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/org.brelin.monitor.svg \
             ./usr/share/icons/hicolor/48x48/apps/org.brelin.monitor.png \
-            ./usr/lib/x86_64-linux-gnu/brelin-monitor/brelin_web.so; do
+            ./usr/lib/x86_64-linux-gnu/brelin-monitor/brelin_web.so \
+            ./usr/lib/x86_64-linux-gnu/brelin-monitor/brelin_net.so; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path" >&2; exit 1; }
 done
 for lib in libqt6widgets6 libqt6network6 libqt6httpserver6 qt6-qpa-plugins libqt6webenginewidgets6 libqt6webenginecore6-bin; do

@@ -4,6 +4,7 @@
 // waits, nothing crashes, every request ends within its bound, nothing connects anywhere but
 // the device, memory stays bounded, readouts keep their values or show "N/A" when the answer
 // is lost, labels stay plain text, and once the fault is gone a normal refresh works again.
+#include "api/cookiejar.h"
 #include "api/http.h"
 #include "api/peak_memory.h"
 #include "api/text.h"

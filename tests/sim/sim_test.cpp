@@ -9,11 +9,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <zlib.h>
 
 namespace {
@@ -883,21 +887,44 @@ TEST_F(SimTest, HostileFaultSpecs) {
 }
 
 // The executable prints its URL first and serves until it is ended.
-// The demo's device: its port is bound at once, its server made at the first connection, and
-// that first request is answered.
-TEST(SimLazyStart, TheFirstConnectionMakesTheServer) {
+// The demo's device serves on a socket its program bound and listens on; a connection made
+// before it started waits in the backlog and is answered. A socket that is not listening on
+// loopback is refused.
+TEST(SimAdopt, ServesOnTheSocketItIsGiven) {
+    auto boundSocket = [](bool listening) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        if (listening) {
+            EXPECT_EQ(::listen(s, 8), 0);
+        }
+        return s;
+    };
+    sim::Device idle(quiet());
+    EXPECT_FALSE(idle.adopt(boundSocket(false)));
+
+    const int s = boundSocket(true);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    QTcpSocket early;   // in the backlog before the device serves
+    early.connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    ASSERT_TRUE(early.waitForConnected(5000));
+    early.write("GET /api/user/state-login HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     sim::Device device(quiet());
-    ASSERT_TRUE(device.reserve());
-    device.startOnFirstConnection();
-    QEventLoop idle;
-    QTimer::singleShot(50, &idle, &QEventLoop::quit);
-    idle.exec();
-    EXPECT_FALSE(device.serverMade());
+    ASSERT_TRUE(device.adopt(s));
+    EXPECT_EQ(device.port(), ntohs(address.sin_port));
+    ASSERT_TRUE(device.start());
+    QByteArray answer;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        early.waitForReadyRead(50);
+        answer += early.readAll();
+        return answer.contains("</response>");
+    }, 10000)) << answer.constData();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
     Client client(device);
-    const Answer first = client.get(QStringLiteral("/api/user/state-login"));
-    EXPECT_TRUE(device.serverMade());
-    EXPECT_EQ(first.status, 200);
-    EXPECT_TRUE(first.body.contains("<State>")) << first.body.toStdString();
     EXPECT_EQ(client.get(QStringLiteral("/api/device/information")).status, 200);
 }
 

@@ -1,4 +1,5 @@
 #include "support/testing.h"
+#include "api/cookiejar.h"
 #include "api/http.h"
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>

@@ -11,7 +11,7 @@ TEST(Look, FontListsHoldInstalledFamiliesAndPickWhatTheWholeListWould) {
     struct Case { QStringList families, whole; bool mono; };
     const Case cases[] = {
         {uiFontFamilies(), {"Microsoft YaHei", "微软雅黑", "Noto Sans CJK SC", "DejaVu Sans"}, false},
-        {monoFontFamilies(), {"Consolas", "Inconsolata", "DejaVu Sans Mono", "Monospace"}, true},
+        {monoFontFamilies(), {"Consolas", "Inconsolata", "DejaVu Sans Mono"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.whole.join(u',').toStdString());

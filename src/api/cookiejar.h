@@ -1,0 +1,20 @@
+#pragma once
+// The cookie store on Qt's cookie jar (Qt's network library): the brelin_net library, linked
+// by the programs and tests, loaded by brelin-monitor at its first request.
+#include "api/cookies.h"
+#include <QNetworkCookieJar>
+
+namespace api {
+
+// The program's cookie jar: it keeps only acceptable cookies, and only up to its bounds.
+class BoundedCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool insertCookie(const QNetworkCookie &cookie) override;
+};
+
+// The one store on a BoundedCookieJar, for the life of the process, and its jar.
+CookieStore &jarStore();
+QNetworkCookieJar &cookieJar();
+
+} // namespace api

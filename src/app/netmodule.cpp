@@ -1,0 +1,110 @@
+#include "app/netmodule.h"
+#include "api/cookies.h"
+#include "auth/webbrowser.h"
+#include "sim/simdevice.h"
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace netmodule {
+
+QString fileName() { return QStringLiteral("brelin_net.so"); }
+
+void *entry(const char *name) {
+    static void *const module = [] {
+        QStringList reasons;
+        for (const QString &dir : weblogin::pluginDirectories()) {
+            const QByteArray file = QFile::encodeName(QDir(dir).filePath(fileName()));
+            if (void *handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL)) return handle;
+            reasons << QString::fromLocal8Bit(dlerror());
+        }
+        std::fprintf(stderr, "brelin-monitor: the network module could not be loaded (%s); "
+                             "requests go without cookies and the simulated device does not start\n",
+                     qPrintable(reasons.join(QStringLiteral("; "))));
+        return static_cast<void *>(nullptr);
+    }();
+    if (!module) return nullptr;
+    void *function = dlsym(module, name);
+    if (!function) std::fprintf(stderr, "brelin-monitor: %s has no %s\n", qPrintable(fileName()), name);
+    return function;
+}
+
+DemoDevice::~DemoDevice() {
+    delete wake_;
+    if (socket_ >= 0) ::close(socket_);
+}
+
+bool DemoDevice::reserve() {
+    if (socket_ >= 0 || started_) return true;
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;   // a free port
+    socklen_t length = sizeof address;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(s, 50) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(s);
+        return false;
+    }
+    socket_ = s;
+    port_ = ntohs(address.sin_port);
+    return true;
+}
+
+QString DemoDevice::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+void DemoDevice::startOnFirstConnection(const sim::Options &options) {
+    if (socket_ < 0 || wake_) return;
+    wake_ = new QSocketNotifier(socket_, QSocketNotifier::Read);
+    QObject::connect(wake_, &QSocketNotifier::activated, wake_, [this, options] { start(options); });
+}
+
+void DemoDevice::start(const sim::Options &options) {
+    wake_->setEnabled(false);
+    wake_->deleteLater();
+    wake_ = nullptr;
+    using Start = bool (*)(int, const sim::Options *);
+    const auto startDevice = reinterpret_cast<Start>(entry("brelin_net_start_demo"));
+    const int s = std::exchange(socket_, -1);
+    // The device takes the socket in any case; without it the waiting clients are refused.
+    started_ = startDevice && startDevice(s, &options);
+    if (!startDevice) ::close(s);
+    if (!started_) std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
+}
+
+} // namespace netmodule
+
+namespace api {
+namespace {
+
+// Where the module is missing: requests go, without cookies.
+class NoCookies : public CookieStore {
+public:
+    QList<QPair<QByteArray, QByteArray>> cookiesFor(const QUrl &) override { return {}; }
+    void take(const QList<QByteArray> &, const QUrl &) override {}
+    QNetworkCookieJar *jar() override { return nullptr; }
+};
+
+} // namespace
+
+CookieStore &cookieStore() {
+    static CookieStore *const store = [] {
+        using Get = CookieStore *(*)();
+        const auto get = reinterpret_cast<Get>(netmodule::entry("brelin_net_cookie_store"));
+        CookieStore *kept = get ? get() : nullptr;
+        return kept ? kept : new NoCookies;
+    }();
+    return *store;
+}
+
+} // namespace api
