@@ -127,13 +127,19 @@ int main(int argc, char **argv) {
                                                                            : qgetenv("QT_QPA_PLATFORM").constData();
     std::printf("platform %s, %zu runs each (%d failed), settle %d ms; medians\n", platform,
                 series[0].ms.size(), failed, settleMs);
-    std::printf("%-28s %10s %10s %8s %12s %10s\n", "", "start ms", "RSS MiB", "threads",
-                "start ratio", "RSS ratio");
+    std::printf("%-28s %10s %10s %8s %12s %10s %8s\n", "", "start ms", "RSS MiB", "threads",
+                "start ratio", "RSS ratio", "paired");
     const double baseMs = median(series[0].ms), baseRss = median(series[0].rss);
-    for (const Series &s : series)
-        std::printf("%-28s %10.1f %10.1f %8.0f %11.2fx %9.2fx\n", s.name, median(s.ms),
+    for (const Series &s : series) {
+        // The ratio within each round, whose three starts follow one another within seconds:
+        // the machine's speed drifts over minutes, and both sides of a round see the same.
+        std::vector<double> paired;
+        for (size_t i = 0; i < s.ms.size(); ++i) paired.push_back(s.ms[i] / series[0].ms[i]);
+        std::printf("%-28s %10.1f %10.1f %8.0f %11.2fx %9.2fx %7.2fx\n", s.name, median(s.ms),
                     median(s.rss) / 1024, median(s.threads), median(s.ms) / baseMs,
-                    median(s.rss) / baseRss);
-    std::printf("goal: start <= 1.5x and RSS <= 1.5x the minimal window\n");
+                    median(s.rss) / baseRss, median(paired));
+    }
+    std::printf("start ratio: of the medians; paired: the median of each round's start ratio\n"
+                "goal: start <= 1.5x and RSS <= 1.5x the minimal window\n");
     return 0;
 }
