@@ -189,7 +189,7 @@ struct Device::State {
     QThread *thread = nullptr;
     Server *server = nullptr;         // made in `thread`
     std::future<quint16> starting;    // the port bound by a start under way (0: none)
-    Listener *reserved = nullptr;     // bound by reserve() or adopt(), not yet served
+    Listener *reserved = nullptr;     // taken by adopt(), not yet served
     quint16 port = 0;
 
     explicit State(Options o)
@@ -674,18 +674,6 @@ bool Device::finishStart() {
         return false;
     }
     d->port = bound;
-    return true;
-}
-
-bool Device::reserve() {
-    if (d->reserved || d->thread) return d->port != 0;
-    auto *listener = new Listener;
-    if (!listener->listen(QHostAddress::LocalHost, d->port ? d->port : d->opt.port)) {
-        delete listener;
-        return false;
-    }
-    d->reserved = listener;
-    d->port = listener->serverPort();
     return true;
 }
 

@@ -126,13 +126,11 @@ public:
     Device &operator=(const Device &) = delete;
 
     bool start();                      // false when the port cannot be bound
-    // start() in steps. reserve() binds the port at once (baseUrl() is known from then on;
-    // false when it cannot be bound), or adopt() takes a socket the caller has bound to a
-    // loopback port and listens on (it is the device's from then on; false, and closed, when
-    // it is none); beginStart() makes the server in
-    // its own thread while the caller goes on (requests made meanwhile wait for it in the
-    // port's backlog); finishStart() waits for it (false when the port cannot be bound).
-    bool reserve();
+    // start() in steps. adopt() first, optionally: the device serves on a socket the caller
+    // has bound to a loopback port and listens on (it is the device's from then on; false,
+    // and closed, when it is none); beginStart() makes the server in its own thread while the
+    // caller goes on (requests made meanwhile wait for it in the port's backlog);
+    // finishStart() waits for it (false when the port cannot be bound).
     bool adopt(qintptr listeningSocket);
     void beginStart();
     bool finishStart();

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QUrl>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <dlfcn.h>
@@ -43,7 +42,7 @@ DemoDevice::~DemoDevice() {
 }
 
 bool DemoDevice::reserve() {
-    if (socket_ >= 0 || started_) return true;
+    if (socket_ >= 0) return true;
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return false;
     sockaddr_in address{};
@@ -77,9 +76,9 @@ void DemoDevice::start(const sim::Options &options) {
     const auto startDevice = reinterpret_cast<Start>(entry("brelin_net_start_demo"));
     const int s = std::exchange(socket_, -1);
     // The device takes the socket in any case; without it the waiting clients are refused.
-    started_ = startDevice && startDevice(s, &options);
+    const bool started = startDevice && startDevice(s, &options);
     if (!startDevice) ::close(s);
-    if (!started_) std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
+    if (!started) std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
 }
 
 } // namespace netmodule

@@ -36,7 +36,6 @@ public:
     bool reserve();                  // false when no loopback port can be bound
     QString baseUrl() const;         // "http://127.0.0.1:PORT"
     void startOnFirstConnection(const sim::Options &options);
-    bool started() const { return started_; }
 
 private:
     void start(const sim::Options &options);
@@ -44,7 +43,6 @@ private:
     int socket_ = -1;                // bound and listening until the device takes it
     quint16 port_ = 0;
     QSocketNotifier *wake_ = nullptr;
-    bool started_ = false;
 };
 
 } // namespace netmodule
