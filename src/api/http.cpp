@@ -5,6 +5,7 @@
 #include "api/text.h"
 #include "api/transport.h"
 #include <QUrl>
+#include <vector>
 
 namespace api {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 RequestGuard g_guard;
 int g_testTimeoutMs = 0;
 
-// What every request carries besides its own headers (a GET has none of its own): the values
-// Qt's client used to send, so a device sees the same requests as before.
+// What every GET carries (a GET has no headers of its own): the headers of a browser's
+// request, which every device firmware answers.
 const QByteArray kAcceptEncoding = "gzip, deflate";
 
 // The Cookie header of a GET: the store's cookies for the URL.
@@ -26,29 +27,41 @@ QByteArray cookiesFor(const QUrl &url) {
     return out;
 }
 
-// Sends one request and waits for its end while the application keeps processing events.
-// Handlers that run meanwhile may start and finish requests of their own (nested waits); each
-// wait ends with its own request, so an outer request that finishes during an inner wait is
-// noticed as soon as the inner one returns.
+// One request made ready to go, or the reason it cannot go.
+struct Exchange {
+    QUrl url;
+    QString shownUrl;          // what the log shows: never the body, headers, query or user
+    const char *method = "GET";
+    int bound = 0;             // its time-out
+    transport::Request request;
+    QByteArray body;
+    Reply refused;             // !ready: the failure
+    bool ready = false;
+};
+
+Reply failed(const Exchange &x, const QString &reason) {
+    qCDebug(lcDevice).noquote() << x.method << x.shownUrl << "failed:" << reason;
+    Reply out;
+    out.error = reason;
+    return out;
+}
+
 // `once`: the request goes on a connection of its own, so it can never be repeated on a
 // kept-alive connection the device dropped (the network scan: a repeat would scan again).
-Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, const QByteArray *body,
-               int timeoutMs, bool once = false) {
-    Reply out;
-    // What the log shows of the request: never its body, headers, query or user.
-    const char *method = body ? "POST" : "GET";
-    const QString shownUrl =
-        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-    auto fail = [&](const QString &reason) {
-        qCDebug(lcDevice).noquote() << method << shownUrl << "failed:" << reason;
-        out.error = reason;
-        return out;
-    };
-    if (!url.isValid() || url.host().isEmpty()) return fail(QStringLiteral("malformed URL"));
-    if (g_guard && !g_guard(url)) return fail(QStringLiteral("request not allowed"));
-
-    transport::Request request;
-    request.url = url.toEncoded(QUrl::RemoveFragment);
+void prepare(Exchange &x, const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers,
+             const QByteArray *body, int timeoutMs, bool once) {
+    x.url = url;
+    x.method = body ? "POST" : "GET";
+    x.shownUrl = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    if (!url.isValid() || url.host().isEmpty()) {
+        x.refused = failed(x, QStringLiteral("malformed URL"));
+        return;
+    }
+    if (g_guard && !g_guard(url)) {
+        x.refused = failed(x, QStringLiteral("request not allowed"));
+        return;
+    }
+    x.request.url = url.toEncoded(QUrl::RemoveFragment);
     if (!body) {
         // Compressed answers are decoded here (decodeBody), always.
         headers = {{"Accept-Encoding", kAcceptEncoding}};
@@ -57,33 +70,37 @@ Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, co
         headers << qMakePair(QByteArray("User-Agent"), QByteArray("Mozilla/5.0"))
                 << qMakePair(QByteArray("Accept-Language"), QByteArray("en-US,*"))
                 << qMakePair(QByteArray("Connection"), QByteArray("Keep-Alive"));
+    } else {
+        x.body = *body;
     }
-    request.headers = std::move(headers);
-    request.body = body;
-    request.freshConnection = once;
-    const int bound = timeoutMs > 0 ? timeoutMs : defaultTimeoutMs();
-    request.timeoutMs = bound;
+    x.request.headers = std::move(headers);
+    x.request.freshConnection = once;
+    x.bound = timeoutMs > 0 ? timeoutMs : defaultTimeoutMs();
+    x.request.timeoutMs = x.bound;
     // The answer is read in pieces as it comes, and the request ends as soon as the cap is
     // passed (or at once when its Content-Length says more): a device that sends without end
     // never costs more memory than the cap.
-    request.maxBytes = kMaxAnswerBytes;
-    const transport::Result r = transport::perform(request);
+    x.request.maxBytes = kMaxAnswerBytes;
+    x.ready = true;
+}
 
+// What the caller gets of a finished request.
+Reply conclude(const Exchange &x, const transport::Result &r) {
     // The answer's cookies, for later requests to the device (the store keeps only the
     // acceptable ones, up to its bounds).
-    if (!r.setCookies.isEmpty()) cookieStore().take(r.setCookies, url);
+    if (!r.setCookies.isEmpty()) cookieStore().take(r.setCookies, x.url);
 
     switch (r.end) {
     case transport::Result::End::TimedOut:
-        return fail(QStringLiteral("no answer within %1 ms").arg(bound));
+        return failed(x, QStringLiteral("no answer within %1 ms").arg(x.bound));
     case transport::Result::End::TooLarge:
-        return fail(QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
+        return failed(x, QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
     case transport::Result::End::Failed: {
         // The library's text may quote the URL: it is shown without its query.
         QString reason = r.reason;
-        for (const QString &form : {url.toString(), QString::fromLatin1(url.toEncoded())})
-            if (!form.isEmpty()) reason.replace(form, shownUrl);
-        return fail(reason);
+        for (const QString &form : {x.url.toString(), QString::fromLatin1(x.url.toEncoded())})
+            if (!form.isEmpty()) reason.replace(form, x.shownUrl);
+        return failed(x, reason);
     }
     case transport::Result::End::Answer:
         break;
@@ -91,17 +108,45 @@ Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, co
     QByteArray decoded;
     switch (decodeBody(r.contentEncoding, r.body, kMaxAnswerBytes, &decoded)) {
     case DecodeResult::TooLarge:
-        return fail(QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
+        return failed(x, QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
     case DecodeResult::Corrupt:
-        qCDebug(lcDevice).noquote() << method << shownUrl << "answer could not be decoded by its"
+        qCDebug(lcDevice).noquote() << x.method << x.shownUrl << "answer could not be decoded by its"
                                     << "Content-Encoding; taken as it came";
         break;
     case DecodeResult::Ok:
         break;
     }
+    Reply out;
     out.ok = true;
+    out.status = r.status;
     out.text = QString::fromUtf8(decoded);
     return out;
+}
+
+// Sends the requests at once and waits for all of them while the application keeps
+// processing events. Handlers that run meanwhile may start and finish requests of their own
+// (nested waits); each wait ends with its own requests, so an outer request that finishes
+// during an inner wait is noticed as soon as the inner one returns.
+QList<Reply> exchangeAll(std::vector<Exchange> &xs) {
+    QList<transport::Request> requests;
+    for (Exchange &x : xs) {
+        if (!x.ready) continue;
+        if (!x.body.isNull()) x.request.body = &x.body;
+        requests << x.request;
+    }
+    const QList<transport::Result> results = requests.isEmpty() ? QList<transport::Result>()
+                                                                : transport::performAll(requests);
+    QList<Reply> out;
+    qsizetype next = 0;
+    for (const Exchange &x : xs) out << (x.ready ? conclude(x, results[next++]) : x.refused);
+    return out;
+}
+
+Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, const QByteArray *body,
+               int timeoutMs, bool once = false) {
+    std::vector<Exchange> xs(1);
+    prepare(xs[0], url, std::move(headers), body, timeoutMs, once);
+    return exchangeAll(xs).takeFirst();
 }
 
 QString trimOneCrlfPair(QString t) {
@@ -152,6 +197,16 @@ void setDefaultTimeoutForTesting(int ms) { g_testTimeoutMs = ms > 0 ? ms : 0; }
 int defaultTimeoutMs() { return g_testTimeoutMs > 0 ? g_testTimeoutMs : kDefaultTimeoutMs; }
 
 Reply get(const QString &url, int timeoutMs) { return exchange(QUrl(url), {}, nullptr, timeoutMs); }
+
+QList<Reply> getAll(const QStringList &urls, int timeoutMs) {
+    std::vector<Exchange> xs(size_t(urls.size()));
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        prepare(xs[size_t(i)], QUrl(urls[i]), {}, nullptr, timeoutMs, false);
+    return exchangeAll(xs);
+}
+
+void cancelAll() { transport::cancelAll(); }
+void allowRequests() { transport::allowRequests(); }
 
 Reply getOnce(const QString &url, int timeoutMs) {
     return exchange(QUrl(url), {}, nullptr, timeoutMs, true);
@@ -235,15 +290,22 @@ namespace api {
 namespace {
 
 Result documentOf(const Reply &r) {
-    if (!r.ok) return {Outcome::NoAnswer, QString(), QString(), r.error};
+    if (!r.ok) return {Outcome::NoAnswer, QString(), QString(), r.error, 0};
     if (r.text.contains(QLatin1String("<error>")))
-        return {Outcome::Refused, kNA, TextBetween(r.text, QStringLiteral("<code>"), QStringLiteral("</code>")), {}};
-    return {Outcome::Answer, finishAnswer(r.text), {}, {}};
+        return {Outcome::Refused, kNA, TextBetween(r.text, QStringLiteral("<code>"), QStringLiteral("</code>")), {},
+                r.status};
+    return {Outcome::Answer, finishAnswer(r.text), {}, {}, r.status};
 }
 
 } // namespace
 
 Result getDocument(const QString &url, int timeoutMs) { return documentOf(get(url, timeoutMs)); }
+
+QList<Result> getDocuments(const QStringList &urls, int timeoutMs) {
+    QList<Result> out;
+    for (const Reply &r : getAll(urls, timeoutMs)) out << documentOf(r);
+    return out;
+}
 Result getDocumentOnce(const QString &url, int timeoutMs) { return documentOf(getOnce(url, timeoutMs)); }
 
 Result postDocument(const QString &url, const QString &body, int timeoutMs) {
@@ -253,17 +315,17 @@ Result postDocument(const QString &url, const QString &body, int timeoutMs) {
     const QByteArray bytes = body.toUtf8();
     const Reply r = post(url, bytes, postHeaders(token, sessionId, url, hostOf(url), int(bytes.size())),
                          timeoutMs);
-    if (!r.ok) return {Outcome::NoAnswer, kPostFailedMessage, {}, r.error};
+    if (!r.ok) return {Outcome::NoAnswer, kPostFailedMessage, {}, r.error, 0};
     QString t = r.text;
     // An error document is never success, even when "OK" occurs in it (inside "TOKEN", say).
     if (t.contains(QLatin1String("<error>"))) {
         const QString code = TextBetween(t, QStringLiteral("<code>"), QStringLiteral("</code>"));
         const QString message = errorMessageFor(t);
         if (!message.isEmpty()) t = message;
-        return {Outcome::Refused, finishAnswer(t), code, {}};
+        return {Outcome::Refused, finishAnswer(t), code, {}, r.status};
     }
-    if (t.contains(QLatin1String("OK"))) return {Outcome::Success, kPostOkMessage, {}, {}};
-    return {Outcome::Answer, finishAnswer(t), {}, {}};
+    if (t.contains(QLatin1String("OK"))) return {Outcome::Success, kPostOkMessage, {}, {}, r.status};
+    return {Outcome::Answer, finishAnswer(t), {}, {}, r.status};
 }
 
 } // namespace api

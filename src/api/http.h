@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -25,6 +27,7 @@ int defaultTimeoutMs();
 // Result of one raw exchange.
 struct Reply {
     bool ok = false;        // an answer arrived (any HTTP status)
+    long status = 0;        // its HTTP status (0: no answer)
     QString text;           // decoded body (decompressed, UTF-8)
     QString error;          // transport failure, readable
 };
@@ -33,6 +36,9 @@ struct Reply {
 // a failure or the time-out. `headers` are sent in order; a "Cookie" header is sent as given
 // (the store's other cookies for the host follow it). POST bodies are sent at most once.
 Reply get(const QString &url, int timeoutMs = 0);
+// GETs sent at once (at most transport::kMaxConnectionsPerHost connections to one device),
+// waiting until every one has ended; the replies in the order of `urls`.
+QList<Reply> getAll(const QStringList &urls, int timeoutMs = 0);
 // A GET that reaches the device at most once: it goes on a connection of its own, so the
 // client never repeats it on a kept-alive connection that the device dropped.
 Reply getOnce(const QString &url, int timeoutMs = 0);
@@ -79,8 +85,16 @@ struct Result {
     QString text;    // what ApiGet / ApiPost return
     QString code;    // Refused: the error document's <code>, or empty
     QString error;   // NoAnswer: the transport failure, readable
+    long status = 0; // the answer's HTTP status (0: no answer)
 };
 Result getDocument(const QString &url, int timeoutMs = 0);
+// getDocument for several documents at once (see getAll), in the order of `urls`.
+QList<Result> getDocuments(const QStringList &urls, int timeoutMs = 0);
+
+// Closing: every waiting request ends at once as no answer, and every later one fails before
+// it leaves, until allowRequests().
+void cancelAll();
+void allowRequests();
 Result getDocumentOnce(const QString &url, int timeoutMs = 0);   // as ApiGetOnce
 Result postDocument(const QString &url, const QString &body, int timeoutMs = 0);
 

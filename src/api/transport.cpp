@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <curl/curl.h>
@@ -88,6 +89,7 @@ struct Transfer {
     bool tooLarge = false;
     bool headerDone = false;       // the answer's (final) header has been read
     qint64 bodySent = 0;           // POST body bytes handed to curl
+    bool cancelled = false;        // ended by cancelAll()
     Result result;
 };
 
@@ -100,6 +102,8 @@ public:
         c.multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
         c.multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Driver::onTimer);
         c.multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+        // A device serves few connections at once; requests beyond these wait in the queue.
+        c.multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, long(kMaxConnectionsPerHost));
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
@@ -120,11 +124,27 @@ public:
         idle_.append(h);
     }
 
-    void add(Transfer *t) {
-        curl().multi_add_handle(multi_, t->easy);
-        act(CURL_SOCKET_TIMEOUT, 0);   // starts it now (the request goes out on a kept connection)
+    // Adds the transfers, then starts them at once (the requests go out on kept connections).
+    void add(const QList<Transfer *> &transfers) {
+        for (Transfer *t : transfers) {
+            curl().multi_add_handle(multi_, t->easy);
+            active_.append(t);
+        }
+        act(CURL_SOCKET_TIMEOUT, 0);
     }
-    void remove(Transfer *t) { curl().multi_remove_handle(multi_, t->easy); }
+    void remove(Transfer *t) {
+        curl().multi_remove_handle(multi_, t->easy);
+        active_.removeOne(t);
+    }
+    // Ends every transfer still waiting; each caller's wait returns and removes its handle.
+    void cancelAll() {
+        for (Transfer *t : std::as_const(active_)) {
+            if (t->done) continue;
+            t->done = true;
+            t->cancelled = true;
+            if (t->loop) t->loop->quit();
+        }
+    }
 
 private:
     struct Watch {
@@ -177,15 +197,21 @@ private:
     }
 
     CURLM *multi_ = nullptr;
+    QList<Transfer *> active_;
     QList<CURL *> idle_;
     QTimer timer_;
     QHash<curl_socket_t, Watch> watches_;
 };
 
+Driver *g_driver = nullptr;   // made at the first request; lives until exit, like the
+                              // connections it keeps open
+
 Driver &driver() {
-    static Driver *d = new Driver;   // lives until exit, like the connections it keeps open
-    return *d;
+    if (!g_driver) g_driver = new Driver;
+    return *g_driver;
 }
+
+bool g_refused = false;   // cancelAll() until allowRequests()
 
 // ---- the callbacks of one transfer ----------------------------------------------------------
 
@@ -267,23 +293,26 @@ QByteArray withoutControls(const QByteArray &text) {
 
 bool available() { return curl().ok; }
 
-Result perform(const Request &request) {
-    Q_ASSERT(!QCoreApplication::instance() ||
-             QThread::currentThread() == QCoreApplication::instance()->thread());
-    Transfer t;
-    t.request = &request;
+namespace {
+
+// The easy handle of one transfer, set up from its request. False: the transfer ends at once
+// (t.result.reason says why).
+bool setUp(Transfer &t, char *error, curl_slist *&headers) {
+    const Request &request = *t.request;
     const Curl &c = curl();
     if (!c.ok) {
         t.result.reason = QStringLiteral("the HTTP library (libcurl) cannot be loaded");
-        return t.result;
+        return false;
+    }
+    if (g_refused) {
+        t.result.reason = QStringLiteral("cancelled");
+        return false;
     }
     t.easy = driver().takeHandle();
     if (!t.easy) {
         t.result.reason = QStringLiteral("cannot make a request");
-        return t.result;
+        return false;
     }
-    char error[CURL_ERROR_SIZE] = {};
-    curl_slist *headers = nullptr;
     bool hasAccept = false;
     // A Host header of the caller's goes out where the caller put it: curl would send it first,
     // in the place of its own, but an empty "Host:" ahead of it keeps curl's own out.
@@ -331,20 +360,22 @@ Result perform(const Request &request) {
         // answer "Expect: 100-continue" costs no wait.
         c.easy_setopt(t.easy, CURLOPT_EXPECT_100_TIMEOUT_MS, 0L);
     }
+    return true;
+}
 
-    QEventLoop loop;
-    t.loop = &loop;
-    driver().add(&t);
-    while (!t.done) loop.exec();
-    t.loop = nullptr;
-    driver().remove(&t);
-
+// What a finished (or cancelled) transfer gives its caller; hands its handle back.
+void finish(Transfer &t, const char *error) {
+    const Curl &c = curl();
     Result &r = t.result;
-    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    c.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     long osErrno = 0;
-    curl().easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+    c.easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
     if (!t.headerDone) r.setCookies.clear();
-    if (t.tooLarge) {
+    if (t.cancelled) {
+        r.end = Result::End::Failed;
+        r.reason = QStringLiteral("cancelled");
+        r.status = 0;
+    } else if (t.tooLarge) {
         r.end = Result::End::TooLarge;
     } else if (t.code == CURLE_OPERATION_TIMEDOUT) {
         r.end = Result::End::TimedOut;
@@ -359,8 +390,60 @@ Result perform(const Request &request) {
     }
     if (r.end != Result::End::Answer) r.body.clear();
     driver().giveBack(t.easy);
-    c.slist_free_all(headers);
-    return r;
+    t.easy = nullptr;
 }
+
+} // namespace
+
+QList<Result> performAll(const QList<Request> &requests) {
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    struct Slot {
+        Transfer t;
+        char error[CURL_ERROR_SIZE] = {};
+        curl_slist *headers = nullptr;
+    };
+    std::vector<Slot> each(static_cast<size_t>(requests.size()));
+    QEventLoop loop;
+    QList<Transfer *> started;
+    for (size_t i = 0; i < each.size(); ++i) {
+        Slot &s = each[i];
+        s.t.request = &requests[qsizetype(i)];
+        if (!setUp(s.t, s.error, s.headers)) {
+            s.t.done = true;
+            continue;
+        }
+        s.t.loop = &loop;
+        started << &s.t;
+    }
+    if (!started.isEmpty()) {
+        driver().add(started);
+        const auto allDone = [&] {
+            return std::all_of(started.cbegin(), started.cend(), [](const Transfer *t) { return t->done; });
+        };
+        while (!allDone()) loop.exec();
+    }
+    QList<Result> out;
+    out.reserve(requests.size());
+    for (Slot &s : each) {
+        s.t.loop = nullptr;
+        if (s.t.easy) {
+            driver().remove(&s.t);
+            finish(s.t, s.error);
+        }
+        if (s.headers) curl().slist_free_all(s.headers);
+        out << std::move(s.t.result);
+    }
+    return out;
+}
+
+Result perform(const Request &request) { return performAll({request}).takeFirst(); }
+
+void cancelAll() {
+    g_refused = true;
+    if (g_driver) g_driver->cancelAll();
+}
+
+void allowRequests() { g_refused = false; }
 
 } // namespace api::transport

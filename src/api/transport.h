@@ -29,10 +29,20 @@ struct Result {
     QString reason;                  // Failed: readable, without the URL
 };
 
+// At most this many connections to one host at once; further requests wait for one of them.
+constexpr int kMaxConnectionsPerHost = 4;
+
 // Sends one request and waits for its end, the event loop running meanwhile (handlers that run
 // may make requests of their own; each wait ends with its own request). Never follows a
 // redirect, never goes through a proxy.
 Result perform(const Request &request);
+// Sends every request at once and waits until all have ended; the results in the order given.
+QList<Result> performAll(const QList<Request> &requests);
+
+// Ends every waiting request at once (Failed, "cancelled"), and every later one before it
+// leaves, until allowRequests(): a closing program unwinds without asking the device more.
+void cancelAll();
+void allowRequests();
 
 // False when libcurl cannot be loaded (every request then fails).
 bool available();

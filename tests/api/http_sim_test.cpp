@@ -428,6 +428,78 @@ TEST_F(ApiSim, NestedWaits) {
     }
 }
 
+// Independent reads go out together: results in the order asked, each with its own outcome,
+// and no more than four connections to the device at once.
+TEST_F(ApiSim, ReadsGoOutTogether) {
+    api::setDefaultTimeoutForTesting(5000);
+    sim::Fault late = body("<response><v>late</v></response>");
+    late.delayMs = 400;
+    sim::Fault error = body("<error><code>100002</code></error>");
+    sim::Fault page;
+    page.http500 = true;
+    dev->setFault(QStringLiteral("/api/test/late"), late);
+    dev->setFault(QStringLiteral("/api/test/error"), error);
+    dev->setFault(QStringLiteral("/api/test/500"), page);
+    dev->setFault(QStringLiteral("/api/test/ok"), body("<response><ok/></response>"));
+    const QStringList urls{base + "/api/test/late", base + "/api/test/error", base + "/api/test/500",
+                           QStringLiteral("not a url"), base + "/api/test/ok"};
+    const QList<api::Result> r = api::getDocuments(urls);
+    ASSERT_EQ(r.size(), urls.size());
+    EXPECT_EQ(r[0].outcome, api::Outcome::Answer);
+    EXPECT_EQ(r[0].text, QStringLiteral("<v>late</v>"));
+    EXPECT_EQ(r[0].status, 200);
+    EXPECT_EQ(r[1].outcome, api::Outcome::Refused);
+    EXPECT_EQ(r[1].code, QStringLiteral("100002"));
+    EXPECT_EQ(r[2].outcome, api::Outcome::Answer);
+    EXPECT_EQ(r[2].status, 500);
+    EXPECT_EQ(r[3].outcome, api::Outcome::NoAnswer);
+    EXPECT_EQ(r[3].status, 0);
+    EXPECT_EQ(r[4].outcome, api::Outcome::Answer);
+    EXPECT_EQ(r[4].text, QStringLiteral("<ok/>"));
+
+    // Six reads that the device never answers: four reach it, two wait for a connection.
+    api::setDefaultTimeoutForTesting(1500);
+    QStringList silent;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = QStringLiteral("/api/test/silent%1").arg(i);
+        sim::Fault never;
+        never.never = true;
+        dev->setFault(path, never);
+        silent << base + path;
+    }
+    const qsizetype before = dev->requests().size();
+    qsizetype reached = -1;
+    QTimer::singleShot(700, [&] { reached = dev->requests().size() - before; });
+    const QList<api::Result> none = api::getDocuments(silent);
+    EXPECT_EQ(reached, 4);
+    ASSERT_EQ(none.size(), 6);
+    for (const api::Result &one : none) EXPECT_EQ(one.outcome, api::Outcome::NoAnswer);
+}
+
+// Closing: a waiting request ends at once as no answer, and later ones never leave until the
+// client is allowed to ask again.
+TEST_F(ApiSim, CancelEndsWaitingRequestsAndRefusesLaterOnes) {
+    api::setDefaultTimeoutForTesting(20000);
+    sim::Fault never;
+    never.never = true;
+    dev->setFault(QStringLiteral("/api/test/never"), never);
+    dev->setFault(QStringLiteral("/api/test/ok"), body("<response><ok/></response>"));
+    QTimer::singleShot(100, [] { api::cancelAll(); });
+    const QList<api::Result> waited =
+        api::getDocuments({base + "/api/test/never", base + "/api/test/never"});
+    ASSERT_EQ(waited.size(), 2);
+    for (const api::Result &r : waited) {
+        EXPECT_EQ(r.outcome, api::Outcome::NoAnswer);
+        EXPECT_EQ(r.error, QStringLiteral("cancelled"));
+    }
+    const qsizetype before = dev->requests().size();
+    EXPECT_EQ(api::getDocument(base + "/api/test/ok").outcome, api::Outcome::NoAnswer);
+    EXPECT_EQ(ApiPost(base + "/api/test/ok", kBody), api::kPostFailedMessage);
+    EXPECT_EQ(dev->requests().size(), before);
+    api::allowRequests();
+    EXPECT_EQ(api::getDocument(base + "/api/test/ok").text, QStringLiteral("<ok/>"));
+}
+
 TEST(ApiGuard, BlockedRequestsNeverLeave) {
     const api::RequestGuard standard = api::requestGuard();
     QTcpServer listening;   // a loopback device the guard refuses: must never see a connection
