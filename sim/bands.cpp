@@ -19,13 +19,17 @@ namespace bands {
 namespace {
 
 // The cell every LTE set starts on has the LTE profile's own values (band 3); the others
-// carry what changes. Frequencies in units of 100 kHz, as the device writes them.
-const LteCell kB3{3, "337", "1A2B3C4", "DL:1650 UL:19650", "18500", "17550", "20MHz", "No1:120No2:87No3:301"};
-const LteCell kB1{1, "101", "1A2B3C1", "DL:100 UL:18100", "21200", "19300", "20MHz", "No1:102No2:44"};
-const LteCell kB7{7, "215", "1A2B3C7", "DL:3050 UL:21050", "26500", "25300", "20MHz", "No1:216No2:217"};
-const LteCell kB8{8, "88", "1A2B3C8", "DL:3590 UL:21590", "9390", "8940", "10MHz", "No1:89"};
-const LteCell kB20{20, "402", "1A2B3D4", "DL:6300 UL:24300", "8060", "8470", "10MHz", "No1:401No2:403No3:12"};
-const LteCell kB19{19, "19", "1A2B3E1", "DL:6100 UL:24100", "8850", "8400", "15MHz", "No1:20"};
+// carry what changes. Frequencies in units of 100 kHz, as the device writes them. Levels
+// differ from band to band so that a band survey has one true order (by SINR, the gaps wider
+// than the drift): B1, B3, B20, B7, and B8 without coverage. B20 has the strongest RSRP but a
+// poor SINR, so an order by RSRP would differ.
+//                band PCI    cell id    channels            DL       UL       bandwidth neighbours               RSRP  RSRQ   SINR RSSI
+const LteCell kB3{3, "337", "1A2B3C4", "DL:1650 UL:19650", "18500", "17550", "20MHz", "No1:120No2:87No3:301", -95, -10.5, 12, -67};
+const LteCell kB1{1, "101", "1A2B3C1", "DL:100 UL:18100", "21200", "19300", "20MHz", "No1:102No2:44", -90, -8, 19, -62};
+const LteCell kB7{7, "215", "1A2B3C7", "DL:3050 UL:21050", "26500", "25300", "20MHz", "No1:216No2:217", -108, -15, -1, -78};
+const LteCell kB8{8, "88", "1A2B3C8", "DL:3590 UL:21590", "9390", "8940", "10MHz", "No1:89", -140, -20, -20, -120, false};
+const LteCell kB20{20, "402", "1A2B3D4", "DL:6300 UL:24300", "8060", "8470", "10MHz", "No1:401No2:403No3:12", -86, -13, 5, -60};
+const LteCell kB19{19, "19", "1A2B3E1", "DL:6100 UL:24100", "8850", "8400", "15MHz", "No1:20", -99, -11, 9, -70};
 
 const QByteArray kAccess = "\r\n<Access>00</Access>\r\n<Access>01</Access>\r\n<Access>02</Access>\r\n"
                            "<Access>03</Access>\r\n";
@@ -108,7 +112,7 @@ Radio follow(Profile start, BandSet set, const QString &mode, const QString &net
         if (!covered(p)) continue;
         if (p == Profile::Lte) {
             for (const LteCell &c : e.cells)
-                if (lb & (quint64(1) << (c.band - 1)))
+                if (c.covered && (lb & (quint64(1) << (c.band - 1))))
                     return {Profile::Lte, &c == &e.cells.first() ? nullptr : &c};
         } else if (p == Profile::Umts ? (nb & kUmtsB1) : (nb & kGsm900)) {
             return {p, nullptr};
@@ -127,7 +131,10 @@ QList<QPair<QByteArray, QByteArray>> netModeList(BandSet set) {
     return {{"AccessList", e.accessList}, {"BandList", e.bandList}, {"LTEBandList", e.lteBandList}};
 }
 
-void applyCell(const LteCell &cell, QList<QPair<QByteArray, QByteArray>> &signal) {
+void applyCell(const LteCell &cell, double t, QList<QPair<QByteArray, QByteArray>> &signal) {
+    auto level = [t](double base, double period, double step = 1) {
+        return QByteArray::number(docs::wander(base, t, 2, period, step), 'g', 15);
+    };
     docs::setElement(signal, "pci", cell.pci);
     docs::setElement(signal, "cell_id", cell.cellId);
     docs::setElement(signal, "earfcn", cell.earfcn);
@@ -137,6 +144,10 @@ void applyCell(const LteCell &cell, QList<QPair<QByteArray, QByteArray>> &signal
     docs::setElement(signal, "dlbandwidth", cell.bandwidth);
     docs::setElement(signal, "ulbandwidth", cell.bandwidth);
     docs::setElement(signal, "nei_cellid", cell.neighbours);
+    docs::setElement(signal, "rsrp", level(cell.rsrp, 31) + "dBm");
+    docs::setElement(signal, "rsrq", level(cell.rsrq, 47, 0.5) + "dB");
+    docs::setElement(signal, "sinr", level(cell.sinr, 23) + "dB");
+    docs::setElement(signal, "rssi", level(cell.rssi, 37) + "dBm");
 }
 
 } // namespace bands

@@ -9,10 +9,15 @@
 
 namespace sim::bands {
 
-// An LTE cell the device can camp on: the values of the signal document that change with it.
+// An LTE cell the device can camp on: the values of the signal document that change with it,
+// and its levels (each wanders up to 2 around its value over time unless drift is off). A cell
+// without coverage is listed by the hardware but never serves: a lock to its band alone
+// leaves the device without service.
 struct LteCell {
     int band;                         // LTE band number
     const char *pci, *cellId, *earfcn, *dlFreq, *ulFreq, *bandwidth, *neighbours;
+    double rsrp, rsrq, sinr, rssi;    // dBm, dB, dB, dBm
+    bool covered = true;
 };
 
 struct Equipment {
@@ -41,7 +46,8 @@ QString lteInForce(BandSet set, quint64 requested);
 
 // The elements of net-mode-list for the band set.
 QList<QPair<QByteArray, QByteArray>> netModeList(BandSet set);
-// Puts the values of `cell` into a signal document of the LTE profile.
-void applyCell(const LteCell &cell, QList<QPair<QByteArray, QByteArray>> &signal);
+// Puts the values of `cell` into a signal document of the LTE profile, its levels at time `t`
+// (seconds; 0 without drift gives the table's values).
+void applyCell(const LteCell &cell, double t, QList<QPair<QByteArray, QByteArray>> &signal);
 
 } // namespace sim::bands

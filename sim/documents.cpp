@@ -8,13 +8,6 @@ namespace {
 
 QByteArray num(double v) { return QByteArray::number(v, 'g', 15); }
 
-// A level that wanders at most `span` around `base` in steps of `step`; exactly `base` at t = 0,
-// so a device without drift answers the plain profile values.
-double wander(double base, double t, double span, double period, double step = 1) {
-    const double v = base + span * std::sin(2 * M_PI * t / period);
-    return std::round(v / step) * step;
-}
-
 struct Radio {
     const char *networkType, *networkTypeEx, *rat, *signalIcon, *fullName, *shortName, *numeric;
 };
@@ -36,6 +29,11 @@ const Radio &radio(Profile p) {
 bool connected(const Snapshot &s) { return s.dataSwitch && s.profile != Profile::NoService; }
 
 } // namespace
+
+double wander(double base, double t, double span, double period, double step) {
+    const double v = base + span * std::sin(2 * M_PI * t / period);
+    return std::round(v / step) * step;
+}
 
 const QList<Network> &networks(Profile p) { return scanNetworks(p); }   // sim/control.cpp
 
@@ -77,7 +75,7 @@ Elements signal(const Snapshot &s) {
         set("enodeb_id", "0107187");
         set("cqi0", "11");
         set("cqi1", "10");
-        if (s.lteCell) bands::applyCell(*s.lteCell, e);   // a band lock moved the radio
+        if (s.lteCell) bands::applyCell(*s.lteCell, t, e);   // a band lock moved the radio
         else moveToCell(e, s);                             // or a handover did
         break;
     case Profile::Umts:

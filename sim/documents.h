@@ -35,6 +35,10 @@ struct Network {
 };
 const QList<Network> &networks(Profile p);     // what a scan finds
 
+// A level that wanders at most `span` around `base` in steps of `step`; exactly `base` at t = 0,
+// so a device without drift answers the plain values.
+double wander(double base, double t, double span, double period, double step = 1);
+
 Elements signal(const Snapshot &s);
 Elements status(const Snapshot &s);
 Elements traffic(const Snapshot &s);

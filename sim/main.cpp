@@ -10,7 +10,18 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("brelin-sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulated Brelin device on 127.0.0.1."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated Brelin device on 127.0.0.1.\n\n"
+        "Its LTE bands (standard set) each have a cell of their own, so that a band survey has\n"
+        "one true answer; levels wander up to 2 around these values unless --no-drift:\n"
+        "  band  PCI  EARFCN  RSRP dBm  RSRQ dB  SINR dB  RSSI dBm\n"
+        "  B1    101     100       -90     -8.0       19       -62\n"
+        "  B3    337    1650       -95    -10.5       12       -67   (the cell at start)\n"
+        "  B20   402    6300       -86    -13.0        5       -60\n"
+        "  B7    215    3050      -108    -15.0       -1       -78\n"
+        "  B8     88    3590    no coverage: locked to B8 alone the device has no service\n"
+        "Ranked by SINR: B1, B3, B20, B7, then B8. After every band lock the radio has no\n"
+        "service for --serve-delay ms before it serves on the new band."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
@@ -49,7 +60,11 @@ int main(int argc, char **argv) {
                                       QStringLiteral("LTE: move to the next of three cells every "
                                                      "SEC seconds (0: never)."),
                                       QStringLiteral("SEC"), QStringLiteral("0"));
-    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover});
+    const QCommandLineOption serveDelay(QStringLiteral("serve-delay"),
+                                        QStringLiteral("How long the radio searches after a band lock "
+                                                       "before it serves (ms)."),
+                                        QStringLiteral("MS"), QStringLiteral("3000"));
+    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover, serveDelay});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -73,6 +88,10 @@ int main(int argc, char **argv) {
     options.handoverSec = parser.value(handover).toInt(&ok);
     if (!ok || options.handoverSec < 0)
         return fail(QStringLiteral("bad handover time: ") + parser.value(handover));
+
+    options.servingDelayMs = parser.value(serveDelay).toInt(&ok);
+    if (!ok || options.servingDelayMs < 0)
+        return fail(QStringLiteral("bad serving delay: ") + parser.value(serveDelay));
 
     sim::Device device(options);
     for (const QString &spec : parser.values(fault))

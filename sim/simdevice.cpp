@@ -176,6 +176,8 @@ struct Device::State {
     bool dataSwitch = true;
     OnlineClock online;   // sim/control.cpp
     QString netMode, networkBand, lteBand;   // in force; the band set's at start
+    int servingDelayMs;
+    qint64 lockedAt = -1;                    // clock time of the last net-mode POST
     QString plmn, plmnRat;   // manual registration; empty for automatic selection
     struct Session {
         QList<QByteArray> tokens;   // latest last
@@ -194,7 +196,8 @@ struct Device::State {
 
     explicit State(Options o)
         : opt(std::move(o)), profile(opt.profile), password(opt.adminPassword),
-          deviceName(opt.deviceName), scanMs(opt.scanMs), drift(opt.drift) {
+          deviceName(opt.deviceName), scanMs(opt.scanMs), drift(opt.drift),
+          servingDelayMs(opt.servingDelayMs) {
         const bands::Equipment &e = bands::equipment(opt.bands);
         netMode = QStringLiteral("00");
         networkBand = QString::fromLatin1(e.networkBand);
@@ -211,7 +214,8 @@ struct Device::State {
     docs::Snapshot snapshot() const {
         docs::Snapshot s;
         // The radio follows the bands in force.
-        const bands::Radio radio = bands::follow(profile, opt.bands, netMode, networkBand, lteBand);
+        bands::Radio radio = bands::follow(profile, opt.bands, netMode, networkBand, lteBand);
+        if (lockedAt >= 0 && clock.elapsed() - lockedAt < servingDelayMs) radio = {};   // searching
         s.profile = radio.profile;
         s.lteCell = radio.cell;
         s.bands = opt.bands;
@@ -332,6 +336,7 @@ struct Device::State {
         netMode = QString::fromLatin1(mode);
         networkBand = QString::fromLatin1(band);
         lteBand = bands::lteInForce(opt.bands, lteMask);   // what the hardware has of it
+        lockedAt = clock.elapsed();
         return xml(docs::okDocument());
     }
 
@@ -730,6 +735,7 @@ void Device::clearFaults() { SIM_LOCKED; d->faults.clear(); }
 void Device::setDataSwitch(bool on) { SIM_LOCKED; d->setDataSwitch(on); }
 bool Device::dataSwitch() const { SIM_LOCKED; return d->dataSwitch; }
 QString Device::netMode() const { SIM_LOCKED; return d->netMode; }
+void Device::setServingDelayMs(int ms) { SIM_LOCKED; d->servingDelayMs = ms; }
 QString Device::networkBand() const { SIM_LOCKED; return d->networkBand; }
 QString Device::lteBand() const { SIM_LOCKED; return d->lteBand; }
 QString Device::registeredPlmn() const { SIM_LOCKED; return d->plmn; }

@@ -116,6 +116,10 @@ struct Options {
     // LTE handovers: every this many seconds the serving cell moves on to the next of three
     // (PCI, band, channel and levels change); 0: it stays (sim/cells.cpp).
     int handoverSec = 0;
+    // After every accepted net-mode POST the radio has no service for this long before it
+    // serves on what the new bands allow, as a real radio searches after a lock (brelin-sim:
+    // 3000 ms by default).
+    int servingDelayMs = 0;
 };
 
 class Device {
@@ -168,6 +172,7 @@ public:
     // Answer "HTTP/1.1 100 Continue" before the final answer of a request that carries
     // "Expect: 100-continue", as real devices do (on by default).
     void setInterimContinue(bool on);
+    void setServingDelayMs(int ms);             // Options::servingDelayMs
     QString networkBand() const;                // the <NetworkBand> in force
     QString lteBand() const;                    // the <LTEBand> in force
 

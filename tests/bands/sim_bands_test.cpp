@@ -20,6 +20,8 @@ TEST(SimBands, RadioFollowsTheBandsInForce) {
         {Profile::Lte, BandSet::Standard, "0301", "", "80001", Profile::Lte, 1},   // first allowed cell
         {Profile::Lte, BandSet::Standard, "03", "3FFFFFFF", "80000", Profile::Lte, 20},
         {Profile::Lte, BandSet::Standard, "03", "3FFFFFFF", "8000000", Profile::NoService, 0},   // no B28 here
+        {Profile::Lte, BandSet::Standard, "03", "3FFFFFFF", "80", Profile::NoService, 0},        // B8: no coverage
+        {Profile::Lte, BandSet::Standard, "03", "3FFFFFFF", "80080", Profile::Lte, 20},         // B8 skipped
         {Profile::Lte, BandSet::Standard, "03", "3FFFFFFF", "", Profile::NoService, 0},
         {Profile::Lte, BandSet::Standard, "0302", "3FFFFFFF", "8000000", Profile::Umts, 0},
         {Profile::Lte, BandSet::Standard, "02", "3FFFFFFF", "800C5", Profile::Umts, 0},
@@ -76,6 +78,14 @@ TEST(SimBands, CommandLineChoosesTheBandSet) {
     EXPECT_TRUE(good.readLine().startsWith("http://127.0.0.1:"));
     good.kill();
     good.waitForFinished();
+
+    // --help documents the cells a band survey finds and the serving delay.
+    QProcess help;
+    help.start(QStringLiteral(BRELIN_SIM_EXE), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QByteArray text = help.readAllStandardOutput();
+    for (const char *part : {"B8     88    3590    no coverage", "Ranked by SINR: B1, B3, B20, B7", "--serve-delay"})
+        EXPECT_TRUE(text.contains(part)) << part;
 
     QProcess bad;
     bad.start(QStringLiteral(BRELIN_SIM_EXE), {QStringLiteral("--bands"), QStringLiteral("everything")});

@@ -362,6 +362,49 @@ TEST_F(SimTest, PostsChangeWhatLaterReadsAnswer) {
     EXPECT_EQ(device->registeredPlmn(), QString());
 }
 
+// Each LTE band of the standard set has a cell with levels of its own, B8 none at all, and
+// after a lock the radio searches for the serving delay before it serves.
+TEST_F(SimTest, EachBandHasItsOwnCellAndALockTakesTimeToServe) {
+    login();
+    const struct {
+        const char *lteBand;
+        const char *band, *pci, *rsrp, *rsrq, *sinr, *rssi;   // nullptr: no service
+    } cases[] = {
+        {"1", "1", "101", "-90dBm", "-8dB", "19dB", "-62dBm"},
+        {"4", "3", "337", "-95dBm", "-10.5dB", "12dB", "-67dBm"},
+        {"40", "7", "215", "-108dBm", "-15dB", "-1dB", "-78dBm"},
+        {"80", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"80000", "20", "402", "-86dBm", "-13dB", "5dB", "-60dBm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lteBand);
+        ASSERT_TRUE(client->post(QStringLiteral("/api/net/net-mode"),
+                                 QByteArray("<NetworkMode>03</NetworkMode><NetworkBand>3FFFFFFF</NetworkBand><LTEBand>")
+                                     + c.lteBand + "</LTEBand>")
+                        .body.contains("<response>OK</response>"));
+        const QByteArray signal = client->get(QStringLiteral("/api/device/signal")).body;
+        if (!c.band) {
+            EXPECT_TRUE(signal.contains("<band></band>") && signal.contains("<rsrp></rsrp>")) << signal.constData();
+            EXPECT_TRUE(client->get(QStringLiteral("/api/net/current-plmn")).body.contains("<Rat></Rat>"));
+            continue;
+        }
+        for (const QByteArray &e : {"<band>" + QByteArray(c.band) + "</band>", "<pci>" + QByteArray(c.pci) + "</pci>",
+                                    "<rsrp>" + QByteArray(c.rsrp) + "</rsrp>", "<rsrq>" + QByteArray(c.rsrq) + "</rsrq>",
+                                    "<sinr>" + QByteArray(c.sinr) + "</sinr>", "<rssi>" + QByteArray(c.rssi) + "</rssi>"})
+            EXPECT_TRUE(signal.contains(e)) << e.constData();
+    }
+
+    device->setServingDelayMs(600000);
+    ASSERT_TRUE(client->post(QStringLiteral("/api/net/net-mode"),
+                             "<NetworkMode>03</NetworkMode><NetworkBand>3FFFFFFF</NetworkBand><LTEBand>1</LTEBand>")
+                    .body.contains("OK"));
+    EXPECT_TRUE(client->get(QStringLiteral("/api/device/signal")).body.contains("<band></band>"));
+    EXPECT_TRUE(client->get(QStringLiteral("/api/monitoring/status")).body.contains("<ServiceStatus>1</ServiceStatus>"));
+    EXPECT_EQ(device->lteBand(), QStringLiteral("1"));   // the settings are in force meanwhile
+    device->setServingDelayMs(0);
+    EXPECT_TRUE(client->get(QStringLiteral("/api/device/signal")).body.contains("<band>1</band>"));
+}
+
 TEST_F(SimTest, ElementOverridesAndDeviceName) {
     login();
     device->setDeviceName(QStringLiteral("MXC308 Pro"));
