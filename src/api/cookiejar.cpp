@@ -39,19 +39,35 @@ private:
 
 bool BoundedCookieJar::insertCookie(const QNetworkCookie &cookie) {
     if (!cookieAcceptable(cookie.name(), cookie.value())) return false;
-    QList<QNetworkCookie> all = allCookies();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<QNetworkCookie> all = allCookies();   // oldest first
     const qsizetype before = all.size();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     all.erase(std::remove_if(all.begin(), all.end(),
                              [&](const QNetworkCookie &c) { return !c.isSessionCookie() && c.expirationDate() < now; }),
               all.end());
-    if (all.size() != before) setAllCookies(all);   // expired ones go first
     const bool replaces = std::any_of(all.begin(), all.end(), [&](const QNetworkCookie &c) { return sameCookie(c, cookie); });
-    if (!replaces) {
+    const bool deletion = !cookie.isSessionCookie() && cookie.expirationDate() < now;
+    if (!replaces && !deletion) {
+        // A device that floods the store before it sets its session cookie must not keep that
+        // cookie out: a new cookie takes the place of the oldest other one, never the session's.
         const QString domain = domainOf(cookie);
-        const auto onHost = std::count_if(all.begin(), all.end(), [&](const QNetworkCookie &c) { return domainOf(c) == domain; });
-        if (onHost >= kMaxCookiesPerHost || all.size() >= kMaxCookies) return false;
+        const auto evictable = [](const QNetworkCookie &c) { return c.name() != kSessionCookie; };
+        const auto onHost = [&](const QNetworkCookie &c) { return domainOf(c) == domain; };
+        const auto makeRoom = [&](auto inScope, qsizetype bound) {
+            while (std::count_if(all.begin(), all.end(), inScope) >= bound) {
+                const auto oldest = std::find_if(all.begin(), all.end(),
+                                                 [&](const QNetworkCookie &c) { return inScope(c) && evictable(c); });
+                if (oldest == all.end()) return false;
+                all.erase(oldest);
+            }
+            return true;
+        };
+        if (!makeRoom(onHost, kMaxCookiesPerHost) || !makeRoom([](const QNetworkCookie &) { return true; }, kMaxCookies)) {
+            if (all.size() != before) setAllCookies(all);
+            return false;
+        }
     }
+    if (all.size() != before) setAllCookies(all);
     return QNetworkCookieJar::insertCookie(cookie);
 }
 

@@ -10,11 +10,13 @@ class QUrl;
 namespace api {
 
 // Bounds of the cookie store: a device that sets new cookies with every answer fills it only
-// this far. Cookies beyond the bound (or larger than kMaxCookieBytes) are not taken; a cookie
-// that replaces one already kept always is.
+// this far. A new cookie beyond a bound takes the place of the oldest one kept (on its host for
+// the host's bound) other than the session cookie, which is never given up for another; a cookie
+// larger than kMaxCookieBytes is not taken.
 constexpr int kMaxCookiesPerHost = 32;
 constexpr int kMaxCookies = 128;
 constexpr int kMaxCookieBytes = 4096;   // name and value
+inline constexpr char kSessionCookie[] = "SessionID";   // the device's session cookie
 
 // Device text as a cookie value: only the characters a cookie value may hold (visible ASCII
 // other than space, '"', ',', ';' and '\'), so it can never end the cookie, add another one or

@@ -4,6 +4,7 @@
 #include "api/cookiejar.h"
 #include "api/http.h"
 #include "api/text.h"
+#include "auth/session.h"
 #include "peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
@@ -182,7 +183,8 @@ TEST_F(ApiHostile, SessionPairAndCookiesCannotInject) {
 }
 
 // A device that sets new cookies with every answer fills the store only up to its bound; the
-// session cookie stays, and with it the login.
+// session cookie stays, and with it the login. (This session logged in before the flood: its
+// cookie was kept already; the next test floods a client that has none yet.)
 TEST_F(ApiHostile, CookieFloodIsBounded) {
     sim::Fault f;
     f.hostile = sim::Hostile::CookieFlood;
@@ -199,6 +201,39 @@ TEST_F(ApiHostile, CookieFloodIsBounded) {
     dev->clearLog();
     EXPECT_EQ(ApiPost(base + kSwitch, kSwitchBody), api::kPostOkMessage);
     EXPECT_LE(headerOf(dev->requests().last(), "Cookie").size(), api::kMaxCookiesPerHost * (api::kMaxCookieBytes + 3));
+}
+
+// The flood comes with the first answer of a fresh client, before the device has set any
+// session cookie: the login's session cookie is still kept, and the login holds.
+TEST_F(ApiHostile, CookieFloodBeforeTheLoginKeepsTheSession) {
+    struct Case {
+        const char *path;   // the answer that floods
+        int times;          // -1: every answer of the path
+    } const cases[] = {
+        {"/api/user/state-login", -1},
+        {"/api/user/state-login", 1},
+        {"/html/home.html", -1},
+        {"/api/webserver/SesTokInfo", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " times " + std::to_string(c.times));
+        forgetCookies(base);
+        dev->clearFaults();
+        sim::Fault f;
+        f.hostile = sim::Hostile::CookieFlood;
+        f.times = c.times;
+        dev->setFault(QString::fromLatin1(c.path), f);
+        EXPECT_FALSE(login::IsLoggedIn(base));
+        bool loginRan = false;
+        EXPECT_TRUE(login::EnsureLoggedIn(base, [&] {
+            loginRan = true;
+            EXPECT_TRUE(login::LogIn(base, login::Method::New, QStringLiteral("admin")).success);
+        }));
+        EXPECT_TRUE(loginRan);
+        EXPECT_TRUE(ApiGet(base + kSignal).contains(QLatin1String("<rsrp>-95dBm</rsrp>")));
+        const QList<QNetworkCookie> jar = api::cookieJar().cookiesForUrl(QUrl(base));
+        EXPECT_LE(jar.size(), api::kMaxCookiesPerHost);
+    }
 }
 
 } // namespace

@@ -178,24 +178,73 @@ TEST(Cookies, DeviceTextStaysOneCookie) {
     EXPECT_FALSE(api::cookieAcceptable("big", QByteArray(api::kMaxCookieBytes - 2, 'x')));
 }
 
-TEST(Cookies, StoreKeepsTheFirstCookiesOfAHostAndTheirUpdates) {
-    api::BoundedCookieJar jar;
+// The store stays within its bounds whatever a device sets, and the session cookie is kept
+// whether it comes before a flood of other cookies or after it (a device that floods its first
+// answer, before any session, must not lock the owner out).
+TEST(Cookies, StoreStaysBoundedAndKeepsTheSessionCookie) {
     const QUrl device(QStringLiteral("http://127.0.0.1/"));
     const QUrl other(QStringLiteral("http://127.0.0.2/"));
     auto cookie = [](const QByteArray &name, const QByteArray &value) { return QNetworkCookie(name, value); };
-    ASSERT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "one")}, device));
-    EXPECT_FALSE(jar.setCookiesFromUrl({cookie("Junk", "a\x01" "b")}, device));
-    for (int i = 0; i < 100; ++i) jar.setCookiesFromUrl({cookie("Flood" + QByteArray::number(i), "x")}, device);
-    EXPECT_EQ(jar.cookiesForUrl(device).size(), api::kMaxCookiesPerHost);
-    EXPECT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "two")}, device));   // an update, though full
-    const auto kept = jar.cookiesForUrl(device);
-    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const QNetworkCookie &c) { return c.name() == "SessionID" && c.value() == "two"; }));
-    EXPECT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "x")}, other));       // another host has room
-    // An expired cookie frees its place.
+    auto flood = [&](api::BoundedCookieJar &jar, const QByteArray &prefix, int n, const QUrl &url) {
+        for (int i = 0; i < n; ++i) jar.setCookiesFromUrl({cookie(prefix + QByteArray::number(i), "x")}, url);
+    };
+    auto value = [](const QList<QNetworkCookie> &kept, const QByteArray &name) {
+        for (const QNetworkCookie &c : kept)
+            if (c.name() == name) return c.value();
+        return QByteArray();
+    };
+    struct Case {
+        const char *name;
+        int floodBefore, floodAfter;   // new cookies before and after the session cookie
+    } const cases[] = {
+        {"session first", 0, 100},
+        {"flood first", 100, 0},
+        {"flood around", 40, 40},
+        {"exactly full, then the session", api::kMaxCookiesPerHost, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        api::BoundedCookieJar jar;
+        flood(jar, "Before", c.floodBefore, device);
+        EXPECT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "one")}, device));
+        flood(jar, "After", c.floodAfter, device);
+        EXPECT_FALSE(jar.setCookiesFromUrl({cookie("Junk", "a\x01" "b")}, device));
+        EXPECT_EQ(jar.cookiesForUrl(device).size(), std::min(api::kMaxCookiesPerHost, c.floodBefore + c.floodAfter + 1));
+        EXPECT_EQ(value(jar.cookiesForUrl(device), "SessionID"), QByteArray("one"));
+        EXPECT_TRUE(jar.setCookiesFromUrl({cookie("SessionID", "two")}, device));   // an update
+        EXPECT_EQ(value(jar.cookiesForUrl(device), "SessionID"), QByteArray("two"));
+        // The newest cookies are the ones kept beside it.
+        const QByteArray last = c.floodAfter ? "After" + QByteArray::number(c.floodAfter - 1)
+                                             : "Before" + QByteArray::number(c.floodBefore - 1);
+        EXPECT_EQ(value(jar.cookiesForUrl(device), last), QByteArray("x"));
+    }
+
+    // Across hosts: the whole store stays within its bound, and every host keeps its session.
+    api::BoundedCookieJar jar;
+    for (int h = 1; h <= 6; ++h) {
+        const QUrl host(QStringLiteral("http://127.0.0.%1/").arg(h));
+        jar.setCookiesFromUrl({cookie("SessionID", QByteArray::number(h))}, host);
+        flood(jar, "F", 40, host);
+    }
+    qsizetype total = 0;
+    for (int h = 1; h <= 6; ++h) total += jar.cookiesForUrl(QUrl(QStringLiteral("http://127.0.0.%1/").arg(h))).size();
+    EXPECT_EQ(total, api::kMaxCookies);
+    for (int h = 1; h <= 6; ++h)
+        EXPECT_EQ(value(jar.cookiesForUrl(QUrl(QStringLiteral("http://127.0.0.%1/").arg(h))), "SessionID"),
+                  QByteArray::number(h)) << h;
+
+    // An expired cookie frees its place and takes none.
+    api::BoundedCookieJar small;
+    flood(small, "Flood", api::kMaxCookiesPerHost, device);
     QNetworkCookie gone = cookie("Flood0", "x");
     gone.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
-    jar.setCookiesFromUrl({gone}, device);
-    EXPECT_TRUE(jar.setCookiesFromUrl({cookie("Late", "1")}, device));
+    small.setCookiesFromUrl({gone}, device);
+    EXPECT_EQ(small.cookiesForUrl(device).size(), api::kMaxCookiesPerHost - 1);
+    QNetworkCookie deletion = cookie("Unknown", "x");
+    deletion.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
+    small.setCookiesFromUrl({deletion}, device);
+    EXPECT_EQ(small.cookiesForUrl(device).size(), api::kMaxCookiesPerHost - 1);
+    EXPECT_TRUE(small.setCookiesFromUrl({cookie("Late", "1")}, other));
 }
 
 } // namespace

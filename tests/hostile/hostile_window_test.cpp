@@ -8,6 +8,7 @@
 #include "api/http.h"
 #include "api/peak_memory.h"
 #include "api/text.h"
+#include "auth/session.h"
 #include "bands/read.h"
 #include "control/search.h"
 #include "support/fixtures.h"
@@ -210,6 +211,27 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
         EXPECT_NE(Form1Probe::lbl(*w)->text(), monitor::kPartialInfoMessage);
         EXPECT_FALSE(w->busy());
     }
+}
+
+// A device that floods the store with cookies before it has set a session cookie (the login
+// state it is asked for first): the refresh still logs in and shows the readouts.
+TEST(HostileWindow, CookieFloodBeforeTheLoginStillRefreshes) {
+    sim::Options o;
+    o.drift = false;
+    const std::unique_ptr<sim::Device> sim = startSim(o);
+    ASSERT_TRUE(sim);
+    clearCookies(sim->baseUrl());
+    sim::Fault f;
+    f.hostile = sim::Hostile::CookieFlood;
+    sim->setFault(login::kStatePath, f);
+    TestWindow w = makeWindow(*sim);
+    Form1Probe::setBandsLoaded(*w, true);
+    w->show();
+    click(w->refreshArea().cmdRefresh);
+    EXPECT_EQ(countOf(sim->requests(), "POST", kLogin), 1);
+    EXPECT_EQ(countOf(sim->requests(), "GET", monitor::kSignalPath), 1);
+    EXPECT_EQ(readouts(*w).at(QStringLiteral("barRSRP")), QStringLiteral("-95"));
+    EXPECT_LE(api::cookieJar().cookiesForUrl(QUrl(sim->baseUrl())).size(), api::kMaxCookiesPerHost);
 }
 
 } // namespace
