@@ -16,7 +16,7 @@ PACKAGES=(
   dpkg-dev desktop-file-utils appstream librsvg2-bin
   clang libfuzzer-14-dev libclang-rt-14-dev
   qt6-charts-dev
-  xvfb xdotool
+  xvfb xdotool python3-pyatspi at-spi2-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

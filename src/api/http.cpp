@@ -49,7 +49,7 @@ Reply failed(const Exchange &x, const QString &reason) {
 // `once`: the request goes on a connection of its own, so it can never be repeated on a
 // kept-alive connection the device dropped (the network scan: a repeat would scan again).
 void prepare(Exchange &x, const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers,
-             const QByteArray *body, int timeoutMs, bool once) {
+             const QByteArray *body, int timeoutMs, bool once, bool keepHeaders = false) {
     x.url = url;
     x.method = body ? "POST" : "GET";
     x.shownUrl = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
@@ -75,6 +75,7 @@ void prepare(Exchange &x, const QUrl &url, QList<QPair<QByteArray, QByteArray>> 
     }
     x.request.headers = std::move(headers);
     x.request.freshConnection = once;
+    x.request.keepHeaders = keepHeaders;
     x.bound = timeoutMs > 0 ? timeoutMs : defaultTimeoutMs();
     x.request.timeoutMs = x.bound;
     // The answer is read in pieces as it comes, and the request ends as soon as the cap is
@@ -120,6 +121,7 @@ Reply conclude(const Exchange &x, const transport::Result &r) {
     out.ok = true;
     out.status = r.status;
     out.text = QString::fromUtf8(decoded);
+    out.headers = r.headers;
     return out;
 }
 
@@ -143,9 +145,9 @@ QList<Reply> exchangeAll(std::vector<Exchange> &xs) {
 }
 
 Reply exchange(const QUrl &url, QList<QPair<QByteArray, QByteArray>> headers, const QByteArray *body,
-               int timeoutMs, bool once = false) {
+               int timeoutMs, bool once = false, bool keepHeaders = false) {
     std::vector<Exchange> xs(1);
-    prepare(xs[0], url, std::move(headers), body, timeoutMs, once);
+    prepare(xs[0], url, std::move(headers), body, timeoutMs, once, keepHeaders);
     return exchangeAll(xs).takeFirst();
 }
 
@@ -210,6 +212,10 @@ void allowRequests() { transport::allowRequests(); }
 
 Reply getOnce(const QString &url, int timeoutMs) {
     return exchange(QUrl(url), {}, nullptr, timeoutMs, true);
+}
+
+Reply getKeepingHeaders(const QString &url, int timeoutMs, bool once) {
+    return exchange(QUrl(url), {}, nullptr, timeoutMs, once, true);
 }
 
 Reply post(const QString &url, const QByteArray &body,

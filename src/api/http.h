@@ -30,6 +30,8 @@ struct Reply {
     long status = 0;        // its HTTP status (0: no answer)
     QString text;           // decoded body (decompressed, UTF-8)
     QString error;          // transport failure, readable
+    // getKeepingHeaders only: the answer's header fields, as transport::Result::headers.
+    QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 // Raw GET/POST: waits (event-driven, the window keeps processing events) until the answer,
@@ -42,6 +44,8 @@ QList<Reply> getAll(const QStringList &urls, int timeoutMs = 0);
 // A GET that reaches the device at most once: it goes on a connection of its own, so the
 // client never repeats it on a kept-alive connection that the device dropped.
 Reply getOnce(const QString &url, int timeoutMs = 0);
+// A GET that also keeps the answer's header fields (the diagnostics capture); `once` as getOnce.
+Reply getKeepingHeaders(const QString &url, int timeoutMs = 0, bool once = false);
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs = 0);
 

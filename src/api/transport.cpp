@@ -221,6 +221,7 @@ size_t onHeader(char *data, size_t, size_t n, void *user) {
     if (line.startsWith("HTTP/")) {   // a new answer (after an interim 100 Continue, say)
         t->result.setCookies.clear();
         t->result.contentEncoding.clear();
+        t->result.headers.clear();
         t->headerDone = false;
         return n;
     }
@@ -234,6 +235,8 @@ size_t onHeader(char *data, size_t, size_t n, void *user) {
     if (colon <= 0) return n;
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
+    if (t->request->keepHeaders && t->result.headers.size() < kMaxKeptHeaders)
+        t->result.headers.append({line.left(colon).trimmed(), value.left(kMaxKeptHeaderBytes)});
     if (name == "set-cookie") {
         t->result.setCookies << value;
     } else if (name == "content-encoding") {
@@ -370,7 +373,10 @@ void finish(Transfer &t, const char *error) {
     c.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     long osErrno = 0;
     c.easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
-    if (!t.headerDone) r.setCookies.clear();
+    if (!t.headerDone) {
+        r.setCookies.clear();
+        r.headers.clear();
+    }
     if (t.cancelled) {
         r.end = Result::End::Failed;
         r.reason = QStringLiteral("cancelled");

@@ -17,7 +17,12 @@ struct Request {
     // A connection of its own, closed afterwards: the library never repeats the request on a
     // kept-alive connection that turned out dead (a GET that must reach the device once).
     bool freshConnection = false;
+    // Keep the answer's header fields (Result::headers): the diagnostics capture records them.
+    bool keepHeaders = false;
 };
+
+constexpr int kMaxKeptHeaders = 64;
+constexpr int kMaxKeptHeaderBytes = 4096;
 
 struct Result {
     enum class End { Answer, Failed, TimedOut, TooLarge };
@@ -26,6 +31,9 @@ struct Result {
     QByteArray body;                 // as it came (not decoded)
     QByteArray contentEncoding;      // of the answer
     QList<QByteArray> setCookies;    // the Set-Cookie values of the answer's header
+    // With Request::keepHeaders: the final answer's header fields in their order, name as sent;
+    // at most kMaxKeptHeaders fields, each value cut to kMaxKeptHeaderBytes.
+    QList<QPair<QByteArray, QByteArray>> headers;
     QString reason;                  // Failed: readable, without the URL
 };
 

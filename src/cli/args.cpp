@@ -1,4 +1,5 @@
 #include "cli/args.h"
+#include "api/capture.h"
 #include <optional>
 
 namespace cli {
@@ -13,9 +14,26 @@ const std::vector<OptionSpec> kGlobalOptions = {
     {"version", nullptr, "show the version"},
 };
 
+// The capture's help lists what the redaction removes, from the redaction's own table.
+QByteArray captureDetails() {
+    QString out = QStringLiteral(
+        "Reads every document the tool reads (the home page's status and headers only; the\n"
+        "network scan with --with-scan) and writes them to FILE as JSON: the tool's version, the\n"
+        "time, and for each request its method, path, status, the header fields that matter and\n"
+        "the body. FILE \"-\" writes it to standard output. Private data is always removed,\n"
+        "replaced by placeholders of the same length and shape (a 15-digit IMEI stays 15\n"
+        "digits); the file lists what was removed and where. Removed:\n");
+    for (const QString &line : capture::kindLines()) out += QStringLiteral("  ") + line + u'\n';
+    out += QStringLiteral(
+        "A value found is replaced wherever it occurs in the file. brelin-sim --replay FILE\n"
+        "serves the capture again.");
+    return out.toUtf8();
+}
+
 } // namespace
 
 const std::vector<CommandSpec> &commands() {
+    static const QByteArray kCaptureDetails = captureDetails();
     static const std::vector<CommandSpec> kCommands = {
         {"signal", "", "signal levels and the serving cell",
          "RSRP, RSRQ, SINR, RSSI (RSCP and EC/IO on 3G), band, channel with its frequencies, PCI,\n"
@@ -71,6 +89,10 @@ const std::vector<CommandSpec> &commands() {
          "the XML prolog with <request> and the closing </request> are added. BODY \"-\" reads it\n"
          "from standard input.",
          {{"no-login", nullptr, "do not log in first"}}, 2, 2},
+        {"capture", "FILE", "write a diagnostics file of the device's answers, private data removed",
+         kCaptureDetails.constData(),
+         {{"with-scan", nullptr, "also search the networks in reach (minutes; the connection drops)"}},
+         1, 1},
         {"help", "[COMMAND]", "show help", "", {}, 0, 1},
     };
     return kCommands;

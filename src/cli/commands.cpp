@@ -7,6 +7,7 @@
 #include "bands/read.h"
 #include "cli/args.h"
 #include "cli/bandnames.h"
+#include "cli/capture.h"
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/readings.h"
@@ -141,8 +142,12 @@ std::optional<QString> password(Context &c) {
     return c.password;
 }
 
-// The window's login guard: logged in already, or after one login.
-bool loggedIn(Context &c) {
+enum class Login { In, Refused, Failed };
+
+// The window's login guard: logged in already, or after one login. Refused: the device
+// answers but the session is not logged in (the reason in `refusal`); Failed: no answer or no
+// password (told on stderr).
+Login tryLogIn(Context &c, QString *refusal) {
     const DeviceWait wait;
     std::optional<login::Outcome> outcome;
     bool noPassword = false;
@@ -154,22 +159,31 @@ bool loggedIn(Context &c) {
         }
         outcome = login::LogIn(c.base, c.method, *pw);
     });
-    if (ok) return true;
+    if (ok) return Login::In;
     // Why: a device that does not answer first, then what the login said.
     const api::Result probe = api::getDocument(c.base + login::kStatePath);
     if (probe.outcome == api::Outcome::NoAnswer) {
         fail(c, noAnswer(c, probe.error));
-    } else if (noPassword) {
+        return Login::Failed;
+    }
+    if (noPassword) {
         QString why = QStringLiteral("no administrator password: use --password-stdin or BRELIN_PASSWORD, "
                                      "or store it with Brelin monitor");
         if (!c.passwordProblem.isEmpty()) why += QStringLiteral(" (the keyring: %1)").arg(c.passwordProblem);
         fail(c, why, kUsage);
-    } else if (outcome && !outcome->success) {
-        fail(c, QStringLiteral("login failed: ") + outcome->message);
-    } else {
-        fail(c, QStringLiteral("login failed: the device still reports the session as logged out"));
+        return Login::Failed;
     }
-    return false;
+    *refusal = outcome && !outcome->success
+                   ? QStringLiteral("login failed: ") + outcome->message
+                   : QStringLiteral("login failed: the device still reports the session as logged out");
+    return Login::Refused;
+}
+
+bool loggedIn(Context &c) {
+    QString refusal;
+    const Login l = tryLogIn(c, &refusal);
+    if (l == Login::Refused) fail(c, refusal);
+    return l == Login::In;
 }
 
 // ---- printing
@@ -690,6 +704,42 @@ int cmdPost(Context &c) {
     return kOk;
 }
 
+// ---- diagnostics
+
+// A device that refuses the login is captured all the same: its refusals are what an owner
+// needs to show.
+int cmdCapture(Context &c) {
+    const QString file = c.args.positionals.value(0);
+    QString refusal;
+    const Login l = tryLogIn(c, &refusal);
+    if (l == Login::Failed) return c.status;
+    if (l == Login::Refused) note(c, refusal + QStringLiteral("; capturing the answers without a login"));
+    const bool withScan = c.has("with-scan");
+    if (withScan)
+        note(c, QStringLiteral("searching the networks in reach; the device's connection drops meanwhile "
+                               "and this can take a few minutes..."));
+    QList<capture::Exchange> exchanges;
+    {
+        const DeviceWait wait;
+        exchanges = capture::read(c.base, withScan);
+    }
+    capture::About about;
+    about.login = l == Login::In ? QStringLiteral("logged in") : refusal;
+    about.withScan = withScan;
+    about.time = QDateTime::currentDateTimeUtc();
+    const capture::File written = capture::write(exchanges, about);
+    if (file == QLatin1String("-")) {
+        c.io.out(written.json);
+        c.io.err(captureSummary(QStringLiteral("standard output"), exchanges, written, false));
+        return kOk;
+    }
+    QString error;
+    if (!writeCaptureFile(file, written.json, &error))
+        return fail(c, QStringLiteral("cannot write %1: %2").arg(file, error), kUsage);
+    c.io.out(captureSummary(file, exchanges, written, c.args.json));
+    return kOk;
+}
+
 } // namespace
 
 void requestStop() {
@@ -765,7 +815,7 @@ int run(const QStringList &arguments, const Io &io) {
         {"watch", cmdWatch},     {"bands", cmdBands},   {"lock", cmdLock},       {"unlock", cmdUnlock},
         {"networks", cmdNetworks}, {"register", cmdRegister},
         {"reboot", cmdReboot},   {"shutdown", cmdShutdown}, {"data", cmdData},   {"get", cmdGet},
-        {"post", cmdPost},
+        {"post", cmdPost},       {"capture", cmdCapture},
     };
     for (const auto &[command, handler] : kHandlers)
         if (name == QLatin1String(command)) return handler(c);

@@ -1,0 +1,76 @@
+#pragma once
+// Redaction of a diagnostics capture: the private data of the device and its owner replaced by
+// placeholders of the same shape. Pure: text in, text out.
+//
+// A placeholder has the original's length and character classes: a digit stays a digit, a
+// letter a letter (a hexadecimal one when the original is hexadecimal), every other character
+// is kept as it is (":" of a MAC address, "." of an address, "+" of a phone number). An IPv4
+// address stays an address whose octets have the originals' widths. The value carries nothing
+// of the original: it is the first of its shape, counted up by the order in which the
+// originals are found (the first IMEI "000000000000001", the second "000000000000002"), so the
+// same capture always gives the same file and one original gives one placeholder everywhere.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace redact {
+
+enum class Kind { Imei, Imsi, Iccid, SerialNumber, PhoneNumber, MacAddress, WanAddress, SessionId, Token, Cookie };
+
+struct KindInfo {
+    Kind kind;
+    const char *name;    // as the file, the help and the window list it
+    const char *found;   // where it is found, for the help
+};
+// Every kind, in the order above.
+const QList<KindInfo> &kinds();
+QString nameOf(Kind kind);
+
+// What was replaced, and where: one entry a place ("<Imei>", "Set-Cookie SessionID", "text").
+struct Removal {
+    Kind kind;
+    QString path;
+    QString where;
+    bool operator==(const Removal &o) const { return kind == o.kind && path == o.path && where == o.where; }
+};
+
+// The placeholder of the `ordinal`-th (from 1) original of a kind, of the original's shape.
+QString placeholder(const QString &original, int ordinal);
+
+// Redacts the answers of one capture. Every answer is first learned (what it holds that is
+// private), then redacted: an original found in one answer is replaced in all of them.
+class Redactor {
+public:
+    // A document's body: the elements whose names say they hold private data (by the rules
+    // of kinds(); names compared without letter case).
+    void learnBody(const QString &body);
+    // A header field of an answer: cookies of Set-Cookie, a header named for a token.
+    void learnHeader(const QString &path, const QString &name, const QString &value);
+
+    // The texts with every learned original, and every MAC address, replaced.
+    QString body(const QString &path, const QString &body);
+    QString header(const QString &path, const QString &name, const QString &value);
+    // For texts that are neither (an error message): originals and MAC addresses only.
+    QString text(const QString &path, const QString &text);
+
+    // What was replaced, in the order found (each place once).
+    const QList<Removal> &removals() const { return removals_; }
+
+private:
+    QString remember(Kind kind, const QString &original);
+    void note(Kind kind, const QString &path, const QString &where);
+    QString sweep(const QString &path, const QString &text, const QString &where);
+    // A Set-Cookie value with its cookie's value replaced ("SessionID=...; path=/").
+    QString cookie(const QString &path, const QString &value, bool learning);
+
+    QHash<QString, QString> placeholders_;   // original -> placeholder
+    QHash<QString, Kind> kindOf_;            // original -> its kind
+    QList<QString> originals_;               // longest first when sweeping
+    QSet<QString> given_;                    // the placeholders handed out
+    int count_ = 0;                          // originals so far
+    QList<Removal> removals_;
+};
+
+} // namespace redact
