@@ -1,5 +1,6 @@
 // brelin-sim: the simulated device on its own. Prints its base URL on the first line, then
 // serves until it is killed.
+#include "sim/replay.h"
 #include "sim/simdevice.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,7 +65,13 @@ int main(int argc, char **argv) {
                                         QStringLiteral("How long the radio searches after a band lock "
                                                        "before it serves (ms)."),
                                         QStringLiteral("MS"), QStringLiteral("3000"));
-    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover, serveDelay});
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    QStringLiteral("Serve the answers of a capture (brelin-cli capture): "
+                                                   "its statuses and bodies for the paths it holds, an "
+                                                   "error document for other documents; logins, sessions, "
+                                                   "tokens and POSTs as usual; no drift."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover, serveDelay, replay});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -92,6 +99,13 @@ int main(int argc, char **argv) {
     options.servingDelayMs = parser.value(serveDelay).toInt(&ok);
     if (!ok || options.servingDelayMs < 0)
         return fail(QStringLiteral("bad serving delay: ") + parser.value(serveDelay));
+
+    if (parser.isSet(replay)) {
+        QString why;
+        options.replay = sim::Replay::fromFile(parser.value(replay), &why);
+        if (!options.replay) return fail(QStringLiteral("--replay: ") + why);
+        options.drift = false;
+    }
 
     sim::Device device(options);
     for (const QString &spec : parser.values(fault))

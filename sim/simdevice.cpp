@@ -3,6 +3,7 @@
 #include "sim/bands.h"
 #include "sim/control.h"
 #include "sim/hostile.h"
+#include "sim/replay.h"
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -61,6 +62,8 @@ struct Reply {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;   // extra headers (Set-Cookie)
     int afterMs = 0;                                // answer only after this time (the scan)
+    bool silent = false;                            // close the connection without an answer
+    bool gzip = false;                              // compressed as the captured device sent it
     enum Action { None, Restart, SwitchOff } action = None;
 };
 
@@ -196,7 +199,7 @@ struct Device::State {
 
     explicit State(Options o)
         : opt(std::move(o)), profile(opt.profile), password(opt.adminPassword),
-          deviceName(opt.deviceName), scanMs(opt.scanMs), drift(opt.drift),
+          deviceName(opt.deviceName), scanMs(opt.scanMs), drift(opt.drift && !opt.replay),
           servingDelayMs(opt.servingDelayMs) {
         const bands::Equipment &e = bands::equipment(opt.bands);
         netMode = QStringLiteral("00");
@@ -358,6 +361,25 @@ struct Device::State {
         return error(112008);
     }
 
+    // A GET answered from the capture being replayed; what it does not hold, as the device
+    // answers a document it does not have.
+    Reply replayed(const QString &path) const {
+        const ReplayAnswer *a = opt.replay->find(path);
+        if (!a && path.startsWith(QLatin1String("/api/"))) return error(100002);
+        Reply reply;
+        if (!a) {
+            reply.status = Status::NotFound;
+            reply.body = docs::errorPage(404, "Not Found");
+            return reply;
+        }
+        reply.silent = !a->answered;
+        reply.status = Status(a->status);
+        if (!a->contentType.isEmpty()) reply.contentType = a->contentType;
+        reply.gzip = a->gzip;
+        reply.body = a->body;
+        return reply;
+    }
+
     // The answer of the device in its normal working.
     Reply process(const Incoming &in) {
         const QString &path = in.logged.path;
@@ -401,6 +423,12 @@ struct Device::State {
                                              "/api/dialup/mobile-dataswitch"};
         Session *s = session(in);
         const bool loggedIn = s && s->loggedIn;
+        if (get && opt.replay) {
+            const Route *route = std::find_if(std::begin(reads), std::end(reads),
+                                              [&path](const Route &r) { return path == QLatin1String(r.path); });
+            if (route != std::end(reads) && route->needsLogin && !loggedIn) return error(125002);
+            return replayed(path);
+        }
         if (get)
             for (const Route &r : reads) {
                 if (path != QLatin1String(r.path)) continue;
@@ -575,9 +603,13 @@ private:
             if (st->power != Device::State::On) return;
             reply = st->process(in);
         }
+        if (reply.silent) {
+            socket->disconnectFromHost();
+            return;
+        }
         reply.body = hostile::changeValues(reply.body, fault.hostile, fault.tag);
         reply.headers += hostile::extraHeaders(fault.hostile);
-        const bool compress = fault.gzip;
+        const bool compress = fault.gzip || reply.gzip;
         const QByteArray location = !fault.redirectTo.isEmpty()
             ? fault.redirectTo
             : "http://127.0.0.2:" + QByteArray::number(st->port) + QUrl(in.logged.path).toEncoded();

@@ -49,6 +49,8 @@
 
 namespace sim {
 
+class Replay;   // sim/replay.h
+
 enum class Profile { Lte, Umts, Gsm, NoService };
 
 // What a broken, slow or hostile device does (see hostileKinds() for the command-line names).
@@ -120,6 +122,11 @@ struct Options {
     // serves on what the new bands allow, as a real radio searches after a lock (brelin-sim:
     // 3000 ms by default).
     int servingDelayMs = 0;
+    // A capture served again (sim/replay.h): GETs of the paths it holds answer its status and
+    // body (the login's documents still need a logged-in session), other GETs of /api/ paths
+    // 100002; sessions, tokens, the login, its state, the home page and the POSTs stay the
+    // simulator's own. The radio does not drift.
+    std::shared_ptr<const Replay> replay;
 };
 
 class Device {
