@@ -1,0 +1,186 @@
+// The redaction of a diagnostics capture: what it finds, and placeholders of the originals' shape.
+#include "api/redact.h"
+#include "support/testing.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using redact::Kind;
+
+// The character class of each position: digit, upper, lower, or the character itself.
+QString shapeOf(const QString &s) {
+    QString out;
+    for (const QChar c : s)
+        out += c.isDigit() ? u'9' : (c >= u'A' && c <= u'Z') ? u'A' : (c >= u'a' && c <= u'z') ? u'a' : c;
+    return out;
+}
+
+TEST(Placeholder, KeepsLengthAndShape) {
+    struct Case {
+        const char *original;
+        int ordinal;
+        const char *expected;
+    } const cases[] = {
+        {"861234051234567", 1, "000000000000001"},           // an IMEI: 15 digits
+        {"861234051234567", 42, "000000000000042"},
+        {"89860112345678901234", 3, "00000000000000000003"}, // an ICCID
+        {"BRL7S21A28001234", 5, "AAA0A00A00000005"},         // letters stay letters
+        {"00:1E:10:5A:3C:21", 7, "00:0A:00:0A:0A:07"},       // hexadecimal stays hexadecimal
+        {"00-1e-10-5a-3c-21", 16, "00-0a-00-0a-0a-16"},
+        {"10.143.27.86", 18, "10.100.10.28"},                // an address of the same widths
+        {"192.168.1.1", 2, "100.100.0.2"},
+        {"8.8.8.8", 13, "0.0.0.3"},
+        {"+86 138-1234-5678", 1, "+00 000-0000-0001"},      // signs and separators kept
+        {"SessionID", 27, "AaaaaaaBB"},                      // mixed radix: 27 = 1 * 26 + 1
+        {"ab", 27, "ed"},                                    // hexadecimal letters: 27 = 4 * 6 + 3
+        {"", 1, ""},
+        {"--", 1, "--"},                                     // nothing to replace
+        {"中国", 1, "xx"},                                   // other letters: one "x" each
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.original);
+        const QString original = QString::fromUtf8(c.original);
+        const QString p = redact::placeholder(original, c.ordinal);
+        EXPECT_EQ(p, QString::fromUtf8(c.expected));
+        EXPECT_EQ(p.size(), original.size());
+    }
+}
+
+TEST(Placeholder, DistinctOrdinalsGiveDistinctPlaceholders) {
+    for (const char *original : {"861234051234567", "00:1E:10:5A:3C:21", "aZ3", "10.143.27.86"}) {
+        QSet<QString> seen;
+        const int n = QString::fromLatin1(original).contains(u'.') ? 90 : 500;   // an address's last octet
+        for (int i = 1; i <= n; ++i) {
+            const QString p = redact::placeholder(QString::fromLatin1(original), i);
+            EXPECT_EQ(shapeOf(p).size(), qsizetype(qstrlen(original)));
+            EXPECT_FALSE(seen.contains(p)) << original << " " << i;
+            seen.insert(p);
+        }
+    }
+}
+
+QString information() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>\r\n"
+        "<DeviceName>BRL-X600</DeviceName>\r\n"
+        "<SerialNumber>BRL7S21A28001234</SerialNumber>\r\n"
+        "<IMEI>861234051234567</IMEI>\r\n"                      // names without letter case
+        "<Imsi>\r\n460011234567890\r\n</Imsi>\r\n"             // blanks around the value stay
+        "<Iccid>89860112345678901234</Iccid>\r\n"
+        "<Msisdn>123</Msisdn>\r\n"                             // short: only here
+        "<PhoneNumber>+8613812345678</PhoneNumber>\r\n"
+        "<MacAddress1>00:1E:10:5A:3C:21</MacAddress1>\r\n"
+        "<MacAddress2></MacAddress2>\r\n"                      // empty: nothing to hide
+        "<MacFilter>0</MacFilter>\r\n"                         // no address: kept
+        "<WanIPAddress>10.143.27.86</WanIPAddress>\r\n"
+        "<WanIPv6Address>2409:8a1e:6f00:1::1</WanIPv6Address>\r\n"
+        "<SoftwareVersion>2.1.4.12(R5C02)</SoftwareVersion>\r\n"
+        "<Numeric>46001</Numeric>\r\n"
+        "<TotalDownload>91234567</TotalDownload>\r\n"
+        "<Counter>123</Counter>\r\n"
+        "</response>\r\n");
+}
+
+TEST(Redactor, ReplacesWhatTheElementsNamesSay) {
+    redact::Redactor r;
+    const QString doc = information();
+    r.learnBody(doc);
+    const QString out = r.body(QStringLiteral("/api/device/information"), doc);
+    for (const char *gone : {"BRL7S21A28001234", "861234051234567", "460011234567890", "89860112345678901234",
+                             "<Msisdn>123<", "+8613812345678", "00:1E:10:5A:3C:21", "10.143.27.86",
+                             "2409:8a1e:6f00:1::1"})
+        EXPECT_FALSE(out.contains(QLatin1String(gone))) << gone;
+    for (const char *kept : {"<DeviceName>BRL-X600</DeviceName>", "<MacAddress2></MacAddress2>",
+                             "<MacFilter>0</MacFilter>", "<SoftwareVersion>2.1.4.12(R5C02)</SoftwareVersion>",
+                             "<Numeric>46001</Numeric>", "<TotalDownload>91234567</TotalDownload>",
+                             "<Counter>123</Counter>", "<Imsi>\r\n000000000000003\r\n</Imsi>"})
+        EXPECT_TRUE(out.contains(QLatin1String(kept))) << kept;
+    EXPECT_EQ(out.size(), doc.size());
+    EXPECT_EQ(shapeOf(out), shapeOf(doc));   // every value keeps its shape
+
+    QStringList where;
+    for (const redact::Removal &m : r.removals()) where << redact::nameOf(m.kind) + u' ' + m.where;
+    EXPECT_EQ(where, QStringList({"serial number <SerialNumber>", "IMEI <IMEI>", "IMSI <Imsi>", "ICCID <Iccid>",
+                                  "phone number <Msisdn>", "phone number <PhoneNumber>", "MAC address <MacAddress1>",
+                                  "WAN address <WanIPAddress>", "WAN address <WanIPv6Address>"}));
+}
+
+// An original found in one answer is replaced in every answer, header fields too, with the
+// same placeholder; MAC addresses anywhere; session ids, tokens and cookies of any shape.
+TEST(Redactor, OneOriginalOnePlaceholderEverywhere) {
+    const QString info = QStringLiteral("<response><Imei>861234051234567</Imei></response>");
+    const QString sesTok = QStringLiteral("<response><SesInfo>SessionID=q1w2e3r4t5y6u7i8</SesInfo>"
+                                          "<TokInfo>9f86d081884c7d659a2feaa0c55ad015</TokInfo></response>");
+    const QString other = QStringLiteral("<response><Note>IMEI 861234051234567, ref 1861234051234567</Note>"
+                                         "<Nei>peer 0a-1b-2c-3d-4e-5f seen</Nei>"
+                                         "<Hint>q1w2e3r4t5y6u7i8</Hint></response>");
+    redact::Redactor r;
+    r.learnBody(info);
+    r.learnBody(sesTok);
+    r.learnBody(other);
+    r.learnHeader(QStringLiteral("/a"), QStringLiteral("Set-Cookie"),
+                  QStringLiteral("SessionID=q1w2e3r4t5y6u7i8; path=/; HttpOnly"));
+    r.learnHeader(QStringLiteral("/a"), QStringLiteral("Set-Cookie"), QStringLiteral("lang=zh-cn_07; path=/"));
+    r.learnHeader(QStringLiteral("/a"), QStringLiteral("__RequestVerificationTokenone"),
+                  QStringLiteral("ZXCVBNMASDFGHJKL"));
+
+    const QString imei = r.body(QStringLiteral("/i"), info);
+    EXPECT_EQ(imei, QStringLiteral("<response><Imei>000000000000001</Imei></response>"));
+    const QString pair = r.body(QStringLiteral("/s"), sesTok);
+    EXPECT_TRUE(pair.contains(QLatin1String("<SesInfo>SessionID=a0a0a0a0a0a0a0a2</SesInfo>"))) << pair.toStdString();
+    EXPECT_FALSE(pair.contains(QLatin1String("9f86d081884c7d659a2feaa0c55ad015")));
+    const QString rest = r.body(QStringLiteral("/o"), other);
+    EXPECT_TRUE(rest.contains(QLatin1String("IMEI 000000000000001,"))) << rest.toStdString();
+    EXPECT_TRUE(rest.contains(QLatin1String("ref 1861234051234567"))) << "only whole values are replaced";
+    EXPECT_FALSE(rest.contains(QLatin1String("0a-1b-2c-3d-4e-5f")));
+    EXPECT_TRUE(rest.contains(QLatin1String("<Hint>a0a0a0a0a0a0a0a2</Hint>"))) << rest.toStdString();
+
+    EXPECT_EQ(r.header(QStringLiteral("/a"), QStringLiteral("Set-Cookie"),
+                       QStringLiteral("SessionID=q1w2e3r4t5y6u7i8; path=/; HttpOnly")),
+              QStringLiteral("SessionID=a0a0a0a0a0a0a0a2; path=/; HttpOnly"));
+    const QString lang = r.header(QStringLiteral("/a"), QStringLiteral("set-cookie"),
+                                  QStringLiteral("lang=zh-cn_07; path=/"));
+    EXPECT_FALSE(lang.contains(QLatin1String("zh-cn_07")));
+    EXPECT_TRUE(lang.startsWith(QLatin1String("lang="))) << lang.toStdString();
+    EXPECT_TRUE(lang.endsWith(QLatin1String("; path=/"))) << lang.toStdString();
+    EXPECT_FALSE(r.header(QStringLiteral("/a"), QStringLiteral("__RequestVerificationTokenone"),
+                          QStringLiteral("ZXCVBNMASDFGHJKL")).contains(QLatin1String("ZXCVBNMASDFGHJKL")));
+    EXPECT_EQ(r.header(QStringLiteral("/a"), QStringLiteral("Content-Type"), QStringLiteral("text/html")),
+              QStringLiteral("text/html"));
+    EXPECT_EQ(r.text(QStringLiteral("/a"), QStringLiteral("peer 861234051234567 gone")),
+              QStringLiteral("peer 000000000000001 gone"));
+}
+
+// Device text is data: markup that is no document, deep nesting, control characters, values
+// of megabytes; the redaction stays linear and replaces what it finds.
+TEST(Redactor, HostileBodies) {
+    struct Case {
+        const char *name;
+        QString body;
+        const char *gone;   // must not remain
+    };
+    QString nested;
+    for (int i = 0; i < 100000; ++i) nested += QStringLiteral("<a>");
+    nested += QStringLiteral("<Imei>861234051234567</Imei>");
+    const QString huge = QStringLiteral("<Iccid>") + QString(4 * 1024 * 1024, u'7') + QStringLiteral("</Iccid>");
+    const Case cases[] = {
+        {"deep nesting", nested, "861234051234567"},
+        {"a 4 MiB value", huge, "7777777777"},
+        {"control characters", QStringLiteral("<SesInfo>ab;\r\ncd\x01" "efgh</SesInfo>"), "efgh"},
+        {"unclosed", QStringLiteral("<Imei>861234051234567"), nullptr},
+        {"attributes", QStringLiteral("<Imei type=\"x\">861234051234567</Imei>"), "861234051234567"},
+        {"no markup", QStringLiteral("00:1E:10:5A:3C:21"), "00:1E:10:5A:3C:21"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        redact::Redactor r;
+        r.learnBody(c.body);
+        const QString out = r.body(QStringLiteral("/x"), c.body);
+        EXPECT_EQ(out.size(), c.body.size());
+        if (c.gone) {
+            EXPECT_FALSE(out.contains(QLatin1String(c.gone)));
+        }
+    }
+}
+
+} // namespace
