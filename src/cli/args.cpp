@@ -6,12 +6,15 @@ namespace cli {
 namespace {
 
 const std::vector<OptionSpec> kGlobalOptions = {
-    {"device", "URL", "the device's base URL (default http://192.168.8.1)"},
+    {"device", "URL", "the device's base URL (default: $BRELIN_DEVICE, else http://192.168.8.1);\n"
+                      "serve and mqtt: NAME=URL, once for each device", true},
+    {"timeout", "MS", "time-out of each request to the device in milliseconds (default 30000;\n"
+                      "serve and mqtt: 5000)"},
     {"json", nullptr, "print JSON (one object; watch: one object a line)"},
     {"password-stdin", nullptr, "read the administrator password from the first line of standard input"},
     {"login", "METHOD", "login method: new (salted SHA-256, default) or old (Base64)"},
     {"help", nullptr, "show help (after a command: that command's help)"},
-    {"version", nullptr, "show the version"},
+    {"version", nullptr, "show the version (also -V)"},
 };
 
 // The capture's help lists what the redaction removes, from the redaction's own table.
@@ -93,6 +96,36 @@ const std::vector<CommandSpec> &commands() {
          kCaptureDetails.constData(),
          {{"with-scan", nullptr, "also search the networks in reach (minutes; the connection drops)"}},
          1, 1},
+        {"serve", "", "serve every device's readings as Prometheus metrics",
+         "Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at\n"
+         "once (what the window's periodic refresh reads), each bounded by --timeout, so a\n"
+         "device that does not answer costs its time-out and reports brelin_up 0 while the\n"
+         "others report. A value a device does not give is left out (never 0). The metrics:\n"
+         "brelin_up, brelin_scrape_duration_seconds, brelin_signal_rsrp_dbm, _rsrq_db,\n"
+         "_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,\n"
+         "brelin_traffic_sent_bytes_total, brelin_rate_download_bytes_per_second,\n"
+         "brelin_rate_upload_bytes_per_second, brelin_connection_seconds and\n"
+         "brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=\"NAME\".\n"
+         "NAME: letters, digits, \"_\" and \"-\", each name once.",
+         {{"listen", "ADDRESS:PORT", "where to listen (default 127.0.0.1:9898; only the address given)"},
+          {"password-file", "NAME=FILE", "the password of device NAME: the first line of FILE, which\n"
+                                         "must be yours and readable by you only (mode 0600)", true}},
+         0, 0},
+        {"mqtt", "", "publish every device's readings to an MQTT broker (Home Assistant)",
+         "Publishes each reading as one JSON object to brelin/NAME/state, \"online\" to\n"
+         "brelin/NAME/availability (\"offline\" when the device does not answer, and as the\n"
+         "broker's will when the tool goes away), and the Home Assistant discovery\n"
+         "configuration of each sensor (retained, again after every reconnection). It\n"
+         "reconnects when the broker goes away. --password-file NAME=FILE with NAME one of the\n"
+         "devices is that device's password; --password-file FILE is the broker's.",
+         {{"broker", "URL", "the broker: mqtt://HOST[:PORT] (port 1883 when not given)"},
+          {"username", "USER", "the user name at the broker"},
+          {"password-file", "[NAME=]FILE", "a device's password (NAME=FILE) or the broker's (FILE):\n"
+                                           "the first line of FILE, which must be yours and readable\n"
+                                           "by you only (mode 0600)", true},
+          {"interval", "S", "seconds between readings (default 30, at least 1)"},
+          {"discovery-prefix", "PREFIX", "the discovery topic prefix (default homeassistant)"}},
+         0, 0},
         {"help", "[COMMAND]", "show help", "", {}, 0, 1},
     };
     return kCommands;
@@ -102,6 +135,10 @@ const CommandSpec *findCommand(const QString &name) {
     for (const CommandSpec &c : commands())
         if (name == QLatin1String(c.name)) return &c;
     return nullptr;
+}
+
+bool readsManyDevices(const CommandSpec &command) {
+    return qstrcmp(command.name, "serve") == 0 || qstrcmp(command.name, "mqtt") == 0;
 }
 
 namespace {
@@ -140,6 +177,10 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
         }
         if (arg == QLatin1String("-h")) {
             a.help = true;
+            continue;
+        }
+        if (arg == QLatin1String("-V")) {
+            a.version = true;
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -181,12 +222,21 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
         }
         if (global) {
             if (name == QLatin1String("device")) {
-                if (!a.device.isEmpty() || value.isEmpty()) {
-                    *error = value.isEmpty() ? QStringLiteral("--device needs a URL")
-                                             : QStringLiteral("--device given twice");
+                if (value.isEmpty()) {
+                    *error = QStringLiteral("--device needs a URL");
                     return false;
                 }
-                a.device = value;
+                if (a.devices.isEmpty()) a.device = value;
+                a.devices << value;
+            } else if (name == QLatin1String("timeout")) {
+                bool ok = false;
+                const int ms = value.toInt(&ok);
+                if (a.timeoutMs || !ok || ms < 1 || ms > 600000) {
+                    *error = a.timeoutMs ? QStringLiteral("--timeout given twice")
+                                         : QStringLiteral("--timeout must be a number of milliseconds from 1 to 600000");
+                    return false;
+                }
+                a.timeoutMs = ms;
             } else if (name == QLatin1String("json")) {
                 a.json = true;
             } else if (name == QLatin1String("password-stdin")) {
@@ -206,11 +256,16 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
             }
             continue;
         }
-        if (a.options.contains(name)) {
+        if (a.options.contains(name) && !spec->repeatable) {
             *error = QStringLiteral("--%1 given twice").arg(name);
             return false;
         }
         a.options.insert(name, value);
+        if (spec->repeatable) a.repeated[name] << value;
+    }
+    if (a.devices.size() > 1 && !(a.command && readsManyDevices(*a.command))) {
+        *error = QStringLiteral("--device given twice");
+        return false;
     }
     if (a.command && !a.help) {
         const qsizetype n = a.positionals.size();
@@ -246,7 +301,7 @@ QString optionLines(const std::vector<OptionSpec> &options) {
 
 QString generalHelp() {
     QString out = QStringLiteral(
-        "Usage: brelin-cli [--device URL] [--json] [--password-stdin] COMMAND [OPTIONS] [ARGUMENTS]\n"
+        "Usage: brelin-cli [--device URL] [--json] [--password-stdin] [--timeout MS] COMMAND [OPTIONS] [ARGUMENTS]\n"
         "\n"
         "The Brelin device from a shell: readouts, band lock, network registration, device\n"
         "control and the raw console, through the same requests as Brelin monitor.\n"
@@ -264,6 +319,16 @@ QString generalHelp() {
         "else the environment variable BRELIN_PASSWORD, else the desktop keyring entry that\n"
         "Brelin monitor keeps; the first of these that is given wins. It is never taken from\n"
         "an argument.\n"
+        "\n"
+        "serve and mqtt take each device's password from --password-file NAME=FILE, else the\n"
+        "environment variable BRELIN_PASSWORD_NAME (NAME with \"-\" written \"_\"), else the\n"
+        "keyring entry for the device's address.\n"
+        "\n"
+        "JSON keys that scripts can rely on (kept from version to version): every key of\n"
+        "signal, status, traffic and watch; of info, the snake_case keys (device_name,\n"
+        "serial_number, imei, ...; the document's other elements are under \"raw\" by their\n"
+        "own names, as the device writes them); of networks, index (a number), name, numeric,\n"
+        "rat, technology, state, available. A value the device does not give is null.\n"
         "\n"
         "Exit status: 0 done, 1 the device refused or did not answer, 2 wrong usage.\n"
         "`brelin-cli COMMAND --help` shows a command's options.\n");

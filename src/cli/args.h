@@ -12,6 +12,7 @@ struct OptionSpec {
     const char *name;    // without "--"
     const char *value;   // the value's name in the help; nullptr for a flag
     const char *help;
+    bool repeatable = false;   // may be given more than once (all values kept, in order)
 };
 
 struct CommandSpec {
@@ -25,10 +26,14 @@ struct CommandSpec {
 
 const std::vector<CommandSpec> &commands();
 const CommandSpec *findCommand(const QString &name);
+// The commands that read several devices, each given as --device NAME=URL.
+bool readsManyDevices(const CommandSpec &command);
 
 struct Arguments {
     // Global options (accepted before and after the command).
     QString device;                 // as given; empty: not given
+    QStringList devices;            // every --device given, in order (serve and mqtt: NAME=URL)
+    int timeoutMs = 0;              // --timeout; 0: not given
     bool json = false;
     bool passwordStdin = false;
     QString loginMethod;            // "new" (default) or "old"
@@ -36,7 +41,8 @@ struct Arguments {
     bool version = false;
     // The command, its options ("" for a flag) and its arguments.
     const CommandSpec *command = nullptr;
-    QMap<QString, QString> options;
+    QMap<QString, QString> options;              // a repeatable option: its last value
+    QMap<QString, QStringList> repeated;         // a repeatable option: every value, in order
     QStringList positionals;
 };
 

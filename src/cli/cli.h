@@ -29,6 +29,10 @@ struct Io {
     // The password the window keeps in the desktop keyring; nothing when there is none (or the
     // keyring cannot be used: then `problem` says why).
     std::function<std::optional<QString>(QString *problem)> storedPassword;
+    // The password kept in the keyring for the device at this base URL (serve, mqtt).
+    std::function<std::optional<QString>(const QString &base, QString *problem)> storedDevicePassword;
+    // Removes an environment variable once read (a password stays out of what the tool starts).
+    std::function<void(const char *name)> unsetEnv;
 };
 
 // Runs one command line (the arguments after the program name) and returns its exit status.

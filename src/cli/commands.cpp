@@ -9,6 +9,7 @@
 #include "cli/bandnames.h"
 #include "cli/capture.h"
 #include "cli/cli.h"
+#include "cli/fleet.h"
 #include "cli/output.h"
 #include "cli/readings.h"
 #include "control/commands.h"
@@ -256,14 +257,16 @@ int cmdInfo(Context &c) {
     if (!loggedIn(c)) return c.status;
     const auto info = read(c, kInformationPath);
     if (!info) return c.status;
-    print(c, infoRecord(*info));
+    const Record record = infoRecord(*info);
+    if (c.args.json) c.io.out(renderJson(infoJson(record)));
+    else c.io.out(renderText(record));
     return kOk;
 }
 
 // ---- watch
 
 QByteArray watchLine(const QString &time, const Record &signal) {
-    static const char *const kKeys[] = {"plmn",     "band",     "earfcn",   "pci",     "sc",      "cell_id",
+    static const char *const kKeys[] = {"plmn",     "band",     "channel",   "pci",     "sc",      "cell_id",
                                         "rsrp_dbm", "rscp_dbm", "rsrq_db", "ecio_db", "sinr_db", "rssi_dbm"};
     QStringList parts{time, textOf(signal, QStringLiteral("technology"))};
     for (const char *key : kKeys)
@@ -605,7 +608,7 @@ int cmdNetworks(Context &c) {
         QJsonValue available = QJsonValue::Null;
         if (e.state == QLatin1String("1")) available = true;
         if (e.state == QLatin1String("3")) available = false;
-        networks.append(QJsonObject{{QStringLiteral("index"), textValue(e.index)},
+        networks.append(QJsonObject{{QStringLiteral("index"), numberValue(numberIn(e.index))},
                                     {QStringLiteral("name"), textValue(e.fullName)},
                                     {QStringLiteral("numeric"), textValue(e.numeric)},
                                     {QStringLiteral("rat"), textValue(e.rat)},
@@ -792,9 +795,26 @@ int run(const QStringList &arguments, const Io &io) {
     }
     if (!args.command) return usage(QStringLiteral("no command given"), nullptr);
 
+    // Every request of the run (the login's too) is bounded by --timeout.
+    const int timeoutBefore = api::defaultTimeoutMs();
+    if (args.timeoutMs) api::setDefaultTimeout(args.timeoutMs);
+    const auto timeoutReset = qScopeGuard([&] {
+        if (args.timeoutMs) api::setDefaultTimeout(timeoutBefore == api::kDefaultTimeoutMs ? 0 : timeoutBefore);
+    });
+    if (readsManyDevices(*args.command)) return runFleet(args, io);
+
     // The window's rule: http://HOST[:PORT] only.
-    const auto base = api::deviceBaseUrl(args.device.isEmpty() ? kDefaultDevice : args.device, &error);
-    if (!base) return usage(QStringLiteral("--device: ") + error, args.command);
+    QString device = args.device;
+    const char *deviceSource = "--device";
+    if (device.isEmpty()) {
+        const auto env = io.env ? io.env("BRELIN_DEVICE") : std::nullopt;
+        if (env && !env->isEmpty()) {
+            device = *env;
+            deviceSource = "BRELIN_DEVICE";
+        }
+    }
+    const auto base = api::deviceBaseUrl(device.isEmpty() ? kDefaultDevice : device, &error);
+    if (!base) return usage(QLatin1String(deviceSource) + QStringLiteral(": ") + error, args.command);
 
     Context c(io, args, *base);
     c.method = args.loginMethod == QLatin1String("old") ? login::Method::Old : login::Method::New;

@@ -3,6 +3,8 @@
 #include "monitor/format.h"
 #include "monitor/history.h"
 #include <QJsonArray>
+#include <QSet>
+#include <algorithm>
 
 namespace cli {
 namespace {
@@ -39,7 +41,7 @@ struct SignalField {
 const SignalField kSignalFields[] = {
     {"plmn", Field::lblPLMN, "PLMN", Kind::Text, "", All},
     {"band", Field::lblBand, "Band", Kind::Text, "", All},
-    {"earfcn", Field::lblARFCN, "EARFCN", Kind::Number, "", L | U | G},
+    {"channel", Field::lblARFCN, "EARFCN", Kind::Number, "", L | U | G},
     {"dl_freq_mhz", Field::lblDLFreq, "DL Freq", Kind::Number, "MHz", L | U | G},
     {"ul_freq_mhz", Field::lblULFreq, "UL Freq", Kind::Number, "MHz", L | U | G},
     {"bandwidth_mhz", Field::lblBW, "Band Width", Kind::Number, "MHz", L},
@@ -113,6 +115,16 @@ namespace {
 // The model rules look for model texts in the window's caption, which ends with the device name.
 QString captionOf(const SignalAnswers &a) { return between(a.information, "<DeviceName>", "</DeviceName>"); }
 
+// What a channel number of the technology counts.
+QString channelKindOf(short type) {
+    switch (type) {
+    case 4: return QStringLiteral("earfcn");
+    case 3: return QStringLiteral("uarfcn");
+    case 2: return QStringLiteral("arfcn");
+    default: return QStringLiteral("channel");
+    }
+}
+
 QString networkTypeOf(const monitor::StatusReadout &status) {
     return status.fourGPlus ? QStringLiteral("4G+") : status.networkTypeName;
 }
@@ -179,8 +191,14 @@ Record signalRecord(const SignalAnswers &a) {
             break;
         }
         }
-        r << item(QLatin1String(f.key), QLatin1String(f.label), shown, applies ? value : QJsonValue::Null,
-                  applies);
+        const bool channel = qstrcmp(f.key, "channel") == 0;
+        const QString label = channel ? channelKindOf(type).toUpper() : QLatin1String(f.label);
+        r << item(QLatin1String(f.key), label, shown, applies ? value : QJsonValue::Null, applies);
+        // What the channel number counts: the same element holds an EARFCN on LTE, a UARFCN
+        // on 3G and an ARFCN on 2G.
+        if (channel)
+            r << item(QStringLiteral("channel_kind"), QString(), QString(),
+                      applies ? QJsonValue(channelKindOf(type)) : QJsonValue(QJsonValue::Null), false);
         if (qstrcmp(f.key, "lac") == 0) r << cellItem;
     }
 
@@ -272,6 +290,45 @@ Record infoRecord(const QString &answer) {
         r << item(key, key, value.isEmpty() ? kNA : value, textValue(value));
     }
     return r;
+}
+
+const QList<QPair<const char *, const char *>> &infoKeys() {
+    static const QList<QPair<const char *, const char *>> kKeys = {
+        {"DeviceName", "device_name"},
+        {"SerialNumber", "serial_number"},
+        {"Imei", "imei"},
+        {"Imsi", "imsi"},
+        {"Iccid", "iccid"},
+        {"Msisdn", "msisdn"},
+        {"HardwareVersion", "hardware_version"},
+        {"SoftwareVersion", "software_version"},
+        {"WebUIVersion", "webui_version"},
+        {"MacAddress1", "mac_address1"},
+        {"MacAddress2", "mac_address2"},
+        {"WanIPAddress", "wan_ip_address"},
+        {"WanIPv6Address", "wan_ipv6_address"},
+        {"ProductFamily", "product_family"},
+        {"Classify", "classify"},
+        {"supportmode", "support_mode"},
+        {"workmode", "work_mode"},
+    };
+    return kKeys;
+}
+
+QJsonObject infoJson(const Record &info) {
+    QJsonObject out, raw;
+    for (const auto &[element, key] : infoKeys()) out.insert(QLatin1String(key), QJsonValue::Null);
+    QSet<QString> seen;
+    for (const Item &i : info) {
+        if (seen.contains(i.key)) continue;   // the first of repeated elements, as the text shows
+        seen.insert(i.key);
+        const auto known = std::find_if(infoKeys().begin(), infoKeys().end(),
+                                        [&](const auto &k) { return i.key == QLatin1String(k.first); });
+        if (known != infoKeys().end()) out.insert(QLatin1String(known->second), i.value);
+        else raw.insert(i.key, i.value);
+    }
+    out.insert(QStringLiteral("raw"), raw);
+    return out;
 }
 
 QJsonValue valueOf(const Record &record, const QString &key) {

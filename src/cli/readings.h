@@ -40,6 +40,11 @@ Record trafficRecord(const QString &trafficAnswer);
 // The device information as the window's information view shows it: one element a line,
 // its name and its text (JSON: name to text).
 Record infoRecord(const QString &informationAnswer);
+// The elements of the information document that scripts can rely on, by their JSON key
+// (snake_case) and element name: every key is present (null when the device leaves the
+// element out); the document's other elements go under "raw" by their own names.
+const QList<QPair<const char *, const char *>> &infoKeys();   // element, key
+QJsonObject infoJson(const Record &info);
 
 // The value of `key` in a record, or null.
 QJsonValue valueOf(const Record &record, const QString &key);
