@@ -1,5 +1,6 @@
 #include "api/cookiejar.h"
 #include <QDateTime>
+#include <QHash>
 #include <QNetworkCookie>
 #include <QUrl>
 #include <algorithm>
@@ -17,22 +18,37 @@ bool sameCookie(const QNetworkCookie &a, const QNetworkCookie &b) {
     return a.name() == b.name() && domainOf(a) == domainOf(b) && a.path() == b.path();
 }
 
+// Origins with a jar of their own, at most; further origins share the main jar.
+constexpr int kMaxOrigins = 256;
+
 class JarStore : public CookieStore {
 public:
     QList<QPair<QByteArray, QByteArray>> cookiesFor(const QUrl &url) override {
         QList<QPair<QByteArray, QByteArray>> out;
-        for (const QNetworkCookie &c : jar_->cookiesForUrl(url)) out.append({c.name(), c.value()});
+        for (const QNetworkCookie &c : jarFor(url)->cookiesForUrl(url)) out.append({c.name(), c.value()});
         return out;
     }
     void take(const QList<QByteArray> &setCookieLines, const QUrl &url) override {
         QList<QNetworkCookie> cookies;
         for (const QByteArray &line : setCookieLines) cookies += QNetworkCookie::parseCookies(line);
-        if (!cookies.isEmpty()) jar_->setCookiesFromUrl(cookies, url);
+        if (!cookies.isEmpty()) jarFor(url)->setCookiesFromUrl(cookies, url);
     }
     QNetworkCookieJar *jar() override { return jar_; }
+    void keepPerOrigin() { perOrigin_ = true; }
 
 private:
+    QNetworkCookieJar *jarFor(const QUrl &url) {
+        if (!perOrigin_) return jar_;
+        const QString origin = url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':' +
+                               QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+        if (const auto it = origins_.constFind(origin); it != origins_.constEnd()) return *it;
+        if (origins_.size() >= kMaxOrigins) return jar_;
+        return *origins_.insert(origin, new BoundedCookieJar);   // lives until exit
+    }
+
     BoundedCookieJar *jar_ = new BoundedCookieJar;   // lives until exit
+    bool perOrigin_ = false;
+    QHash<QString, BoundedCookieJar *> origins_;
 };
 
 } // namespace
@@ -77,5 +93,7 @@ CookieStore &jarStore() {
 }
 
 QNetworkCookieJar &cookieJar() { return *jarStore().jar(); }
+
+void keepCookiesPerOrigin() { static_cast<JarStore &>(jarStore()).keepPerOrigin(); }
 
 } // namespace api

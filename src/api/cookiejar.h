@@ -17,4 +17,11 @@ public:
 CookieStore &jarStore();
 QNetworkCookieJar &cookieJar();
 
+// From now on the store keeps the cookies of each origin (scheme, host and port) apart, for a
+// program that talks to several devices: cookies are kept by host alone otherwise, so devices
+// on one host at different ports (port forwards, tunnels, simulators) would overwrite each
+// other's session cookie. The jar shared with the embedded browser (jar()) then holds none of
+// them: only a program without the browser calls this.
+void keepCookiesPerOrigin();
+
 } // namespace api

@@ -12,6 +12,10 @@
 
 namespace cli {
 
+// The time-out of each request of serve and mqtt when --timeout is not given: a scrape with a
+// silent device stays well within Prometheus's default scrape time-out (10 s).
+constexpr int kFleetTimeoutMs = 5000;
+
 // A device name: 1 to 64 of [A-Za-z0-9_-]. It goes into metric labels and topic names as it is.
 bool validDeviceName(const QString &name);
 

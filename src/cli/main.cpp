@@ -4,6 +4,9 @@
 #include "app/passwordstore.h"
 #include "cli/cli.h"
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -65,6 +68,27 @@ std::optional<QString> storedPassword(QString *problem) {
     return store.load();
 }
 
+// The keyring entry of one device of serve or mqtt: the entry "admin-password@" and the base
+// URL, beside the window's own entry. Bounded like the window's read.
+std::optional<QString> storedDevicePassword(const QString &base, QString *problem) {
+    auto *job = new QKeychain::ReadPasswordJob(QStringLiteral("brelin-monitor"));   // deletes itself
+    job->setKey(QStringLiteral("admin-password@") + base);
+    QEventLoop loop;
+    bool done = false;
+    std::optional<QString> out;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *j) {
+        done = true;
+        if (j->error() == QKeychain::NoError) out = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
+        else if (j->error() != QKeychain::EntryNotFound) *problem = j->errorString();
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    job->start();
+    if (!done) loop.exec();
+    if (!done) *problem = QStringLiteral("the keyring did not answer");
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -112,5 +136,7 @@ int main(int argc, char **argv) {
         return qEnvironmentVariable(name);
     };
     io.storedPassword = storedPassword;
+    io.storedDevicePassword = storedDevicePassword;
+    io.unsetEnv = [](const char *name) { qunsetenv(name); };
     return cli::run(app.arguments().mid(1), io);
 }
