@@ -233,7 +233,9 @@ QList<Reading> FleetReader::readAll() {
                                                                                          : silent->error);
                 continue;
             }
-            if (batches[i].withInformation) information_[i] = docs[kTickPaths.size()].text;
+            // The information is kept once the device has given it (a logged-out device refuses it).
+            if (batches[i].withInformation && docs[kTickPaths.size()].outcome == api::Outcome::Answer)
+                information_[i] = docs[kTickPaths.size()].text;
             const api::Result &signal = docs[3];
             // An error document for the signal: logged out? Then one login, as the window's
             // periodic refresh does, and the device is read again.
@@ -275,7 +277,8 @@ QList<Reading> FleetReader::readAll() {
 QStringList FleetReader::changes() {
     QStringList lines;
     for (qsizetype i = 0; i < devices_.size(); ++i) {
-        if (problems_[i] == reported_[i]) continue;
+        // Told when a device stops or starts answering, not at every reading it stays silent.
+        if (problems_[i].isEmpty() == reported_[i].isEmpty()) continue;
         lines << (problems_[i].isEmpty() ? QStringLiteral("%1: answers again").arg(devices_[i].name)
                                          : QStringLiteral("%1 (%2): %3").arg(devices_[i].name, devices_[i].base,
                                                                               problems_[i]));

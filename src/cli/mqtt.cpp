@@ -239,6 +239,7 @@ private:
         wasLost_ = false;
         // A broker that restarted may have lost the retained messages: all of them again.
         discoveryDone_ = false;
+        availabilityDone_ = false;
         if (haveReading_) {
             publishDiscovery();
             publishLast();
@@ -272,7 +273,12 @@ private:
 
     void publishLast() {
         if (!haveReading_) return;
-        publish(availabilityTopic(device_), reading_.up ? "online" : "offline", 1, true);
+        // The availability when it changes, and after every (re)connection.
+        if (!availabilityDone_ || reading_.up != availableShown_) {
+            publish(availabilityTopic(device_), reading_.up ? "online" : "offline", 1, true);
+            availabilityDone_ = isConnected_;
+            availableShown_ = reading_.up;
+        }
         if (reading_.up) publish(stateTopic(device_), compactJson(stateJson(reading_)), 0, false);
     }
 
@@ -291,6 +297,7 @@ private:
     int attempt_ = 0;
     bool first_ = true, isConnected_ = false, wasLost_ = false;
     bool haveReading_ = false, discoveryDone_ = false;
+    bool availabilityDone_ = false, availableShown_ = false;
     Reading reading_;
     QJsonObject info_;
 };
