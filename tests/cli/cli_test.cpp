@@ -99,11 +99,12 @@ TEST(Cli, ReadoutsInTextAndJson) {
     const QList<Case> cases = {
         {sim::Profile::Lte, "signal",
          {{"technology", "4G"}, {"rsrp_dbm", -95}, {"rsrq_db", -10.5}, {"sinr_db", 12}, {"rssi_dbm", -64.5},
-          {"earfcn", 1650}, {"dl_freq_mhz", 1850}, {"pci", 337}, {"band", "B3"}, {"plmn", "46001"},
+          {"channel", 1650}, {"channel_kind", "earfcn"}, {"dl_freq_mhz", 1850}, {"pci", 337}, {"band", "B3"}, {"plmn", "46001"},
           {"rscp_dbm", null}, {"neighbours", QJsonArray{120, 87, 301}}},
          {"RSRP           -95dBm", "DL Freq        1850.0MHz", "ECellID        107187/196"}},
         {sim::Profile::Umts, "signal", {{"technology", "3G"}, {"rsrp_dbm", null}, {"sinr_db", null}}, {"RSCP"}},
-        {sim::Profile::Gsm, "signal", {{"technology", "2G"}, {"rsrq_db", null}, {"ecio_db", null}}, {"LAC"}},
+        {sim::Profile::Gsm, "signal", {{"technology", "2G"}, {"rsrq_db", null}, {"ecio_db", null}, {"channel_kind", "arfcn"}},
+         {"LAC"}},
         {sim::Profile::Lte, "status",
          {{"operator", "中国联通"}, {"network_type", "4G"}, {"mobile_data", true}, {"battery_percent", 80},
           {"charging", false}, {"dns_primary", "10.53.0.1"}},
@@ -111,7 +112,11 @@ TEST(Cli, ReadoutsInTextAndJson) {
         {sim::Profile::Lte, "traffic",
          {{"dl_rate_bytes_per_s", 1572864}, {"ul_rate_bytes_per_s", 131072}, {"total_connect_time_s", 90125}},
          {"DL Rate     1.5MB/s", "Total Time  1d 1:2:5"}},
-        {sim::Profile::Lte, "info", {{"DeviceName", "BRL-X600"}, {"Imei", "861234051234567"}, {"Msisdn", null}},
+        // The known elements by stable keys (present, null when empty or left out), the others
+        // under "raw" by their own names.
+        {sim::Profile::Lte, "info",
+         {{"device_name", "BRL-X600"}, {"imei", "861234051234567"}, {"msisdn", null}, {"wan_ipv6_address", null},
+          {"DeviceName", QJsonValue::Undefined}, {"raw", QJsonObject{}}},
          {"DeviceName       BRL-X600"}},
         {sim::Profile::Lte, "bands",
          {{"lte_band_mask", "800C5"}, {"lte_list_unavailable", false}}, {"  * 20 B20 800 DD", "  *  8 egsm900    E-GSM 900"}},
@@ -391,7 +396,7 @@ TEST(Cli, NetworksAndRegistration) {
     EXPECT_EQ(countOf(sim->requests(), "GET", plmnList), 1);
     const QJsonArray networks = runCli(*sim, {"--json", "networks"}).json().value(QStringLiteral("networks")).toArray();
     ASSERT_EQ(networks.size(), 6);
-    EXPECT_EQ(networks[0].toObject(), (QJsonObject{{"index", "10"}, {"name", "CHINA MOBILE"}, {"numeric", "46000"},
+    EXPECT_EQ(networks[0].toObject(), (QJsonObject{{"index", 10}, {"name", "CHINA MOBILE"}, {"numeric", "46000"},
                                                    {"rat", "7"}, {"technology", "4G"}, {"state", "1"}, {"available", true}}));
     EXPECT_EQ(networks[5].toObject().value(QStringLiteral("technology")), QJsonValue(QJsonValue::Null));
 

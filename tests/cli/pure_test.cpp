@@ -94,7 +94,8 @@ TEST(CliReadings, TechnologiesAndMissingValues) {
         "<earfcn>DL:1650 UL:19650</earfcn><pci>337</pci><cell_id>012345</cell_id><band>3</band>"
         "<dlbandwidth>20MHz</dlbandwidth><nei_cellid>No1:120No2:87</nei_cellid><tac>5</tac>");
     const QString umts = QStringLiteral("<rscp>-80dBm</rscp><ecio>-7dB</ecio><rssi>-70dBm</rssi>"
-                                        "<sc>77</sc><cell_id>1234567</cell_id><rac>5</rac>");
+                                        "<sc>77</sc><cell_id>1234567</cell_id><rac>5</rac>"
+                                        "<earfcn>DL:10700 UL:9750</earfcn>");
     struct Case {
         const char *name;
         SignalAnswers answers;
@@ -105,17 +106,20 @@ TEST(CliReadings, TechnologiesAndMissingValues) {
     const QJsonValue null = QJsonValue::Null;
     const QList<Case> cases = {
         {"LTE", {"<DeviceName>X</DeviceName>", "<Rat>7</Rat>", "<CurrentNetworkType>19</CurrentNetworkType>", lte},
-         {{"technology", "4G"}, {"rsrp_dbm", -44}, {"rsrq_db", -10.5}, {"rssi_dbm", -13.5}, {"earfcn", 1650},
+         {{"technology", "4G"}, {"rsrp_dbm", -44}, {"rsrq_db", -10.5}, {"rssi_dbm", -13.5}, {"channel", 1650},
+          {"channel_kind", "earfcn"},
           {"dl_freq_mhz", 1850}, {"bandwidth_mhz", 20}, {"cell_id", 74565}, {"tac", 5}, {"rscp_dbm", null},
           {"neighbours", QJsonArray{120, 87}}, {"band", "B3"}, {"lac", null}, {"tdd", null}},
          {{"RSRP", "-44dBm"}, {"ECellID", "291/69"}, {"DL Freq", "1850.0MHz"}, {"Band Width", "20 MHz"}},
          {"RSCP", "LAC"}},
         {"3G", {"", "<Rat>2</Rat>", "<CurrentNetworkType>4</CurrentNetworkType>", umts},
          {{"technology", "3G"}, {"rscp_dbm", -80}, {"ecio_db", -7}, {"rsrp_dbm", null}, {"sc", 77},
-          {"lac", 40965}, {"cell_id", 1234567}, {"network_type", "WCDMA"}},
-         {{"RSCP", "-80dBm"}, {"CellID", "18/54919"}, {"LAC", "40965"}}, {"RSRP", "SINR"}},
+          {"lac", 40965}, {"cell_id", 1234567}, {"network_type", "WCDMA"}, {"channel", 10700},
+          {"channel_kind", "uarfcn"}},
+         {{"RSCP", "-80dBm"}, {"CellID", "18/54919"}, {"LAC", "40965"}, {"UARFCN", "10700"}}, {"RSRP", "SINR", "EARFCN"}},
         {"no service", {"", "<Rat>7</Rat>", "<CurrentNetworkType>0</CurrentNetworkType>", lte},
-         {{"technology", null}, {"network_type", "No Service"}, {"rsrp_dbm", null}, {"cell_id", null}, {"band", "B3"}},
+         {{"technology", null}, {"network_type", "No Service"}, {"rsrp_dbm", null}, {"cell_id", null}, {"band", "B3"},
+          {"channel", null}, {"channel_kind", null}},
          {{"NetType", "No Service"}, {"Band", "B3"}}, {"RSRP", "EARFCN"}},
         {"no answers", {}, {{"technology", null}, {"rsrp_dbm", null}, {"plmn", null}, {"neighbours", null}}, {}, {}},
     };
