@@ -271,7 +271,7 @@ TEST(CliCaptureProgram, ReplayAnswersAsTheLiveDevice) {
     const QString replayUrl = startSimProgram(replay, {QStringLiteral("--replay"), file});
     ASSERT_TRUE(replayUrl.startsWith(QLatin1String("http://127.0.0.1:"))) << replayUrl.toStdString()
                                                                           << replay.process.readAllStandardError().constData();
-    const QStringList redacted{"SerialNumber", "Imei", "Imsi", "Iccid", "MacAddress1", "WanIPAddress"};
+    const QStringList redacted{"serial_number", "imei", "imsi", "iccid", "mac_address1", "wan_ip_address"};
     for (const char *command : {"signal", "status", "traffic", "info"}) {
         SCOPED_TRACE(command);
         const ProgramRun a = cliProgram({QStringLiteral("--device"), liveUrl, QStringLiteral("--json"), QLatin1String(command)});
