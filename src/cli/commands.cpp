@@ -86,6 +86,16 @@ QString refusal(const QString &code) {
     return message.isEmpty() ? QStringLiteral("error %1").arg(code) : QStringLiteral("error %1: %2").arg(code, message);
 }
 
+// An answer whose HTTP status is not 2xx (a server error, a redirect that is not followed):
+// for the command line a refusal, whatever its body holds. A status of 0 is none known.
+bool httpRefused(const api::Result &r) {
+    return r.outcome != api::Outcome::NoAnswer && r.status != 0 && (r.status < 200 || r.status > 299);
+}
+
+QString httpRefusal(const char *method, const QString &path, long status) {
+    return QStringLiteral("the device refused %1 %2: HTTP %3").arg(QLatin1String(method), path).arg(status);
+}
+
 // What a refused POST said: ApiPost's text (the table's message), with the code.
 QString postRefusal(const QString &path, const api::Result &r) {
     const QString said = r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code);
@@ -94,12 +104,20 @@ QString postRefusal(const QString &path, const api::Result &r) {
 
 // A document, as ApiGet returns it. Nothing when the device did not answer, or when it
 // refused a `required` document (told on stderr); a refused optional document reads "N/A",
-// as in the window.
-std::optional<QString> read(Context &c, const QString &path, bool required = true, int timeoutMs = 0) {
+// as in the window. An answer with an HTTP error status is a refusal; its body goes to
+// `refusedBody` when given.
+std::optional<QString> read(Context &c, const QString &path, bool required = true, int timeoutMs = 0,
+                            std::optional<QString> *refusedBody = nullptr) {
     const DeviceWait wait;
     const api::Result r = api::getDocument(c.base + path, timeoutMs);
     if (r.outcome == api::Outcome::NoAnswer) {
         fail(c, noAnswer(c, r.error));
+        return std::nullopt;
+    }
+    if (httpRefused(r)) {
+        if (!required) return kNA;
+        if (refusedBody) *refusedBody = r.text;
+        fail(c, httpRefusal("GET", path, r.status));
         return std::nullopt;
     }
     if (r.outcome == api::Outcome::Refused && required) {
@@ -115,6 +133,10 @@ bool send(Context &c, const QString &path, const QString &body, QString *verdict
     const DeviceWait wait;
     const api::Result r = api::postDocument(c.base + path, body);
     *verdict = r.text;
+    if (httpRefused(r)) {
+        fail(c, httpRefusal("POST", path, r.status));
+        return false;
+    }
     switch (r.outcome) {
     case api::Outcome::Success: return true;
     case api::Outcome::NoAnswer: fail(c, noAnswer(c, r.error)); return false;
@@ -166,6 +188,10 @@ Login tryLogIn(Context &c, QString *refusal) {
     if (probe.outcome == api::Outcome::NoAnswer) {
         fail(c, noAnswer(c, probe.error));
         return Login::Failed;
+    }
+    if (httpRefused(probe)) {
+        *refusal = QStringLiteral("login failed: ") + httpRefusal("GET", login::kStatePath, probe.status);
+        return Login::Refused;
     }
     if (noPassword) {
         QString why = QStringLiteral("no administrator password: use --password-stdin or BRELIN_PASSWORD, "
@@ -587,6 +613,10 @@ std::optional<QString> scan(Context &c) {
         fail(c, noAnswer(c, r.error));
         return std::nullopt;
     }
+    if (httpRefused(r)) {
+        fail(c, httpRefusal("GET", control::kPlmnListPath, r.status));
+        return std::nullopt;
+    }
     if (r.outcome == api::Outcome::Refused) {
         fail(c, QStringLiteral("the device refused GET %1: %2").arg(control::kPlmnListPath, refusal(r.code)));
         return std::nullopt;
@@ -666,16 +696,19 @@ int cmdGet(Context &c) {
     const auto path = consolePath(c, c.args.positionals.value(0));
     if (!path) return c.status;
     if (!c.has("no-login") && !loggedIn(c)) return c.status;
-    const auto answer = read(c, *path);
-    if (!answer) return c.status;
+    // The raw console shows what came, an HTTP error page too (the exit status tells the refusal).
+    std::optional<QString> refusedBody;
+    const auto answer = read(c, *path, true, 0, &refusedBody);
+    if (!answer && !refusedBody) return c.status;
+    const QString &shown = answer ? *answer : *refusedBody;
     if (c.args.json) {
-        c.io.out(renderJson(QJsonObject{{QStringLiteral("path"), *path}, {QStringLiteral("answer"), *answer}}));
+        c.io.out(renderJson(QJsonObject{{QStringLiteral("path"), *path}, {QStringLiteral("answer"), shown}}));
     } else {
-        QByteArray out = escapeText(*answer, true).toUtf8();
+        QByteArray out = escapeText(shown, true).toUtf8();
         if (!out.endsWith('\n')) out += '\n';
         c.io.out(out);
     }
-    return kOk;
+    return answer ? kOk : c.status;
 }
 
 int cmdPost(Context &c) {
@@ -692,6 +725,7 @@ int cmdPost(Context &c) {
     if (!c.has("no-login") && !loggedIn(c)) return c.status;
     const DeviceWait wait;
     const api::Result r = api::postDocument(c.base + *path, control::RawPostBody(inner));
+    if (httpRefused(r)) return fail(c, httpRefusal("POST", *path, r.status));
     switch (r.outcome) {
     case api::Outcome::NoAnswer: return fail(c, noAnswer(c, r.error));
     case api::Outcome::Refused: return fail(c, postRefusal(*path, r));

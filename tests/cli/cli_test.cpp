@@ -273,6 +273,58 @@ TEST(Cli, ExitStatuses) {
     EXPECT_TRUE(help.out.contains(QStringLiteral("--lte LIST")));
 }
 
+// An answer whose HTTP status is not 2xx is a refusal for the command line: exit 1 with the
+// status on stderr, whatever the body holds (`get` still prints it). An optional document
+// answered so reads "N/A", as a refused one does.
+TEST(Cli, HttpErrorStatusIsARefusal) {
+    const auto sim = quietSim();
+    struct Case {
+        const char *fault;
+        QStringList args;
+        int status;
+        const char *err;      // the start of stderr (after "brelin-cli: "); nullptr: empty
+        const char *out;      // part of stdout; nullptr: empty
+    };
+    const QList<Case> cases = {
+        {"/api/device/signal:500", {"signal"}, 1, "the device refused GET /api/device/signal: HTTP 500", nullptr},
+        {"/api/device/signal:redirect", {"signal"}, 1, "the device refused GET /api/device/signal: HTTP 302", nullptr},
+        {"/api/device/signal:500", {"--json", "signal"}, 1, "the device refused GET /api/device/signal: HTTP 500", nullptr},
+        {"/api/monitoring/traffic-statistics:500", {"traffic"}, 1,
+         "the device refused GET /api/monitoring/traffic-statistics: HTTP 500", nullptr},
+        {"/api/net/net-mode-list:500", {"bands"}, 1, "the device refused GET /api/net/net-mode-list: HTTP 500", nullptr},
+        {"/api/device/signal:500", {"get", "/api/device/signal"}, 1,
+         "the device refused GET /api/device/signal: HTTP 500", "500 Internal Server Error"},
+        {"/api/device/signal:redirect", {"--json", "get", "/api/device/signal"}, 1,
+         "the device refused GET /api/device/signal: HTTP 302", "The document has moved"},
+        {"/api/dialup/mobile-dataswitch:500", {"data", "on"}, 1,
+         "the device refused POST /api/dialup/mobile-dataswitch: HTTP 500", nullptr},
+        {"/api/dialup/mobile-dataswitch:500", {"post", "/api/dialup/mobile-dataswitch", "<dataswitch>1</dataswitch>"}, 1,
+         "the device refused POST /api/dialup/mobile-dataswitch: HTTP 500", nullptr},
+        {"/api/user/state-login:500", {"signal"}, 1,
+         "login failed: the device refused GET /api/user/state-login: HTTP 500", nullptr},
+        // An optional document (the device's name) answered with an error status reads "N/A".
+        {"/api/device/information:500", {"signal"}, 0, nullptr, "RSRP"},
+        {"/api/device/signal:error=100002", {"get", "/api/device/signal"}, 1,
+         "the device refused GET /api/device/signal: error 100002", nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.fault) + " " + c.args.join(u' ').toStdString();
+        sim->clearFaults();
+        ASSERT_TRUE(sim->applyFaultSpec(QString::fromLatin1(c.fault))) << what;
+        const Result r = runCli(*sim, c.args);
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.err.toStdString();
+        if (c.err)
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("brelin-cli: ") + QString::fromUtf8(c.err))) << what << "\n" << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << what << "\n" << r.err.toStdString();
+        if (c.out)
+            EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.out))) << what << "\n" << r.out.toStdString();
+        else
+            EXPECT_TRUE(r.out.isEmpty()) << what << "\n" << r.out.toStdString();
+    }
+    sim->clearFaults();
+}
+
 // --password-stdin, then BRELIN_PASSWORD, then the keyring: the first given wins, and the
 // keyring is asked only when nothing else gives one.
 TEST(Cli, PasswordSources) {
