@@ -39,15 +39,15 @@ void throughTheWindow(Form1 &form, sim::Device &device, const char *name, const 
     sim::Fault f;
     f.customBody = body;
     device.setFault(QStringLiteral("/api/bench/answer"), f);
-    form.consoleArea().txtURL->setText(device.baseUrl() + QStringLiteral("/api/bench/answer"));
+    bench::control<QLineEdit>(form, "txtURL")->setText(device.baseUrl() + QStringLiteral("/api/bench/answer"));
     QElapsedTimer t;
     t.start();
-    form.cmdGET_Click();
+    bench::press(form, "cmdGET");
     const double got = t.nsecsElapsed() / 1e6;
-    paintAll(form.consoleArea().txtPOST);
+    paintAll(bench::control<QPlainTextEdit>(form, "txtPOST"));
     std::printf("raw GET of %-28s %5.1f MiB: %7.0f ms until shown and painted (%.0f ms in the GET)\n",
                 name, body.size() / 1048576.0, t.nsecsElapsed() / 1e6, got);
-    form.consoleArea().txtPOST->clear();
+    bench::control<QPlainTextEdit>(form, "txtPOST")->clear();
 }
 
 void bareBox(bool wrap, int chars) {
@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
     form.onClose = [] {};
     form.setDeviceBaseUrl(device.baseUrl());
     form.show();
-    form.Command5_Click();   // the pane in view
+    bench::press(form, "Command5");   // the pane in view
 
     const qsizetype cap = api::kMaxAnswerBytes;
     QByteArray cjk;

@@ -51,11 +51,11 @@ void setDelay(sim::Device &device, int ms) {
 
 void fullRefresh(Form1 &form, sim::Device &device, int delayMs, int runs) {
     setDelay(device, delayMs);
-    form.cmdRefresh_Click();   // warm: connection open, caches filled
+    bench::press(form, "cmdRefresh");   // warm: connection open, caches filled
     device.clearLog();
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < runs; ++i) form.cmdRefresh_Click();
+    for (int i = 0; i < runs; ++i) bench::press(form, "cmdRefresh");
     const double totalMs = t.nsecsElapsed() / 1e6;
     const int requests = int(device.paths().size());
     const double overhead = (totalMs - double(requests) * delayMs) / requests;
@@ -94,7 +94,7 @@ void windowShare(Form1 &form, sim::Device &device, int runs) {
         const monitor::OperatorReadout op = monitor::OperatorFromAnswer(plmn);
         form.applyReadouts(monitor::TrafficReadouts(traffic, QStringLiteral("0")));
         const monitor::StatusReadout st = monitor::StatusFromAnswer(status);
-        form.trafficArea().lblNetWorkType->setText(st.networkTypeName);
+        bench::control<QLabel>(form, "lblNetWorkType")->setText(st.networkTypeName);
         form.applyReadouts(monitor::SignalReadouts(signal, op.technology ? op.technology->type : 0,
                                                    form.caption()));
     }
@@ -109,11 +109,11 @@ void autoRefresh(Form1 &form, sim::Device &device, int delayMs, int seconds) {
     const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer t;
     t.start();
-    form.refreshArea().Check1->setChecked(true);
+    bench::press(form, "Check1");
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    form.refreshArea().Check1->setChecked(false);
+    bench::press(form, "Check1");
     const double wall = t.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
     const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
@@ -197,7 +197,7 @@ int main(int argc, char **argv) {
         paints.print(int(device.paths().count(QStringLiteral("GET /api/net/current-plmn"))) - 1);
     };
     if (shownOnly) {
-        form.cmdRefresh_Click();   // logs in, reads the bands
+        bench::press(form, "cmdRefresh");   // logs in, reads the bands
         shownRefresh();
         device.stop();
         return 0;

@@ -161,7 +161,7 @@ struct Window {
         form->onClose = [] {};
         form->setDeviceBaseUrl(base);
         form->show();
-        form->cmdRefresh_Click();   // logs in, reads the bands, opens the connection
+        bench::press(*form, "cmdRefresh");   // logs in, reads the bands, opens the connection
     }
 };
 
@@ -194,10 +194,10 @@ void refreshAtDelay(Window &w, const QString &base, const std::string &cookie, i
     const double sum = double(std::size(kRefreshPaths)) * delayMs;
     std::vector<double> ours, theirs;
     CurlClient curl(base.toStdString(), cookie);
-    w.form->cmdRefresh_Click();
+    bench::press(*w.form, "cmdRefresh");
     for (int r = 0; r < kRuns; ++r) {
         double t = monoNow();
-        w.form->cmdRefresh_Click();
+        bench::press(*w.form, "cmdRefresh");
         ours.push_back((monoNow() - t) * 1e3);
         t = monoNow();
         for (const char *p : kRefreshPaths) curl.get(p);
@@ -218,8 +218,7 @@ struct CpuSample {
 
 CpuSample windowAutoRefresh(Window &w, double seconds, bool shown) {
     w.form->setVisible(shown);
-    const auto &box = w.form->refreshArea().Check1;
-    box->setChecked(true);
+    bench::press(*w.form, "Check1");
     QEventLoop loop;
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);   // warming
     loop.exec();
@@ -229,7 +228,7 @@ CpuSample windowAutoRefresh(Window &w, double seconds, bool shown) {
     loop.exec();
     s.cpu = cpuNow() - cpu0;
     s.wall = monoNow() - wall0;
-    box->setChecked(false);
+    bench::press(*w.form, "Check1");
     return s;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What several benchmarks share: their run environment, a prompter that answers every dialog
-// "no" without showing it, and a clock reading in seconds.
+// "no" without showing it, a clock reading in seconds, and the window's controls by name.
 #include "app/prompter.h"
+#include <QAbstractButton>
 #include <QDir>
 #include <QTemporaryDir>
 #include <ctime>
@@ -35,5 +36,15 @@ struct RunEnvironment {
     }
     QTemporaryDir home{QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX")};
 };
+
+// The window's control of this object name ("cmdRefresh", "Check1"); aborts when there is none.
+template <class T = QWidget> T *control(const QObject &window, const char *name) {
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found) qFatal("the window has no control named %s", name);
+    return found;
+}
+
+// Presses the named button or box as a click does: its connected handler runs, and returns.
+inline void press(const QObject &window, const char *name) { control<QAbstractButton>(window, name)->click(); }
 
 } // namespace bench

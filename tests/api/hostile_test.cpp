@@ -5,7 +5,7 @@
 #include "api/http.h"
 #include "api/text.h"
 #include "auth/session.h"
-#include "peak_memory.h"
+#include "support/peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
 #include <QElapsedTimer>
@@ -45,19 +45,11 @@ struct Case {
     Check get, post;
 };
 
-class ApiHostile : public ::testing::Test {
+class ApiHostile : public SimTest {
 protected:
     void SetUp() override {
-        sim::Options o;
-        o.drift = false;
-        dev = std::make_unique<sim::Device>(o);
-        ASSERT_TRUE(dev->start());
-        base = dev->baseUrl();
-        forgetCookies(base);
+        SimTest::SetUp();
         login();
-    }
-    void TearDown() override {
-        forgetCookies(base);
     }
     void login() {
         ASSERT_EQ(ApiPost(base + "/api/user/login",
@@ -65,8 +57,6 @@ protected:
                   api::kPostOkMessage);
     }
     bool loggedIn() { return ApiGet(base + "/api/user/state-login").contains(QLatin1String("<State>0</State>")); }
-    std::unique_ptr<sim::Device> dev;
-    QString base;
 };
 
 TEST_F(ApiHostile, EveryFaultIsSurvived) {
@@ -116,9 +106,9 @@ TEST_F(ApiHostile, EveryFaultIsSurvived) {
         sim::Fault f;
         f.hostile = kind;
         if (kind == sim::Hostile::Redirect) f.redirectTo = away;
-        dev->setFault(c.getPath, f);
-        const std::optional<qint64> growth = api_tests::peakGrowth([&] {
-            dev->clearLog();
+        sim->setFault(c.getPath, f);
+        const std::optional<qint64> growth = testing_support::peakGrowth([&] {
+            sim->clearLog();
             QElapsedTimer clock;
             clock.start();
             const QString got = ApiGet(base + c.getPath);
@@ -128,16 +118,16 @@ TEST_F(ApiHostile, EveryFaultIsSurvived) {
             const QString posted = ApiPost(base + c.postPath, c.postPath == kSwitch ? kSwitchBody : kBody);
             EXPECT_LT(clock.elapsed(), 2 * kBoundMs + 1000);   // the session pair, then the POST
             c.post(posted);
-            EXPECT_LE(countOf(dev->requests(), "POST", c.postPath), 1);
-        }, kMemoryBound);
+            EXPECT_LE(countOf(sim->requests(), "POST", c.postPath), 1);
+        });
         ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
         EXPECT_LT(*growth, kMemoryBound) << "peak grew by " << (*growth >> 20) << " MiB";
         EXPECT_EQ(blockedRequests(), blockedBefore);
         EXPECT_FALSE(elsewhere.hasPendingConnections() || elsewhere.waitForNewConnection(0));
-        dev->clearFaults();
-        // No lasting harm: the client answers again, and the session is still logged in. (After
-        // a 1 MB header field Qt's network thread stays busy for a while: a longer bound here.)
-        EXPECT_TRUE(ApiGet(base + "/api/user/state-login", 20000).contains(QLatin1String("<State>0</State>")));
+        sim->clearFaults();
+        // No lasting harm: the client answers again, and the session is still logged in (asked
+        // with the ordinary bound: the short one is for the faults).
+        EXPECT_TRUE(ApiGet(base + "/api/user/state-login", api::kDefaultTimeoutMs).contains(QLatin1String("<State>0</State>")));
     }
 }
 
@@ -146,12 +136,12 @@ TEST_F(ApiHostile, EveryFaultIsSurvived) {
 TEST_F(ApiHostile, SessionPairAndCookiesCannotInject) {
     sim::Fault f;
     f.hostile = sim::Hostile::BadSession;
-    dev->setFault(kPair, f);
+    sim->setFault(kPair, f);
     ApiGet(base + kPair);   // the odd cookies of the answer reach the jar (or not)
-    dev->clearLog();
+    sim->clearLog();
     ApiPost(base + kSwitch, kSwitchBody);
     ApiGet(base + kSignal);
-    const QList<sim::LoggedRequest> log = dev->requests();
+    const QList<sim::LoggedRequest> log = sim->requests();
     ASSERT_EQ(log.size(), 3);
     for (const sim::LoggedRequest &r : log) {
         SCOPED_TRACE(r.path.toStdString());
@@ -173,12 +163,12 @@ TEST_F(ApiHostile, SessionPairAndCookiesCannotInject) {
     EXPECT_FALSE(token.contains('\r') || token.contains('\n'));
 
     // A normal session id reaches the device exactly as it gave it, and the session works.
-    dev->clearFaults();
-    dev->clearLog();
+    sim->clearFaults();
+    sim->clearLog();
     const QString pair = ApiGet(base + kPair);
     const QString id = TextBetween(pair, QStringLiteral("<SesInfo>"), QStringLiteral("</SesInfo>"));
     EXPECT_EQ(ApiPost(base + kSwitch, kSwitchBody), api::kPostOkMessage);
-    const QByteArray sent = headerOf(dev->requests().last(), "Cookie");
+    const QByteArray sent = headerOf(sim->requests().last(), "Cookie");
     EXPECT_TRUE(sent.startsWith("SessionID=" + id.toLatin1() + ";")) << sent.constData();
 }
 
@@ -188,7 +178,7 @@ TEST_F(ApiHostile, SessionPairAndCookiesCannotInject) {
 TEST_F(ApiHostile, CookieFloodIsBounded) {
     sim::Fault f;
     f.hostile = sim::Hostile::CookieFlood;
-    dev->setFault(kSignal, f);
+    sim->setFault(kSignal, f);
     for (int i = 0; i < 10; ++i) ApiGet(base + kSignal);   // 400 new cookies offered
     const QList<QNetworkCookie> jar = api::cookieJar().cookiesForUrl(QUrl(base));
     EXPECT_LE(jar.size(), api::kMaxCookiesPerHost);
@@ -196,11 +186,11 @@ TEST_F(ApiHostile, CookieFloodIsBounded) {
     for (const QNetworkCookie &c : jar) bytes += c.name().size() + c.value().size();
     EXPECT_LE(bytes, api::kMaxCookiesPerHost * api::kMaxCookieBytes);
     EXPECT_TRUE(std::any_of(jar.begin(), jar.end(), [](const QNetworkCookie &c) { return c.name() == "SessionID"; }));
-    dev->clearFaults();
+    sim->clearFaults();
     EXPECT_TRUE(loggedIn());
-    dev->clearLog();
+    sim->clearLog();
     EXPECT_EQ(ApiPost(base + kSwitch, kSwitchBody), api::kPostOkMessage);
-    EXPECT_LE(headerOf(dev->requests().last(), "Cookie").size(), api::kMaxCookiesPerHost * (api::kMaxCookieBytes + 3));
+    EXPECT_LE(headerOf(sim->requests().last(), "Cookie").size(), api::kMaxCookiesPerHost * (api::kMaxCookieBytes + 3));
 }
 
 // The flood comes with the first answer of a fresh client, before the device has set any
@@ -218,11 +208,11 @@ TEST_F(ApiHostile, CookieFloodBeforeTheLoginKeepsTheSession) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.path) + " times " + std::to_string(c.times));
         forgetCookies(base);
-        dev->clearFaults();
+        sim->clearFaults();
         sim::Fault f;
         f.hostile = sim::Hostile::CookieFlood;
         f.times = c.times;
-        dev->setFault(QString::fromLatin1(c.path), f);
+        sim->setFault(QString::fromLatin1(c.path), f);
         EXPECT_FALSE(login::IsLoggedIn(base));
         bool loginRan = false;
         EXPECT_TRUE(login::EnsureLoggedIn(base, [&] {

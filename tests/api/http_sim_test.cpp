@@ -3,7 +3,7 @@
 #include "api/cookiejar.h"
 #include "api/http.h"
 #include "api/text.h"
-#include "peak_memory.h"
+#include "support/peak_memory.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
 #include <QNetworkCookie>
@@ -26,28 +26,13 @@ const QString kBody = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 
 using namespace testing_support;
 
-
-class ApiSim : public ::testing::Test {
+class ApiSim : public SimTest {
 protected:
-    void SetUp() override {
-        sim::Options o;
-        o.drift = false;
-        dev = std::make_unique<sim::Device>(o);
-        ASSERT_TRUE(dev->start());
-        base = dev->baseUrl();
-        forgetCookies(base);
-    }
-    void TearDown() override {
-        api::setDefaultTimeoutForTesting(0);
-        dev.reset();
-    }
     sim::Fault body(const QByteArray &b) {
         sim::Fault f;
         f.customBody = b;
         return f;
     }
-    std::unique_ptr<sim::Device> dev;
-    QString base;
 };
 
 // The answer processing of GET, fed through the real client.
@@ -73,10 +58,10 @@ TEST_F(ApiSim, GetAnswers) {
     const QString path = QStringLiteral("/api/test/get");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
-        dev->setFault(path, body(c.body));
+        sim->setFault(path, body(c.body));
         EXPECT_EQ(ApiGet(base + path), c.expected);
     }
-    for (const auto &r : dev->requests()) EXPECT_EQ(r.method, QByteArray("GET"));
+    for (const auto &r : sim->requests()) EXPECT_EQ(r.method, QByteArray("GET"));
 }
 
 // The answer processing of POST: the error test comes before the "OK" test.
@@ -105,7 +90,7 @@ TEST_F(ApiSim, PostAnswers) {
     const QString path = QStringLiteral("/api/test/post");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
-        dev->setFault(path, body(c.body));
+        sim->setFault(path, body(c.body));
         EXPECT_EQ(ApiPost(base + path, kBody), c.expected);
     }
 }
@@ -143,28 +128,28 @@ TEST_F(ApiSim, FaultModes) {
     const QString path = QStringLiteral("/api/test/fault");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        dev->setFault(path, c.fault);
-        dev->clearLog();
+        sim->setFault(path, c.fault);
+        sim->clearLog();
         EXPECT_EQ(ApiGet(base + path), c.get);
         EXPECT_EQ(ApiPost(base + path, kBody), c.post);
-        EXPECT_EQ(countOf(dev->requests(), "POST", path), 1);   // never sent twice
+        EXPECT_EQ(countOf(sim->requests(), "POST", path), 1);   // never sent twice
     }
 }
 
 TEST_F(ApiSim, GzipWithoutInterimContinue) {
-    dev->setInterimContinue(false);
+    sim->setInterimContinue(false);
     sim::Fault f = body("<response>\r\n<Big>" + QByteArray(100000, 'z') + "</Big>\r\n</response>");
     f.gzip = true;
-    dev->setFault(QStringLiteral("/api/test/z"), f);
+    sim->setFault(QStringLiteral("/api/test/z"), f);
     EXPECT_EQ(ApiGet(base + "/api/test/z"), QStringLiteral("<Big>%1</Big>").arg(QString(100000, QLatin1Char('z'))));
     f.customBody = "<response>OK</response>";
-    dev->setFault(QStringLiteral("/api/test/z"), f);
+    sim->setFault(QStringLiteral("/api/test/z"), f);
     EXPECT_EQ(ApiPost(base + "/api/test/z", kBody), api::kPostOkMessage);
 }
 
 TEST_F(ApiSim, RefusedConnectionEndsAtOnce) {
     const QString closed = base;
-    dev->stop();   // nothing listens on the port any more
+    sim->stop();   // nothing listens on the port any more
     EXPECT_EQ(ApiGet(closed + "/api/device/signal"), QString());
     EXPECT_EQ(ApiPost(closed + "/api/user/logout", kBody), api::kPostFailedMessage);
     const api::Reply r = api::get(closed + "/api/device/signal");
@@ -188,13 +173,13 @@ TEST_F(ApiSim, OversizedAnswersAreRefused) {
     packed.gzip = true;   // small on the wire, too large once decoded
     for (const sim::Fault &f : {plain, packed}) {
         SCOPED_TRACE(f.gzip ? "gzip" : "plain");
-        dev->setFault(path, f);
+        sim->setFault(path, f);
         EXPECT_EQ(ApiGet(base + path), QString());
         EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
         EXPECT_FALSE(api::get(base + path).ok);
     }
     // Just below the cap is an answer like any other.
-    dev->setFault(path, body(QByteArray(api::kMaxAnswerBytes - 100, 'y')));
+    sim->setFault(path, body(QByteArray(api::kMaxAnswerBytes - 100, 'y')));
     EXPECT_EQ(ApiGet(base + path).size(), api::kMaxAnswerBytes - 100);
 }
 
@@ -206,14 +191,14 @@ TEST_F(ApiSim, HugeAnswersStopAtTheCap) {
         SCOPED_TRACE(int(kind));
         sim::Fault f;
         f.hostile = kind;
-        dev->setFault(path, f);
-        const std::optional<qint64> growth = api_tests::peakGrowth([&] {
+        sim->setFault(path, f);
+        const std::optional<qint64> growth = testing_support::peakGrowth([&] {
             EXPECT_EQ(ApiGet(base + path), QString());
             EXPECT_EQ(ApiPost(base + path, kBody), api::kPostFailedMessage);
             const api::Reply r = api::get(base + path);
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.error.startsWith(QLatin1String("answer larger than 8388608 bytes"))) << r.error.toStdString();
-        }, 64LL << 20);
+        });
         ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
         EXPECT_LT(*growth, 64LL << 20) << "peak grew by " << (*growth >> 20) << " MiB";
     }
@@ -244,11 +229,11 @@ struct DeviceLog {
 TEST_F(ApiSim, FailuresAreLoggedWithoutSecrets) {
     const ShortBound bound(200);
     const QString path = QStringLiteral("/api/test/log");
-    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+    sim->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
                   body("<response><SesInfo>SESSION-SECRET</SesInfo><TokInfo>TOKEN-SECRET</TokInfo></response>"));
     sim::Fault never;
     never.never = true;
-    dev->setFault(path, never);
+    sim->setFault(path, never);
     const QString url = base + path + QStringLiteral("?q=QUERY-SECRET#FRAGMENT-SECRET");
     const QString secretBody = RequestProlog + QStringLiteral("<Password>PASSWORD-SECRET</Password></request>");
     {
@@ -280,17 +265,17 @@ TEST_F(ApiSim, PostHeadersOnTheWire) {
     const QString id = TextBetween(pair, QStringLiteral("<SesInfo>"), QStringLiteral("</SesInfo>"));
     ASSERT_NE(id, kNA);
     ASSERT_FALSE(api::cookieJar().cookiesForUrl(QUrl(base)).isEmpty());
-    dev->clearLog();
+    sim->clearLog();
 
     const QString url = base + "/api/user/logout";
     ApiPost(url, kBody);
-    ASSERT_EQ(dev->paths(), (QStringList{"GET /api/webserver/SesTokInfo", "POST /api/user/logout"}));
-    const sim::LoggedRequest post = dev->requests().at(1);
+    ASSERT_EQ(sim->paths(), (QStringList{"GET /api/webserver/SesTokInfo", "POST /api/user/logout"}));
+    const sim::LoggedRequest post = sim->requests().at(1);
     EXPECT_EQ(post.method, QByteArray("POST"));
     EXPECT_EQ(post.body, kBody.toUtf8());
 
     const QByteArray host = api::hostOf(base).toUtf8();
-    ASSERT_EQ(host, "127.0.0.1:" + QByteArray::number(dev->port()));
+    ASSERT_EQ(host, "127.0.0.1:" + QByteArray::number(sim->port()));
     const QList<QPair<QByteArray, QByteArray>> expected = {
         {"__RequestVerificationToken", {}},   // random: checked below
         {"Accept-Language", "de,en-US;q=0.7,en;q=0.3"},
@@ -326,7 +311,7 @@ TEST_F(ApiSim, PostHeadersOnTheWire) {
                     .hasMatch());
 
     // GETs: method "GET", no session header of their own; the jar's cookie goes along.
-    const sim::LoggedRequest get = dev->requests().at(0);
+    const sim::LoggedRequest get = sim->requests().at(0);
     EXPECT_EQ(get.method, QByteArray("GET"));
     EXPECT_TRUE(headerOf(get, "__RequestVerificationToken").isEmpty());
     EXPECT_EQ(headerOf(get, "Cookie"), "SessionID=" + id.toUtf8());
@@ -340,27 +325,27 @@ TEST_F(ApiSim, OtherJarCookiesFollowTheSessionCookie) {
         return c;
     }());
     ApiGet(base + "/html/home.html");   // the device's SessionID cookie lands in the jar too
-    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+    sim->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
                   body("<response><SesInfo>abc</SesInfo><TokInfo>t1</TokInfo></response>"));
-    dev->clearLog();
+    sim->clearLog();
     ApiPost(base + "/api/user/logout", kBody);
-    EXPECT_EQ(headerOf(dev->requests().last(), "Cookie"), QByteArray("SessionID=abc; lang=en;"));
+    EXPECT_EQ(headerOf(sim->requests().last(), "Cookie"), QByteArray("SessionID=abc; lang=en;"));
     forgetCookies(base);
 }
 
 TEST_F(ApiSim, SessionPairFromTheBaseOfTheUrl) {
-    dev->clearLog();
+    sim->clearLog();
     ApiPost(base + "/api/net/net-mode?x=/y", kBody);
-    EXPECT_EQ(dev->paths(), (QStringList{"GET /api/webserver/SesTokInfo", "POST /api/net/net-mode"}));
+    EXPECT_EQ(sim->paths(), (QStringList{"GET /api/webserver/SesTokInfo", "POST /api/net/net-mode"}));
 }
 
 TEST_F(ApiSim, DeviceTextNeverBreaksAHeader) {
-    dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
+    sim->setFault(QStringLiteral("/api/webserver/SesTokInfo"),
                   body("<response><SesInfo>abc\r\nX-Evil: 1</SesInfo>"
                        "<TokInfo>tok\r\nX-Evil: 2\x01\x7f</TokInfo></response>"));
-    dev->clearLog();
+    sim->clearLog();
     ApiPost(base + "/api/user/logout", kBody);
-    const sim::LoggedRequest post = dev->requests().last();
+    const sim::LoggedRequest post = sim->requests().last();
     ASSERT_EQ(post.method, QByteArray("POST"));
     EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=abcX-Evil:1;"));
     EXPECT_EQ(headerOf(post, "__RequestVerificationToken"), QByteArray("tokX-Evil: 2"));
@@ -373,11 +358,11 @@ TEST_F(ApiSim, PostGoesOutWhenTheSessionPairIsMissing) {
     sim::Fault down;
     down.drop = true;
     for (const sim::Fault &f : {down, body("<error><code>125002</code></error>"), body("<response/>")}) {
-        dev->setFault(QStringLiteral("/api/webserver/SesTokInfo"), f);
-        dev->clearLog();
+        sim->setFault(QStringLiteral("/api/webserver/SesTokInfo"), f);
+        sim->clearLog();
         ApiPost(base + "/api/user/logout", kBody);
-        ASSERT_EQ(dev->paths().size(), 2);
-        const sim::LoggedRequest post = dev->requests().last();
+        ASSERT_EQ(sim->paths().size(), 2);
+        const sim::LoggedRequest post = sim->requests().last();
         EXPECT_EQ(headerOf(post, "Cookie"), QByteArray("SessionID=N/A;"));
         EXPECT_EQ(headerOf(post, "__RequestVerificationToken"), QByteArray("N/A"));
     }
@@ -387,13 +372,13 @@ TEST_F(ApiSim, EachRequestEndsWithinItsBound) {
     api::setDefaultTimeoutForTesting(300);
     sim::Fault never;
     never.never = true;
-    dev->setFault(QStringLiteral("/api/test/never"), never);
+    sim->setFault(QStringLiteral("/api/test/never"), never);
     EXPECT_EQ(ApiGet(base + "/api/test/never"), QString());
     EXPECT_EQ(ApiPost(base + "/api/test/never", kBody), api::kPostFailedMessage);
     // A longer bound for one call (the scan) lets a slow answer arrive.
     sim::Fault slow = body("<response>late</response>");
     slow.delayMs = 800;
-    dev->setFault(QStringLiteral("/api/test/slow"), slow);
+    sim->setFault(QStringLiteral("/api/test/slow"), slow);
     EXPECT_EQ(ApiGet(base + "/api/test/slow"), QString());
     EXPECT_EQ(ApiGet(base + "/api/test/slow", 10000), QStringLiteral("late"));
 }
@@ -413,8 +398,8 @@ TEST_F(ApiSim, NestedWaits) {
         sim::Fault outer = body("<response>outer</response>"), inner = body("<response>inner</response>");
         outer.delayMs = c.outerDelay;
         inner.delayMs = c.innerDelay;
-        dev->setFault(QStringLiteral("/api/test/outer"), outer);
-        dev->setFault(QStringLiteral("/api/test/inner"), inner);
+        sim->setFault(QStringLiteral("/api/test/outer"), outer);
+        sim->setFault(QStringLiteral("/api/test/inner"), inner);
         QStringList events;
         QTimer tick;
         tick.setSingleShot(true);
@@ -437,10 +422,10 @@ TEST_F(ApiSim, ReadsGoOutTogether) {
     sim::Fault error = body("<error><code>100002</code></error>");
     sim::Fault page;
     page.http500 = true;
-    dev->setFault(QStringLiteral("/api/test/late"), late);
-    dev->setFault(QStringLiteral("/api/test/error"), error);
-    dev->setFault(QStringLiteral("/api/test/500"), page);
-    dev->setFault(QStringLiteral("/api/test/ok"), body("<response><ok/></response>"));
+    sim->setFault(QStringLiteral("/api/test/late"), late);
+    sim->setFault(QStringLiteral("/api/test/error"), error);
+    sim->setFault(QStringLiteral("/api/test/500"), page);
+    sim->setFault(QStringLiteral("/api/test/ok"), body("<response><ok/></response>"));
     const QStringList urls{base + "/api/test/late", base + "/api/test/error", base + "/api/test/500",
                            QStringLiteral("not a url"), base + "/api/test/ok"};
     const QList<api::Result> r = api::getDocuments(urls);
@@ -464,12 +449,12 @@ TEST_F(ApiSim, ReadsGoOutTogether) {
         const QString path = QStringLiteral("/api/test/silent%1").arg(i);
         sim::Fault never;
         never.never = true;
-        dev->setFault(path, never);
+        sim->setFault(path, never);
         silent << base + path;
     }
-    const qsizetype before = dev->requests().size();
+    const qsizetype before = sim->requests().size();
     qsizetype reached = -1;
-    QTimer::singleShot(700, [&] { reached = dev->requests().size() - before; });
+    QTimer::singleShot(700, [&] { reached = sim->requests().size() - before; });
     const QList<api::Result> none = api::getDocuments(silent);
     EXPECT_EQ(reached, 4);
     ASSERT_EQ(none.size(), 6);
@@ -482,8 +467,8 @@ TEST_F(ApiSim, CancelEndsWaitingRequestsAndRefusesLaterOnes) {
     api::setDefaultTimeoutForTesting(20000);
     sim::Fault never;
     never.never = true;
-    dev->setFault(QStringLiteral("/api/test/never"), never);
-    dev->setFault(QStringLiteral("/api/test/ok"), body("<response><ok/></response>"));
+    sim->setFault(QStringLiteral("/api/test/never"), never);
+    sim->setFault(QStringLiteral("/api/test/ok"), body("<response><ok/></response>"));
     QTimer::singleShot(100, [] { api::cancelAll(); });
     const QList<api::Result> waited =
         api::getDocuments({base + "/api/test/never", base + "/api/test/never"});
@@ -492,10 +477,10 @@ TEST_F(ApiSim, CancelEndsWaitingRequestsAndRefusesLaterOnes) {
         EXPECT_EQ(r.outcome, api::Outcome::NoAnswer);
         EXPECT_EQ(r.error, QStringLiteral("cancelled"));
     }
-    const qsizetype before = dev->requests().size();
+    const qsizetype before = sim->requests().size();
     EXPECT_EQ(api::getDocument(base + "/api/test/ok").outcome, api::Outcome::NoAnswer);
     EXPECT_EQ(ApiPost(base + "/api/test/ok", kBody), api::kPostFailedMessage);
-    EXPECT_EQ(dev->requests().size(), before);
+    EXPECT_EQ(sim->requests().size(), before);
     api::allowRequests();
     EXPECT_EQ(api::getDocument(base + "/api/test/ok").text, QStringLiteral("<ok/>"));
 }

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(sim->requests().isEmpty()) << "the address sends nothing"; }
 
-    QLineEdit *box(int i) const { return w->addressArea().txtHL[i]; }
+    QLineEdit *box(int i) const { return child<QLineEdit>(*w, indexed("txtHL", i)); }
     QWidget *focused() const { return QApplication::focusWidget(); }
     // Types into whatever box has the focus, key by key (the focus may move on the way).
     void type(const QString &keys) {
@@ -152,27 +152,27 @@ TEST_F(Address, PastingFourOrMoreCharactersEmptiesTheBox) {
 }
 
 TEST_F(Address, AutoUrlUsesTheHostNameUntilAnOctetChanges) {
-    const QString host = tagOf(w->addressArea().Option2[2]);
-    QTest::mouseClick(w->addressArea().Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    const QString host = tagOf(child<QRadioButton>(*w, "Option2(2)"));
+    QTest::mouseClick(child<QRadioButton>(*w, "Option2(2)"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://") + host);
 
     box(3)->setText(QString());
     focusBox(3);
     type(QStringLiteral("7"));
     EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://192.168.8.7"));
-    EXPECT_TRUE(w->addressArea().Option2[2]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(*w, "Option2(2)")->isChecked());
 
-    QTest::mouseClick(w->addressArea().Option2[1], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    QTest::mouseClick(child<QRadioButton>(*w, "Option2(1)"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://192.168.8.7"));
-    QTest::mouseClick(w->addressArea().Option2[2], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    QTest::mouseClick(child<QRadioButton>(*w, "Option2(2)"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->deviceBaseUrl(), QStringLiteral("http://") + host);
 }
 
 TEST_F(Address, ChoosingALoginMethodChangesNothingElse) {
     const QString before = w->deviceBaseUrl();
     for (int i : {0, 2, 1}) {
-        QTest::mouseClick(w->loginArea().Option3[i], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-        EXPECT_TRUE(w->loginArea().Option3[i]->isChecked());
+        QTest::mouseClick(child<QRadioButton>(*w, indexed("Option3", i)), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        EXPECT_TRUE(child<QRadioButton>(*w, indexed("Option3", i))->isChecked());
         EXPECT_EQ(w->deviceBaseUrl(), before);
     }
     QTest::qWait(20);   // anything sent would have reached the simulator's log by now
@@ -182,10 +182,10 @@ TEST_F(Address, NetworkModeOptionGivesItsCode) {
     const char *codes[] = {"00", "01", "02", "03", "0201", "0301", "0302", "0407", "0203", "04", "07"};
     for (int i : {5, 0, 8, 10, 7, 3}) {
         SCOPED_TRACE(i);
-        w->bandArea().Option1[i]->setChecked(true);   // a selection from code runs the handler too
+        child<QRadioButton>(*w, indexed("Option1", i))->setChecked(true);   // a selection from code runs the handler too
         EXPECT_EQ(w->networkModeCode(), QLatin1String(codes[i]));
     }
-    w->bandArea().Option1[4]->setEnabled(true);
-    QTest::mouseClick(w->bandArea().Option1[4], Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    child<QRadioButton>(*w, "Option1(4)")->setEnabled(true);
+    QTest::mouseClick(child<QRadioButton>(*w, "Option1(4)"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(w->networkModeCode(), QStringLiteral("0201"));
 }

@@ -137,15 +137,15 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     // The keyring is asked once the window has been painted; the notice follows its answer.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.notices.empty(); }, 3000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.loginArea().txtPassword->text(), QStringLiteral("old-pw"));   // the legacy file still counts
+    EXPECT_EQ(child<QLineEdit>(form, "txtPassword")->text(), QStringLiteral("old-pw"));   // the legacy file still counts
     ASSERT_EQ(prompter.notices.size(), 1);
     EXPECT_FALSE(prompter.notices.front().contains(QStringLiteral("old-pw")));
 
     // The box goes on working; no further notices while typing.
-    QTest::keyClicks(form.loginArea().txtPassword, QStringLiteral("xyz"));
+    QTest::keyClicks(child<QLineEdit>(form, "txtPassword"), QStringLiteral("xyz"));
     store.flush(2000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.loginArea().txtPassword->text(), QStringLiteral("old-pwxyz"));
+    EXPECT_EQ(child<QLineEdit>(form, "txtPassword")->text(), QStringLiteral("old-pwxyz"));
     EXPECT_EQ(prompter.notices.size(), 1);
     EXPECT_EQ(store.load(), std::optional<QString>(QStringLiteral("old-pw")));   // nothing written
 }

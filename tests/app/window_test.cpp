@@ -45,109 +45,114 @@ QString captionOf(const QWidget *w) {
 
 int rounded(int twips) { return qRound(twips / 15.0); }
 
+// The eleven network-mode options, Option1(0) to Option1(10).
+QList<QRadioButton *> options(const QWidget &w) {
+    QList<QRadioButton *> out;
+    for (int i = 0; i < 11; ++i) out << child<QRadioButton>(w, indexed("Option1", i));
+    return out;
+}
+
 } // namespace
 
 TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
     Fresh f;
     Form1 &w = *f.form;
-    struct Row { QWidget *widget; const char *name, *caption, *tooltip; };
-    const QString autoHost = tagOf(w.addressArea().Option2[2]);
+    struct Row { const char *name, *caption, *tooltip; };
+    const QString autoHost = tagOf(child<QRadioButton>(w, "Option2(2)"));
     const QByteArray autoTip = (QStringLiteral("使用") + autoHost +
                                 QStringLiteral("作为登录入口，比较方便，但是处于二级路由下将无法登录！"))
                                    .toUtf8();
     const std::vector<Row> rows = {
-        {w.consoleArea().cmdShowSignal, "cmdShowSignal", "显示信号", nullptr},
-        {w.refreshArea().cmdRefresh, "cmdRefresh", "刷新", nullptr},
-        {w.consoleArea().cmdShowState, "cmdShowState", "显示设备状态", nullptr},
-        {w.loginArea().cmdLogin, "cmdLogin", "登录", nullptr},
-        {w.bandArea().cmdShowHardwareBand, "cmdShowHardwareBand", "显示设备频段", nullptr},
-        {w.bandArea().cmdLockBand, "cmdLockBand", "锁频", nullptr},
-        {w.bandArea().cmdUnlock, "cmdUnlock", "解除", nullptr},
-        {w.deviceControlArea().cmdReboot, "cmdReboot", "Restart", nullptr},
-        {w.deviceControlArea().cmdShutdown, "cmdShutdown", "Shutdown", nullptr},
-        {w.consoleArea().cmdPOST, "cmdPOST", "POST", nullptr},
-        {w.consoleArea().cmdGET, "cmdGET", "GET", nullptr},
-        {w.loginArea().cmdLoginState, "cmdLoginState", "Login State", nullptr},
-        {w.loginArea().cmdLogOut, "cmdLogOut", "注销", nullptr},
-        {w.consoleArea().cmdShowInfo, "cmdShowInfo", "显示设备信息", nullptr},
-        {w.deviceControlArea().cmdSearch, "cmdSearch", "搜索所有网络", nullptr},
-        {w.deviceControlArea().cmdAutoRegister, "cmdAutoRegister", "选择首选网络", nullptr},
-        {Form1Probe::lbl(w), "lbl", "", nullptr},
-        {w.loginArea().Label4, "Label4", "Password", nullptr},
-        {w.loginArea().txtPassword, "txtPassword", "", "Brelin管理员登录密码"},
-        {w.addressArea().Frame1, "Frame1", "Brelin Login URL", nullptr},
-        {w.addressArea().txtHL[0], "txtHL(0)", "192", nullptr},
-        {w.addressArea().txtHL[1], "txtHL(1)", "168", nullptr},
-        {w.addressArea().txtHL[2], "txtHL(2)", "8", nullptr},
-        {w.addressArea().txtHL[3], "txtHL(3)", "1", nullptr},
-        {w.addressArea().Option2[1], "Option2(1)", "    .    .    .", nullptr},
-        {w.addressArea().Option2[2], "Option2(2)", "Auto URL", autoTip.constData()},
-        {w.loginArea().Frame2, "Frame2", "LoginMode", nullptr},
-        {w.loginArea().Option3[0], "Option3(0)", "Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
-        {w.loginArea().Option3[1], "Option3(1)", "New", "推荐大部分设备使用该方法登录"},
-        {w.loginArea().Option3[2], "Option3(2)", "Web", "适用于各种老版UI设备登录"},
-        {w.refreshArea().Check1, "Check1", "自动刷新", nullptr},
-        {w.deviceControlArea().chkDataSwitch, "chkDataSwitch", "启用", nullptr},
-        {w.deviceControlArea().Label33, "Label33", "蜂窝数据：", nullptr},
-        {w.consoleArea().txtURL, "txtURL", "", nullptr},
-        {w.consoleArea().txtPOST, "txtPOST", "", nullptr},
-        {w.consoleArea().cmdClear, "cmdClear", "Clear", nullptr},
-        {w.consoleArea().Command5, "Command5", ">", nullptr},
-        {w.consoleArea().Label22, "Label22", "Title:", nullptr},
-        {w.consoleArea().Label29, "Label29", "Content:", nullptr},
-        {w.bandArea().Label8, "Label8", "NetMode-List", nullptr},
-        {w.bandArea().Label21, "Label21", "Net Mode", nullptr},
-        {w.signalArea().Label1, "Label1", "RSRP", nullptr},
-        {w.signalArea().Label23, "Label23", "RSRQ", nullptr},
-        {w.signalArea().Label3, "Label3", "SINR", nullptr},
-        {w.signalArea().Label15, "Label15", "RSSI", nullptr},
-        {w.signalArea().Label27, "Label27", "PUSCH/PUCCH TxPower", nullptr},
-        {w.signalArea().Label30, "Label30", "PDSCH MCS", nullptr},
-        {w.signalArea().Label31, "Label31", "PUSCH MCS", nullptr},
-        {w.cellArea().Label5, "Label5", "PLMN", nullptr},
-        {w.cellArea().Label7, "Label7", "Band", nullptr},
-        {w.cellArea().lARFCN, "lARFCN", "EARFCN", nullptr},
-        {w.cellArea().Label25, "Label25", "DL Freq", nullptr},
-        {w.cellArea().Label2, "Label2", "UL Freq", nullptr},
-        {w.cellArea().lPCI, "lPCI", "PCI", nullptr},
-        {w.cellArea().Label11, "Label11", "ECellID", nullptr},
-        {w.cellArea().Label9, "Label9", "TAC", nullptr},
-        {w.cellArea().Label13, "Label13", "Band Width", nullptr},
-        {w.cellArea().Label17, "Label17", "Neighbor PCI", nullptr},
-        {w.cellArea().Label34, "Label34", "RRC State", nullptr},
-        {w.cellArea().Label32, "Label32", "TDD Config", nullptr},
-        {w.trafficArea().lblType, "lblType", "N/A", nullptr},
-        {w.trafficArea().lblOpeatorName, "lblOpeatorName", "Unknown", nullptr},
-        {w.trafficArea().Label24, "Label24", "NetType", nullptr},
-        {w.trafficArea().Label28, "Label28", "Primary DNS", nullptr},
-        {w.trafficArea().Label26, "Label26", "Secondary DNS", nullptr},
-        {w.trafficArea().Label37, "Label37", "Cur Time", nullptr},
-        {w.trafficArea().Label35, "Label35", "Total Time", nullptr},
-        {w.trafficArea().lblCDL, "lblCDL", "Cur DL", nullptr},
-        {w.trafficArea().lblCUL, "lblCUL", "Cur UL", nullptr},
-        {w.trafficArea().lblTDL, "lblTDL", "Total DL", nullptr},
-        {w.trafficArea().lblTUL, "lblTUL", "Total UL", nullptr},
-        {w.trafficArea().lblDL, "lblDL", "UL Rate", nullptr},
-        {w.trafficArea().lblUL, "lblUL", "DL Rate", nullptr},
+        {"cmdShowSignal", "显示信号", nullptr},
+        {"cmdRefresh", "刷新", nullptr},
+        {"cmdShowState", "显示设备状态", nullptr},
+        {"cmdLogin", "登录", nullptr},
+        {"cmdShowHardwareBand", "显示设备频段", nullptr},
+        {"cmdLockBand", "锁频", nullptr},
+        {"cmdUnlock", "解除", nullptr},
+        {"cmdReboot", "Restart", nullptr},
+        {"cmdShutdown", "Shutdown", nullptr},
+        {"cmdPOST", "POST", nullptr},
+        {"cmdGET", "GET", nullptr},
+        {"cmdLoginState", "Login State", nullptr},
+        {"cmdLogOut", "注销", nullptr},
+        {"cmdShowInfo", "显示设备信息", nullptr},
+        {"cmdSearch", "搜索所有网络", nullptr},
+        {"cmdAutoRegister", "选择首选网络", nullptr},
+        {"lbl", "", nullptr},
+        {"Label4", "Password", nullptr},
+        {"txtPassword", "", "Brelin管理员登录密码"},
+        {"Frame1", "Brelin Login URL", nullptr},
+        {"txtHL(0)", "192", nullptr},
+        {"txtHL(1)", "168", nullptr},
+        {"txtHL(2)", "8", nullptr},
+        {"txtHL(3)", "1", nullptr},
+        {"Option2(1)", "    .    .    .", nullptr},
+        {"Option2(2)", "Auto URL", autoTip.constData()},
+        {"Frame2", "LoginMode", nullptr},
+        {"Option3(0)", "Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
+        {"Option3(1)", "New", "推荐大部分设备使用该方法登录"},
+        {"Option3(2)", "Web", "适用于各种老版UI设备登录"},
+        {"Check1", "自动刷新", nullptr},
+        {"chkDataSwitch", "启用", nullptr},
+        {"Label33", "蜂窝数据：", nullptr},
+        {"txtURL", "", nullptr},
+        {"txtPOST", "", nullptr},
+        {"cmdClear", "Clear", nullptr},
+        {"Command5", ">", nullptr},
+        {"Label22", "Title:", nullptr},
+        {"Label29", "Content:", nullptr},
+        {"Label8", "NetMode-List", nullptr},
+        {"Label21", "Net Mode", nullptr},
+        {"Label1", "RSRP", nullptr},
+        {"Label23", "RSRQ", nullptr},
+        {"Label3", "SINR", nullptr},
+        {"Label15", "RSSI", nullptr},
+        {"Label27", "PUSCH/PUCCH TxPower", nullptr},
+        {"Label30", "PDSCH MCS", nullptr},
+        {"Label31", "PUSCH MCS", nullptr},
+        {"Label5", "PLMN", nullptr},
+        {"Label7", "Band", nullptr},
+        {"lARFCN", "EARFCN", nullptr},
+        {"Label25", "DL Freq", nullptr},
+        {"Label2", "UL Freq", nullptr},
+        {"lPCI", "PCI", nullptr},
+        {"Label11", "ECellID", nullptr},
+        {"Label9", "TAC", nullptr},
+        {"Label13", "Band Width", nullptr},
+        {"Label17", "Neighbor PCI", nullptr},
+        {"Label34", "RRC State", nullptr},
+        {"Label32", "TDD Config", nullptr},
+        {"lblType", "N/A", nullptr},
+        {"lblOpeatorName", "Unknown", nullptr},
+        {"Label24", "NetType", nullptr},
+        {"Label28", "Primary DNS", nullptr},
+        {"Label26", "Secondary DNS", nullptr},
+        {"Label37", "Cur Time", nullptr},
+        {"Label35", "Total Time", nullptr},
+        {"lblCDL", "Cur DL", nullptr},
+        {"lblCUL", "Cur UL", nullptr},
+        {"lblTDL", "Total DL", nullptr},
+        {"lblTUL", "Total UL", nullptr},
+        {"lblDL", "UL Rate", nullptr},
+        {"lblUL", "DL Rate", nullptr},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        ASSERT_NE(r.widget, nullptr);
-        EXPECT_EQ(r.widget->objectName(), QLatin1String(r.name));
-        EXPECT_EQ(r.widget->parentWidget() == &w || r.widget->window() == &w, true);
-        EXPECT_EQ(captionOf(r.widget), QString::fromUtf8(r.caption));
-        EXPECT_EQ(r.widget->toolTip(), r.tooltip ? QString::fromUtf8(r.tooltip) : QString());
+        const QWidget *widget = child<QWidget>(w, r.name);
+        EXPECT_EQ(widget->window(), &w);
+        EXPECT_EQ(captionOf(widget), QString::fromUtf8(r.caption));
+        EXPECT_EQ(widget->toolTip(), r.tooltip ? QString::fromUtf8(r.tooltip) : QString());
     }
 
     // Value labels start at "0".
-    for (QLabel *value : {w.cellArea().lblPLMN, w.cellArea().lblBand, w.cellArea().lblARFCN, w.cellArea().lblDLFreq, w.cellArea().lblULFreq, w.cellArea().lblPCI,
-                          w.cellArea().lblCI, w.cellArea().lblTAC, w.cellArea().lblBW, w.cellArea().lblNei, w.cellArea().lblRRC, w.cellArea().lblTDD,
-                          w.trafficArea().lblNetWorkType, w.trafficArea().lblDNS1, w.trafficArea().lblDNS2, w.trafficArea().lblCurrentTime,
-                          w.trafficArea().lblTotalTime, w.trafficArea().lblCurrentDL, w.trafficArea().lblCurrentUL, w.trafficArea().lblTotalDL,
-                          w.trafficArea().lblTotalUL, w.trafficArea().lblDLRate, w.trafficArea().lblULRate}) {
-        SCOPED_TRACE(value->objectName().toStdString());
-        EXPECT_TRUE(value->objectName().startsWith(QLatin1String("lbl")));
-        EXPECT_EQ(value->text(), QStringLiteral("0"));
+    for (const char *value : {"lblPLMN", "lblBand", "lblARFCN", "lblDLFreq", "lblULFreq", "lblPCI",
+                              "lblCI", "lblTAC", "lblBW", "lblNei", "lblRRC", "lblTDD",
+                              "lblNetWorkType", "lblDNS1", "lblDNS2", "lblCurrentTime",
+                              "lblTotalTime", "lblCurrentDL", "lblCurrentUL", "lblTotalDL",
+                              "lblTotalUL", "lblDLRate", "lblULRate"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(shown(w, value), QStringLiteral("0"));
     }
 
     // Network-mode options: caption, code, tooltip.
@@ -157,10 +162,10 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
         {"3G->4G", "0203"},  {"1x", "04"},         {"EV-DO", "07"}};
     for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.bandArea().Option1[i]->objectName(), QStringLiteral("Option1(%1)").arg(i));
-        EXPECT_EQ(w.bandArea().Option1[i]->text(), QLatin1String(modes[i].caption));
-        EXPECT_EQ(tagOf(w.bandArea().Option1[i]), QLatin1String(modes[i].code));
-        EXPECT_EQ(w.bandArea().Option1[i]->toolTip(),
+        EXPECT_EQ(child<QRadioButton>(w, indexed("Option1", i))->objectName(), QStringLiteral("Option1(%1)").arg(i));
+        EXPECT_EQ(child<QRadioButton>(w, indexed("Option1", i))->text(), QLatin1String(modes[i].caption));
+        EXPECT_EQ(tagOf(child<QRadioButton>(w, indexed("Option1", i))), QLatin1String(modes[i].code));
+        EXPECT_EQ(child<QRadioButton>(w, indexed("Option1", i))->toolTip(),
                   i == 2 ? QStringLiteral("这里的3G包括了WCDMA和TD-SCDMA") : QString());
     }
 
@@ -169,16 +174,16 @@ TEST(Window, EveryControlHasItsNameCaptionAndTooltip) {
     EXPECT_FALSE(autoHost.contains(QLatin1Char('/')));
 
     // Tags and the masked password box.
-    EXPECT_EQ(tagOf(w.consoleArea().txtPOST), RequestProlog);
+    EXPECT_EQ(tagOf(child<QPlainTextEdit>(w, "txtPOST")), RequestProlog);
     EXPECT_EQ(RequestProlog.size(), 47);
-    EXPECT_EQ(tagOf(w.trafficArea().lblDLRate), QStringLiteral("0"));
-    EXPECT_EQ(w.loginArea().txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(tagOf(child<QLabel>(w, "lblDLRate")), QStringLiteral("0"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtPassword")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(Form1Probe::lbl(w)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(w.bandArea().Option1[0]->palette().color(QPalette::WindowText), QColor(64, 64, 64));
-    EXPECT_TRUE(w.bandArea().Option1[0]->font().bold());
-    EXPECT_DOUBLE_EQ(w.bandArea().Option1[0]->font().pointSizeF(), 10.5);
-    EXPECT_DOUBLE_EQ(w.bandArea().Label21->font().pointSizeF(), 14.25);
-    for (QPushButton *b : w.actionButtons()) EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(child<QRadioButton>(w, "Option1(0)")->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_TRUE(child<QRadioButton>(w, "Option1(0)")->font().bold());
+    EXPECT_DOUBLE_EQ(child<QRadioButton>(w, "Option1(0)")->font().pointSizeF(), 10.5);
+    EXPECT_DOUBLE_EQ(child<QLabel>(w, "Label21")->font().pointSizeF(), 14.25);
+    for (QPushButton *b : actionButtons(w)) EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST(Window, FixedPlacesInPixels) {
@@ -187,31 +192,31 @@ TEST(Window, FixedPlacesInPixels) {
     EXPECT_EQ(w.size(), QSize(680, 441));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());   // fixed
 
-    struct Place { QWidget *widget; int left, top, width, height; };   // twips; -1: any
+    struct Place { QString name; int left, top, width, height; };   // twips; -1: any
     std::vector<Place> places = {
-        {w.signalArea().barRSSI, 720, 600, 975, 255},     {w.signalArea().barRSRP, 1800, 600, 975, 255},
-        {w.signalArea().barRSRQ, 2880, 600, 975, 255},    {w.signalArea().barSINR, 3960, 600, 975, 255},
-        {w.signalArea().barPUSCH, 2400, 1320, 1215, 255}, {w.signalArea().barPUCCH, 3720, 1320, 1215, 255},
-        {w.signalArea().barDLMCS, 1200, 1680, 615, 255},  {w.signalArea().barDLMCS2, 1845, 1680, 615, 255},
-        {w.signalArea().barULMCS, 3720, 1680, 1215, 255}, {w.trafficArea().barBattery, 3960, 60, 735, 255},
-        {w.signalArea().Shape1[1], 60, 180, 75, 135},     {w.signalArea().Shape1[2], 180, 135, 75, 180},
-        {w.signalArea().Shape1[3], 300, 90, 75, 225},     {w.signalArea().Shape1[4], 420, 45, 75, 270},
-        {w.bandArea().Label21, 8640, 2400, -1, -1},
-        {w.consoleArea().Label22, 10320, 120, -1, -1},     {w.consoleArea().txtURL, 10320, 480, 4575, -1},
-        {w.consoleArea().Label29, 10320, 840, -1, -1},     {w.consoleArea().txtPOST, 10320, 1200, 4575, 3855},
-        {w.consoleArea().cmdGET, 10335, 5160, -1, -1},     {w.consoleArea().cmdPOST, 10920, 5160, -1, -1},
-        {w.consoleArea().cmdClear, 11655, 5160, -1, -1},   {w.bandArea().Label8, 13080, 5160, -1, -1},
-        {w.consoleArea().cmdShowSignal, 10320, 5520, -1, -1}, {w.consoleArea().cmdShowInfo, 11520, 5520, -1, -1},
-        {w.consoleArea().cmdShowState, 13200, 5520, -1, -1},  {w.consoleArea().Command5, 9960, 5760, 255, 255},
+        {"barRSSI", 720, 600, 975, 255},     {"barRSRP", 1800, 600, 975, 255},
+        {"barRSRQ", 2880, 600, 975, 255},    {"barSINR", 3960, 600, 975, 255},
+        {"barPUSCH", 2400, 1320, 1215, 255}, {"barPUCCH", 3720, 1320, 1215, 255},
+        {"barDLMCS", 1200, 1680, 615, 255},  {"barDLMCS2", 1845, 1680, 615, 255},
+        {"barULMCS", 3720, 1680, 1215, 255}, {"barBattery", 3960, 60, 735, 255},
+        {"Shape1(1)", 60, 180, 75, 135},     {"Shape1(2)", 180, 135, 75, 180},
+        {"Shape1(3)", 300, 90, 75, 225},     {"Shape1(4)", 420, 45, 75, 270},
+        {"Label21", 8640, 2400, -1, -1},
+        {"Label22", 10320, 120, -1, -1},     {"txtURL", 10320, 480, 4575, -1},
+        {"Label29", 10320, 840, -1, -1},     {"txtPOST", 10320, 1200, 4575, 3855},
+        {"cmdGET", 10335, 5160, -1, -1},     {"cmdPOST", 10920, 5160, -1, -1},
+        {"cmdClear", 11655, 5160, -1, -1},   {"Label8", 13080, 5160, -1, -1},
+        {"cmdShowSignal", 10320, 5520, -1, -1}, {"cmdShowInfo", 11520, 5520, -1, -1},
+        {"cmdShowState", 13200, 5520, -1, -1},  {"Command5", 9960, 5760, 255, 255},
     };
     const int option1[][2] = {{8400, 2760}, {9240, 2760}, {8400, 3000}, {9000, 3000},
                               {8400, 3240}, {8400, 3480}, {8400, 3720}, {8400, 4200},
                               {-1, -1},     {8400, 3960}, {9120, 3960}};
     for (int i = 0; i < 11; ++i)
-        if (option1[i][0] >= 0) places.push_back({w.bandArea().Option1[i], option1[i][0], option1[i][1], -1, 300});
+        if (option1[i][0] >= 0) places.push_back({indexed("Option1", i), option1[i][0], option1[i][1], -1, 300});
     for (const Place &p : places) {
-        SCOPED_TRACE(p.widget->objectName().toStdString());
-        const QRect g = p.widget->geometry();
+        SCOPED_TRACE(p.name.toStdString());
+        const QRect g = geometryIn(w, child<QWidget>(w, p.name));
         EXPECT_EQ(g.x(), rounded(p.left));
         EXPECT_EQ(g.y(), rounded(p.top));
         if (p.width >= 0) {
@@ -224,19 +229,17 @@ TEST(Window, FixedPlacesInPixels) {
 
     // The options side by side do not run into each other nor out of the window.
     for (auto [a, b] : {std::pair{0, 1}, {2, 3}, {9, 10}})
-        EXPECT_LE(w.bandArea().Option1[a]->geometry().right(), w.bandArea().Option1[b]->x());
+        EXPECT_LE(geometryIn(w, options(w)[a]).right(), geometryIn(w, options(w)[b]).x());
     for (int i = 0; i < 11; ++i) {
         if (i != 8) {
-            EXPECT_LE(w.bandArea().Option1[i]->geometry().right(), 680);
+            EXPECT_LE(geometryIn(w, options(w)[i]).right(), 680);
         }
     }
     // Option 8 has no place: beyond even the widened window (15030 twips).
-    EXPECT_GE(w.bandArea().Option1[8]->x(), rounded(15030));
+    EXPECT_GE(geometryIn(w, options(w)[8]).x(), rounded(15030));
 
     // The console pane lies beyond the narrow client area.
-    for (QWidget *c : {static_cast<QWidget *>(w.consoleArea().txtURL), static_cast<QWidget *>(w.consoleArea().txtPOST),
-                       static_cast<QWidget *>(w.consoleArea().cmdGET), static_cast<QWidget *>(w.consoleArea().cmdShowInfo)})
-        EXPECT_GE(c->x(), 680);
+    for (const char *name : {"txtURL", "txtPOST", "cmdGET", "cmdShowInfo"}) EXPECT_GE(child<QWidget>(w, name)->x(), 680) << name;
 }
 
 TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
@@ -249,14 +252,11 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
     for (QWidget *c : w.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (QRect(0, 0, 680, 441).intersects(c->geometry())) inside << c;
     const QRect bandArea(rounded(5160), 0, 680 - rounded(5160), rounded(5700));
-    const bands::BandArea &band = w.bandArea();
-    const auto ofBands = [&band](const QWidget *c) {
+    const auto ofBands = [](const QWidget *c) {
         for (const char *prefix : {"Option1(", "chkBand(", "chkLTE("})
             if (c->objectName().startsWith(QLatin1String(prefix))) return true;
-        for (const QWidget *b : std::initializer_list<const QWidget *>{
-                 band.cmdAll, band.Label6, band.Label10, band.Label12, band.Label18, band.Label19,
-                 band.Label21})
-            if (c == b) return true;
+        for (const char *name : {"cmdAll", "Label6", "Label10", "Label12", "Label18", "Label19", "Label21"})
+            if (c->objectName() == QLatin1String(name)) return true;
         return false;
     };
     for (QWidget *c : inside) {
@@ -297,26 +297,24 @@ TEST(Window, StartUpState) {
     EXPECT_EQ(w.windowTitle(), w.caption());
     EXPECT_EQ(w.captionPrefix(), w.caption());
 
-    for (QWidget *c : {static_cast<QWidget *>(w.consoleArea().cmdPOST), static_cast<QWidget *>(w.consoleArea().cmdGET),
-                       static_cast<QWidget *>(w.consoleArea().cmdClear)})
-        EXPECT_FALSE(c->isHidden()) << c->objectName().toStdString();
-    for (QPushButton *b : w.actionButtons())
-        EXPECT_EQ(b->isEnabled(), b != w.bandArea().cmdLockBand) << b->objectName().toStdString();
+    for (const char *name : {"cmdPOST", "cmdGET", "cmdClear"}) EXPECT_FALSE(child<QWidget>(w, name)->isHidden()) << name;
+    for (QPushButton *b : actionButtons(w))
+        EXPECT_EQ(b->isEnabled(), b != child<QPushButton>(w, "cmdLockBand")) << b->objectName().toStdString();
 
-    EXPECT_TRUE(w.addressArea().Option2[1]->isChecked());
-    EXPECT_TRUE(w.loginArea().Option3[1]->isChecked());
-    for (QRadioButton *o : w.bandArea().Option1) {
+    EXPECT_TRUE(child<QRadioButton>(w, "Option2(1)")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(w, "Option3(1)")->isChecked());
+    for (QRadioButton *o : options(w)) {
         EXPECT_FALSE(o->isEnabled());
         EXPECT_FALSE(o->isChecked());
     }
-    EXPECT_FALSE(w.deviceControlArea().chkDataSwitch->isEnabled());
-    EXPECT_FALSE(w.refreshArea().Check1->isChecked());
-    EXPECT_TRUE(w.trafficArea().barBattery->isHidden());
-    EXPECT_TRUE(w.trafficArea().picCharge->isHidden());
-    ASSERT_FALSE(w.trafficArea().picCharge->pixmap().isNull());
-    EXPECT_EQ(w.trafficArea().picCharge->pixmap().size(), QSize(10, 19));
-    EXPECT_FALSE(w.refreshArea().Timer1->isActive());
-    EXPECT_EQ(w.refreshArea().Timer1->interval(), 100);
+    EXPECT_FALSE(child<QCheckBox>(w, "chkDataSwitch")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(w, "Check1")->isChecked());
+    EXPECT_TRUE(child<Bar>(w, "barBattery")->isHidden());
+    EXPECT_TRUE(child<QLabel>(w, "picCharge")->isHidden());
+    ASSERT_FALSE(child<QLabel>(w, "picCharge")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(w, "picCharge")->pixmap().size(), QSize(10, 19));
+    EXPECT_FALSE(child<QTimer>(w, "Timer1")->isActive());
+    EXPECT_EQ(child<QTimer>(w, "Timer1")->interval(), 100);
     EXPECT_EQ(Form1Probe::webBrowser(w), nullptr);   // made by the first web login
 }
 
@@ -331,46 +329,47 @@ TEST(Window, SetFalseAndSetTrue) {
         SCOPED_TRACE(bandsLoaded);
         Fresh f;
         Form1 &w = *f.form;
-        w.deviceControlArea().chkDataSwitch->setEnabled(true);
-        for (QRadioButton *o : w.bandArea().Option1) o->setEnabled(true);
-        QList<QWidget *> untouched = {w.consoleArea().cmdClear, w.consoleArea().Command5, w.refreshArea().Check1, w.deviceControlArea().chkDataSwitch,
-                                      w.loginArea().txtPassword, w.consoleArea().txtURL, w.consoleArea().txtPOST};
-        for (QLineEdit *box : w.addressArea().txtHL) untouched << box;
-        for (QRadioButton *o : w.bandArea().Option1) untouched << o;
-        untouched << w.addressArea().Option2[1] << w.addressArea().Option2[2] << w.loginArea().Option3[0] << w.loginArea().Option3[1] << w.loginArea().Option3[2];
+        child<QCheckBox>(w, "chkDataSwitch")->setEnabled(true);
+        for (QRadioButton *o : options(w)) o->setEnabled(true);
+        QList<QWidget *> untouched;
+        for (const char *name : {"cmdClear", "Command5", "Check1", "chkDataSwitch", "txtPassword", "txtURL", "txtPOST",
+                                 "Option2(1)", "Option2(2)", "Option3(0)", "Option3(1)", "Option3(2)"})
+            untouched << child<QWidget>(w, name);
+        for (int i = 0; i < 4; ++i) untouched << child<QLineEdit>(w, indexed("txtHL", i));
+        for (QRadioButton *o : options(w)) untouched << o;
 
         // Pending events are processed once, after the buttons have changed.
         bool ranDuringSetFalse = false;
-        QTimer::singleShot(0, &w, [&] { ranDuringSetFalse = !w.refreshArea().cmdRefresh->isEnabled(); });
+        QTimer::singleShot(0, &w, [&] { ranDuringSetFalse = !child<QPushButton>(w, "cmdRefresh")->isEnabled(); });
         w.setFalse();
         EXPECT_TRUE(ranDuringSetFalse);
-        for (QPushButton *b : w.actionButtons()) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton *b : actionButtons(w)) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         for (QWidget *c : untouched) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
 
         Form1Probe::setBandsLoaded(w, bandsLoaded);
         std::optional<bool> lockDuringEvents, refreshDuringEvents;
         QTimer::singleShot(0, &w, [&] {
-            lockDuringEvents = w.bandArea().cmdLockBand->isEnabled();
-            refreshDuringEvents = w.refreshArea().cmdRefresh->isEnabled();
+            lockDuringEvents = child<QPushButton>(w, "cmdLockBand")->isEnabled();
+            refreshDuringEvents = child<QPushButton>(w, "cmdRefresh")->isEnabled();
         });
         w.SetTrue();
         EXPECT_EQ(refreshDuringEvents, std::optional<bool>(true));
         EXPECT_EQ(lockDuringEvents, std::optional<bool>(false));   // cmdLockBand comes last
-        for (QPushButton *b : w.actionButtons())
-            EXPECT_EQ(b->isEnabled(), b != w.bandArea().cmdLockBand || bandsLoaded) << b->objectName().toStdString();
+        for (QPushButton *b : actionButtons(w))
+            EXPECT_EQ(b->isEnabled(), b != child<QPushButton>(w, "cmdLockBand") || bandsLoaded) << b->objectName().toStdString();
     }
 }
 
 TEST(Window, PasswordFromTheStoreIsNotWrittenBack) {
     {
         Fresh f(QStringLiteral(" 管理员 pw "));
-        EXPECT_EQ(f.form->loginArea().txtPassword->text(), QStringLiteral(" 管理员 pw "));   // unchanged
+        EXPECT_EQ(child<QLineEdit>(*f.form, "txtPassword")->text(), QStringLiteral(" 管理员 pw "));   // unchanged
         EXPECT_EQ(f.store.loads, 1);
         EXPECT_EQ(f.store.saves, 0);
     }
     {
         Fresh f;   // nothing stored: the box stays empty, not an error
-        EXPECT_EQ(f.form->loginArea().txtPassword->text(), QString());
+        EXPECT_EQ(child<QLineEdit>(*f.form, "txtPassword")->text(), QString());
         EXPECT_EQ(f.store.saves, 0);
         EXPECT_TRUE(f.prompter.notices.isEmpty());
     }
@@ -379,13 +378,13 @@ TEST(Window, PasswordFromTheStoreIsNotWrittenBack) {
 TEST(Window, TypedPasswordIsSavedTrimmedOnEveryKeystroke) {
     auto sim = startSim();
     TestWindow w = makeWindow(*sim, QString());
-    QTest::keyClicks(w->loginArea().txtPassword, QStringLiteral(" ab "));
-    EXPECT_EQ(w->loginArea().txtPassword->text(), QStringLiteral(" ab "));   // the box keeps the blanks
+    QTest::keyClicks(child<QLineEdit>(*w, "txtPassword"), QStringLiteral(" ab "));
+    EXPECT_EQ(child<QLineEdit>(*w, "txtPassword")->text(), QStringLiteral(" ab "));   // the box keeps the blanks
     EXPECT_EQ(w.store->value, std::optional<QString>(QStringLiteral("ab")));
     EXPECT_EQ(w.store->saves, 4);
     EXPECT_TRUE(sim->requests().isEmpty());
     // Only blanks (U+0020) go: a tab or an ideographic space is part of the password.
-    w->loginArea().txtPassword->setText(QStringLiteral(" \tpw\u3000 "));
+    child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral(" \tpw\u3000 "));
     EXPECT_EQ(w.store->value, std::optional<QString>(QStringLiteral("\tpw\u3000")));
 }
 
@@ -407,12 +406,12 @@ TEST(Window, ClosingStopsAutoRefreshBeforeWaitingForTheStore) {
     Form1 w(o);
     w.onClose = [] {};
     w.setDeviceBaseUrl(sim->baseUrl());
-    w.loginArea().txtPassword->setText(QStringLiteral("admin"));
-    w.refreshArea().Check1->setChecked(true);   // a refresh, then the timer
-    ASSERT_TRUE(w.refreshArea().Timer1->isActive());
+    child<QLineEdit>(w, "txtPassword")->setText(QStringLiteral("admin"));
+    click(w, "Check1");   // a refresh, then the timer
+    ASSERT_TRUE(child<QTimer>(w, "Timer1")->isActive());
     sim->clearLog();
     w.close();
-    EXPECT_FALSE(w.refreshArea().Timer1->isActive());
+    EXPECT_FALSE(child<QTimer>(w, "Timer1")->isActive());
     EXPECT_TRUE(sim->requests().isEmpty());   // no tick ran inside the close
 }
 
@@ -434,7 +433,7 @@ TEST(Window, RendersWithChineseGlyphs) {
     EXPECT_GT(inked, 60);
 
     // A Chinese button caption renders as well.
-    const QImage button = w.bandArea().cmdShowHardwareBand->grab().toImage();
+    const QImage button = child<QPushButton>(w, "cmdShowHardwareBand")->grab().toImage();
     int dark = 0;
     for (int y = 0; y < button.height(); ++y)
         for (int x = 0; x < button.width(); ++x)

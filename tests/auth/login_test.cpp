@@ -21,9 +21,9 @@ using namespace testing_support;
 
 QString requestBodyOf(const sim::Device &sim, const QString &path) { return bodyOf(sim.requests(), path); }
 
-int enabledActionButtons(const Form1 &f) {
+int enabledActionButtons(const QWidget &f) {
     int n = 0;
-    for (auto *b : f.actionButtons()) n += b->isEnabled();
+    for (auto *b : actionButtons(f)) n += b->isEnabled();
     return n;
 }
 
@@ -73,13 +73,13 @@ TEST(LoginRequest, AnswersAreJudgedErrorFirst) {
 TEST(Login, NewMethodLogsInWithTheHeadersOfTheDevicePage) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->loginArea().txtPassword->setText(QStringLiteral("admin"));
+    child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("admin"));
     Form1Probe::lbl(*w)->setText(QStringLiteral("before"));
     sim->clearLog();
-    w->cmdLogin_Click();
+    click(*w, "cmdLogin");
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("before"));
     EXPECT_EQ(enabledActionButtons(*w.form), 15);   // all but the band lock
-    EXPECT_TRUE(w->IsLoggedIn());
+    EXPECT_TRUE(loggedIn(*sim));
 
     const QStringList expected = {QStringLiteral("GET /html/home.html"),
                                   QStringLiteral("GET /api/webserver/SesTokInfo"),
@@ -102,10 +102,10 @@ TEST(Login, OldMethodAndPasswordsWithBlanks) {
         o.adminPassword = QStringLiteral(" pass word ");
         auto sim = startSim(o);
         auto w = makeWindow(*sim);
-        w->loginArea().Option3[oldMethod ? 0 : 1]->setChecked(true);
-        w->loginArea().txtPassword->setText(QStringLiteral(" pass word "));
-        w->cmdLogin_Click();
-        EXPECT_TRUE(w->IsLoggedIn());
+        click(*w, indexed("Option3", oldMethod ? 0 : 1));
+        child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral(" pass word "));
+        click(*w, "cmdLogin");
+        EXPECT_TRUE(loggedIn(*sim));
         const QString body = requestBodyOf(*sim, QStringLiteral("/api/user/login"));
         EXPECT_EQ(body.contains(QStringLiteral("password_type")), !oldMethod);
         if (oldMethod) {
@@ -129,24 +129,24 @@ TEST(Login, RefusalsShowTheirMessageAndKeepTheButtonsDisabled) {
         SCOPED_TRACE(c.code);
         sim->setLoginErrorCode(c.code);
         auto w = makeWindow(*sim);
-        w->cmdLogin_Click();
+        click(*w, "cmdLogin");
         EXPECT_EQ(Form1Probe::lbl(*w)->text(), QString::fromUtf8(c.message));
         EXPECT_EQ(enabledActionButtons(*w.form), c.enabled);
-        EXPECT_FALSE(w->IsLoggedIn());
+        EXPECT_FALSE(loggedIn(*sim));
     }
 }
 
 TEST(Login, WrongPasswordAndTheGuard) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->loginArea().txtPassword->setText(QStringLiteral("wrong"));
+    child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("wrong"));
     w->setFalse();
     EXPECT_FALSE(Form1Probe::ensureLoggedIn(*w));
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("登录失败！密码错误"));
     // The guard enables the buttons again when the login left them disabled.
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
 
-    w->loginArea().txtPassword->setText(QStringLiteral("admin"));
+    child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("admin"));
     w->setFalse();
     EXPECT_TRUE(Form1Probe::ensureLoggedIn(*w));
 }
@@ -156,25 +156,27 @@ TEST(Login, UnreachableDevice) {
     auto w = makeWindow(*sim);
     const QString closedPort = QStringLiteral("http://127.0.0.1:1");
     w->setDeviceBaseUrl(closedPort);
-    w->cmdLogin_Click();
+    click(*w, "cmdLogin");
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("登录失败！登录入口选择错误或当前网络中没有Brelin设备！"));
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
-    w->cmdLoginState_Click();
+    click(*w, "cmdLoginState");
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("未登录！"));
 }
 
 TEST(Login, StateAndLogout) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->cmdLoginState_Click();
+    click(*w, "cmdLoginState");
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("未登录！"));
-    w->cmdLogin_Click();
-    w->cmdLoginState_Click();
+    click(*w, "cmdLogin");
+    click(*w, "cmdLoginState");
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("已登录！"));
 
-    for (auto *b : w->actionButtons()) b->setEnabled(false);
-    w->cmdLogOut_Click();   // enables the buttons although it never disabled them
+    QPushButton *logOut = child<QPushButton>(*w, "cmdLogOut");
+    for (auto *b : actionButtons(*w))
+        if (b != logOut) b->setEnabled(false);
+    click(logOut);   // enables the buttons although it never disabled them
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("操作已成功！"));
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
-    EXPECT_FALSE(w->IsLoggedIn());
+    EXPECT_FALSE(loggedIn(*sim));
 }

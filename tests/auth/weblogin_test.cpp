@@ -31,9 +31,9 @@ namespace {
 constexpr int kEngineStartMs = 60000;
 constexpr int kPageMs = 30000;
 
-int enabledActionButtons(const Form1 &f) {
+int enabledActionButtons(const QWidget &f) {
     int n = 0;
-    for (auto *b : f.actionButtons()) n += b->isEnabled();
+    for (auto *b : actionButtons(f)) n += b->isEnabled();
     return n;
 }
 
@@ -141,19 +141,19 @@ protected:
 
     // "Web", then "登录", through the real controls.
     void clickWebLogin() {
-        clickOption(w->loginArea().Option3[2]);
-        ASSERT_TRUE(w->loginArea().Option3[2]->isChecked());
-        QTest::mouseClick(w->loginArea().cmdLogin, Qt::LeftButton);
+        clickOption(child<QRadioButton>(*w, "Option3(2)"));
+        ASSERT_TRUE(child<QRadioButton>(*w, "Option3(2)")->isChecked());
+        QTest::mouseClick(child<QPushButton>(*w, "cmdLogin"), Qt::LeftButton);
     }
     bool waitForButtons(int ms = kPageMs) {
         return QTest::qWaitFor([&] { return enabledActionButtons(*w.form) == 15; }, ms);
     }
     // The page's script logs in after the buttons are back: wait for the device's word.
     bool waitForLogin(int ms = kPageMs) {
-        return QTest::qWaitFor([&] { return w->IsLoggedIn(); }, ms);
+        return QTest::qWaitFor([&] { return loggedIn(*sim); }, ms);
     }
     void disableButtons() {
-        for (auto *b : w->actionButtons()) b->setEnabled(false);
+        for (auto *b : actionButtons(*w)) b->setEnabled(false);
     }
 
     std::unique_ptr<sim::Device> sim;
@@ -170,8 +170,8 @@ TEST(WebLoginStart, WithoutThePluginTheLoginFailsAndEnablesTheButtons) {
     weblogin::setPluginDirectoriesForTesting({QDir::tempPath() + QStringLiteral("/no-such-plugin-dir")});
     auto sim = startSim();
     auto w = makeWindow(*sim);
-    w->loginArea().Option3[2]->setChecked(true);
-    w->cmdLogin_Click();
+    click(*w, "Option3(2)");
+    click(*w, "cmdLogin");
     weblogin::setPluginDirectoriesForTesting({});
     EXPECT_EQ(Form1Probe::webBrowser(*w), nullptr);
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), login::judge(QString()).message);
@@ -190,9 +190,9 @@ TEST(WebLoginStart, TheEngineIsLoadedOnlyByTheFirstWebLogin) {
     EXPECT_EQ(Form1Probe::webBrowser(*w), nullptr);
     const QStringList homeBefore = filesBelowHome();
 
-    clickOption(w->loginArea().Option3[2]);
+    clickOption(child<QRadioButton>(*w, "Option3(2)"));
     EXPECT_EQ(mappedFiles("libQt6WebEngine"), 0) << "choosing \"Web\" alone maps the engine";
-    QTest::mouseClick(w->loginArea().cmdLogin, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*w, "cmdLogin"), Qt::LeftButton);
     EXPECT_GT(mappedFiles("libQt6WebEngineCore"), 0);
     ASSERT_NE(Form1Probe::webBrowser(*w), nullptr);
     EXPECT_EQ(Form1Probe::webBrowser(*w)->geometry(), QRect(0, px(6600), px(1455), px(4095)));
@@ -202,7 +202,7 @@ TEST(WebLoginStart, TheEngineIsLoadedOnlyByTheFirstWebLogin) {
     if (!engineUnavailableReason().isEmpty())
         GTEST_SKIP() << "browser engine unavailable here: " << engineUnavailableReason().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabledActionButtons(*w.form) == 15; }, kPageMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->IsLoggedIn(); }, kPageMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedIn(*sim); }, kPageMs));
 
     // The profile is off the record: no file below HOME holds the device's session.
     const QString session = sessionCookie(sim->baseUrl());
@@ -223,7 +223,7 @@ TEST_F(WebLogin, ThePageLogsInTheSessionThatTheClientCarries) {
     ApiGet(sim->baseUrl() + QStringLiteral("/api/webserver/SesTokInfo"));
     const QString before = sessionCookie(sim->baseUrl());
     ASSERT_FALSE(before.isEmpty());
-    ASSERT_FALSE(w->IsLoggedIn());
+    ASSERT_FALSE(loggedIn(*sim));
     sim->clearLog();
     clickWebLogin();
     EXPECT_EQ(enabledActionButtons(*w.form), 0);
@@ -238,8 +238,8 @@ TEST_F(WebLogin, ThePageLogsInTheSessionThatTheClientCarries) {
     EXPECT_TRUE(login->body.contains("<Username>admin</Username>"));
     // ...and later requests of the client are logged in.
     EXPECT_EQ(sessionCookie(sim->baseUrl()), before);
-    w->cmdRefresh_Click();
-    EXPECT_NE(w->cellArea().lblPCI->text(), QStringLiteral("N/A"));
+    click(*w, "cmdRefresh");
+    EXPECT_NE(shown(*w, "lblPCI"), QStringLiteral("N/A"));
 }
 
 TEST_F(WebLogin, TheSessionThePageOpensReachesTheClient) {
@@ -275,7 +275,7 @@ TEST_F(WebLogin, CookiesThePageSetsAndRemovesReachTheClient) {
 TEST_F(WebLogin, APasswordWithQuotesAndNonAsciiLogsIn) {
     const QString password = QStringLiteral(" q\"'\\`${x}</script><!-- é中 ");
     sim->setAdminPassword(password);
-    w->loginArea().txtPassword->setText(password);
+    child<QLineEdit>(*w, "txtPassword")->setText(password);
     clickWebLogin();
     ASSERT_TRUE(waitForButtons());
     EXPECT_TRUE(waitForLogin());
@@ -293,12 +293,12 @@ TEST_F(WebLogin, TheFieldsGetTheirValuesExactly) {
         QStringLiteral("密码é€😀\u2028\u2029"),
         QStringLiteral("  blanks around  "),
     };
-    w->loginArea().Option3[2]->setChecked(true);
+    click(*w, "Option3(2)");
     for (const QString &password : cases) {
         SCOPED_TRACE(password.toStdString());
         sim->clearLog();
-        w->loginArea().txtPassword->setText(password);
-        w->cmdLogin_Click();
+        child<QLineEdit>(*w, "txtPassword")->setText(password);
+        click(*w, "cmdLogin");
         ASSERT_TRUE(QTest::qWaitFor([&] { return logged(*sim, QStringLiteral("POST /html/echo")); },
                                     kPageMs));
         EXPECT_EQ(bodyOf(sim->requests(), QStringLiteral("/html/echo")).toUtf8(), password.toUtf8());
@@ -338,20 +338,19 @@ TEST_F(WebLogin, EveryLaterPageLoadRunsTheStepsAgain) {
     // The device forgets the session; the page loads again (here: the user logs in again).
     sim->expireSessions();
     sim->clearLog();
-    w->cmdLogin_Click();
+    click(*w, "cmdLogin");
     ASSERT_TRUE(waitForButtons());
     EXPECT_TRUE(waitForLogin());
     EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")), 1);
 
     // A load the page starts itself (to a page without the elements): nothing to fill, and
     // the buttons come back again.
-    disableButtons();
     serveHomePage(*sim, QByteArrayLiteral(
         "<!DOCTYPE html><html><body><div id='pop_login'></div>"
         "<script>document.getElementById('pop_login').addEventListener('click', function () {"
         "  setTimeout(function () { location.href = '/html/second.html'; }, 100); });</script>"
         "</body></html>"));
-    w->cmdLogin_Click();
+    click(*w, "cmdLogin");
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(*sim, QStringLiteral("GET /html/second.html")); },
                                 kPageMs));
     disableButtons();
@@ -377,13 +376,13 @@ TEST_F(WebLogin, APageThatFailsToLoadEnablesTheButtons) {
          }},
     };
     ShortBound bound(2000);
-    w->loginArea().Option3[2]->setChecked(true);
+    click(*w, "Option3(2)");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto device = startSim();
         w->setDeviceBaseUrl(device->baseUrl());
         c.arrange(*device);
-        w->cmdLogin_Click();
+        click(*w, "cmdLogin");
         EXPECT_EQ(enabledActionButtons(*w.form), 0);
         EXPECT_TRUE(waitForButtons());
     }

@@ -95,13 +95,17 @@ protected:
         w = makeWindow(*sim, password);
     }
 
-    const Boxes &boxes() const { return w->bandArea().boxes; }
+    const Boxes &boxes() const { return Form1Probe::bandBoxes(*w); }
     QLabel *lbl() const { return Form1Probe::lbl(*w); }
-    QCheckBox *lteBox(int i) const { return w->bandArea().chkLTE[std::size_t(i)]; }
-    QCheckBox *bandBox(int i) const { return w->bandArea().chkBand[std::size_t(i)]; }
-    QRadioButton *option(int i) const { return w->bandArea().Option1[std::size_t(i)]; }
-    void read() { w->cmdShowHardwareBand_Click(); }
-    void choose(int i) { option(i)->setChecked(true); }
+    // The box of a catalogue entry; none for an entry that is never on screen.
+    QCheckBox *lteBox(int i) const { return w->findChild<QCheckBox *>(indexed("chkLTE", i)); }
+    QCheckBox *bandBox(int i) const { return w->findChild<QCheckBox *>(indexed("chkBand", i)); }
+    QRadioButton *option(int i) const { return child<QRadioButton>(*w, indexed("Option1", i)); }
+    void read() { click(*w, "cmdShowHardwareBand"); }
+    void choose(int i) { click(option(i)); }
+    void untick(QCheckBox *box) {
+        if (box->isChecked()) click(box);
+    }
 
     Ints shownOptions() const {
         Ints out;
@@ -127,7 +131,7 @@ protected:
     void expectReadEnded() const {
         EXPECT_TRUE(w->bandsLoaded());
         EXPECT_TRUE(lbl()->text().isEmpty()) << s(lbl()->text());
-        for (QPushButton *b : w->actionButtons()) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
+        for (QPushButton *b : actionButtons(*w)) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
         expectMirrored();
     }
 
@@ -145,25 +149,22 @@ protected:
 // ---- the area
 
 TEST_F(Bands, AreaAsDesigned) {
-    const BandArea &a = w->bandArea();
     QList<QWidget *> area;   // every band control inside the window
     int shown = 0;
     for (const Entry &e : catalogue()) {
         if (e.kind == Kind::Mode) continue;
         const bool band = e.kind == Kind::Band;
-        QCheckBox *box = band ? a.chkBand[std::size_t(e.index)] : a.chkLTE[std::size_t(e.index)];
         const QString name = indexed(band ? "chkBand" : "chkLTE", e.index);
         SCOPED_TRACE(s(name));
         if (e.column == Column::None) {   // never on screen: a model entry only
-            EXPECT_EQ(box, nullptr);
             EXPECT_EQ(w->findChild<QWidget *>(name), nullptr);
             continue;
         }
         ++shown;
+        QCheckBox *box = w->findChild<QCheckBox *>(name);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(w->findChild<QCheckBox *>(name), box);
         EXPECT_EQ(s(box->text()), e.caption);
-        EXPECT_EQ(box->pos(), QPoint(px(columnPlace(e.column).left), px(boxTop(e))));
+        EXPECT_EQ(geometryIn(*w, box).topLeft(), QPoint(px(columnPlace(e.column).left), px(boxTop(e))));
         EXPECT_EQ(box->height(), px(255));
         EXPECT_GE(box->width(), box->sizeHint().width());   // the whole caption
         EXPECT_TRUE(box->font().bold());
@@ -178,44 +179,44 @@ TEST_F(Bands, AreaAsDesigned) {
 
     // Headings: the displayed ones at their places, the others beyond the widened window.
     const struct {
-        QLabel *label;
-        const char *caption;
+        const char *name, *caption;
         int left, top;
-    } heads[] = {{a.Label6, "CDMA", 5400, 0},        {a.Label10, "GSM", 6960, 0},
-                 {a.Label12, "WCDMA", 8640, 0},      {a.Label18, "LTE-FDD", 6000, 1560},
-                 {a.Label19, "LTE-TDD", 6000, 4320}, {a.Label21, "Net Mode", 8640, 2400},
-                 {a.Label14, "WLAN", -1, -1},        {a.Label16, "Etc-1", -1, -1},
-                 {a.Label20, "Etc-2", -1, -1}};
+    } heads[] = {{"Label6", "CDMA", 5400, 0},        {"Label10", "GSM", 6960, 0},
+                 {"Label12", "WCDMA", 8640, 0},      {"Label18", "LTE-FDD", 6000, 1560},
+                 {"Label19", "LTE-TDD", 6000, 4320}, {"Label21", "Net Mode", 8640, 2400},
+                 {"Label14", "WLAN", -1, -1},        {"Label16", "Etc-1", -1, -1},
+                 {"Label20", "Etc-2", -1, -1}};
     for (const auto &h : heads) {
         SCOPED_TRACE(h.caption);
-        ASSERT_NE(h.label, nullptr);
-        EXPECT_EQ(s(h.label->text()), h.caption);
-        EXPECT_TRUE(h.label->font().bold());
-        EXPECT_DOUBLE_EQ(h.label->font().pointSizeF(), 14.25);
-        EXPECT_GE(h.label->width(), h.label->sizeHint().width());
+        QLabel *label = child<QLabel>(*w, h.name);
+        EXPECT_EQ(s(label->text()), h.caption);
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 14.25);
+        EXPECT_GE(label->width(), label->sizeHint().width());
         if (h.left < 0) {
-            EXPECT_GE(h.label->x(), px(15030));
+            EXPECT_GE(geometryIn(*w, label).x(), px(15030));
         } else {
-            EXPECT_EQ(h.label->pos(), QPoint(px(h.left), px(h.top)));
-            area << h.label;
+            EXPECT_EQ(geometryIn(*w, label).topLeft(), QPoint(px(h.left), px(h.top)));
+            area << label;
         }
     }
-    EXPECT_EQ(s(a.cmdAll->text()), "全不选");
-    EXPECT_TRUE(a.cmdAll->isEnabled());
-    EXPECT_EQ(std::count(w->actionButtons().begin(), w->actionButtons().end(), a.cmdAll), 0);   // never locked
-    area << a.cmdAll;
+    QPushButton *all = child<QPushButton>(*w, "cmdAll");
+    EXPECT_EQ(s(all->text()), "全不选");
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_FALSE(actionButtons(*w).contains(all));   // never locked
+    area << all;
 
     // Inside the narrow window's band area; nothing runs into anything else, beyond the one
     // pixel that rows 240 twips apart give boxes 255 high.
     const QRect bandRect(px(5160), 0, 680 - px(5160), px(5700));
-    for (QWidget *c : area) EXPECT_TRUE(bandRect.contains(c->geometry())) << s(c->objectName());
+    for (QWidget *c : area) EXPECT_TRUE(bandRect.contains(geometryIn(*w, c))) << s(c->objectName());
     QList<QWidget *> others = area;
-    for (QRadioButton *o : a.Option1)
-        if (o->x() < 680) others << o;
+    for (int i = 0; i < kOptionCount; ++i)
+        if (geometryIn(*w, option(i)).x() < 680) others << option(i);
     for (QWidget *c : area)
         for (QWidget *d : others)
-            if (c != d && c->geometry().intersects(d->geometry())) {
-                EXPECT_LE(c->geometry().intersected(d->geometry()).height(), 1)
+            if (c != d && geometryIn(*w, c).intersects(geometryIn(*w, d))) {
+                EXPECT_LE(geometryIn(*w, c).intersected(geometryIn(*w, d)).height(), 1)
                     << s(c->objectName()) << " runs into " << s(d->objectName());
             }
 
@@ -273,8 +274,8 @@ TEST_F(Bands, AllLteDeviceShowsTheBandsSwitchedOn) {
 
     // Locked to bands 3, 7 and 20, a read shows only those.
     choose(3);
-    for (int i : {0, 7}) lteBox(i)->setChecked(false);
-    w->cmdLockBand_Click();
+    for (int i : {0, 7}) untick(lteBox(i));
+    click(*w, "cmdLockBand");
     EXPECT_EQ(netModePosts(*sim).last(), lockBody("<NetworkMode>03</NetworkMode><NetworkBand>3FFFFFFFFFFFFFFF"
                                                   "</NetworkBand><LTEBand>80044</LTEBand></request>"));
     read();
@@ -282,7 +283,7 @@ TEST_F(Bands, AllLteDeviceShowsTheBandsSwitchedOn) {
     expectReadEnded();
 
     // After the release the device has its bands switched on again.
-    w->cmdUnlock_Click();
+    click(*w, "cmdUnlock");
     read();
     for (Prop p : {Enabled, Visible, Ticked}) EXPECT_EQ(where(boxes().lte, p), (Ints{0, 2, 6, 7, 19}));
     EXPECT_TRUE(w->lteListUnavailable());
@@ -341,19 +342,21 @@ TEST_F(Bands, NotLoggedInChangesAndSendsNothing) {
     open(sim::Options(), QStringLiteral("wrong"));
     read();
     EXPECT_FALSE(w->bandsLoaded());
-    EXPECT_FALSE(w->bandArea().cmdLockBand->isEnabled());
-    EXPECT_TRUE(w->bandArea().cmdShowHardwareBand->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*w, "cmdLockBand")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*w, "cmdShowHardwareBand")->isEnabled());
     EXPECT_TRUE(sameBoxes(boxes(), Boxes::atStart()));
 
+    // As a read would leave them; the handlers still find no login.
     Form1Probe::setBandsLoaded(*w, true);
-    w->cmdLockBand_Click();
-    w->cmdUnlock_Click();
-    w->consoleArea().txtPOST->setPlainText(QStringLiteral("kept"));
-    w->Label8_Click();
-    EXPECT_EQ(s(w->consoleArea().txtPOST->toPlainText()), "kept");
+    child<QPushButton>(*w, "cmdLockBand")->setEnabled(true);
+    click(*w, "cmdLockBand");
+    click(*w, "cmdUnlock");
+    child<QPlainTextEdit>(*w, "txtPOST")->setPlainText(QStringLiteral("kept"));
+    click(*w, "Label8");
+    EXPECT_EQ(s(shown(*w, "txtPOST")), "kept");
     EXPECT_EQ(netModePosts(*sim), QStringList{});
     EXPECT_EQ(bandPaths(*sim), QStringList{});
-    for (QPushButton *b : w->actionButtons()) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
+    for (QPushButton *b : actionButtons(*w)) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
 }
 
 TEST_F(Bands, FirstRefreshReadsTheBandsAndKeepsTheLockLockedUntilItEnds) {
@@ -361,10 +364,10 @@ TEST_F(Bands, FirstRefreshReadsTheBandsAndKeepsTheLockLockedUntilItEnds) {
     std::optional<bool> lockDuring, refreshDuring;
     {
         const OnRequest on(*sim, QStringLiteral("GET /api/device/information"), [&] {
-            lockDuring = w->bandArea().cmdLockBand->isEnabled();
-            refreshDuring = w->refreshArea().cmdRefresh->isEnabled();
+            lockDuring = child<QPushButton>(*w, "cmdLockBand")->isEnabled();
+            refreshDuring = child<QPushButton>(*w, "cmdRefresh")->isEnabled();
         });
-        w->cmdRefresh_Click();
+        click(*w, "cmdRefresh");
     }
     EXPECT_EQ(lockDuring, std::optional<bool>(false));   // the refresh still runs
     EXPECT_EQ(refreshDuring, std::optional<bool>(false));
@@ -374,31 +377,31 @@ TEST_F(Bands, FirstRefreshReadsTheBandsAndKeepsTheLockLockedUntilItEnds) {
                                             QStringLiteral("GET /api/net/net-mode"),
                                             QStringLiteral("GET /api/device/information")}));
     EXPECT_TRUE(w->bandsLoaded());
-    EXPECT_TRUE(w->bandArea().cmdLockBand->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*w, "cmdLockBand")->isEnabled());
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19}));
 
     sim->clearLog();
-    w->cmdRefresh_Click();   // read once only
+    click(*w, "cmdRefresh");   // read once only
     EXPECT_FALSE(sim->paths().contains(QStringLiteral("GET /api/net/net-mode-list")));
 }
 
 TEST_F(Bands, SelectAllAndNoneLeaveDisabledBoxesAlone) {
-    QPushButton *all = w->bandArea().cmdAll;
-    w->cmdAll_Click();
+    QPushButton *all = child<QPushButton>(*w, "cmdAll");
+    click(*w, "cmdAll");
     EXPECT_EQ(s(all->text()), "全选");
-    w->cmdAll_Click();
+    click(*w, "cmdAll");
     EXPECT_EQ(s(all->text()), "全不选");
     EXPECT_TRUE(sameBoxes(boxes(), Boxes::atStart()));   // everything disabled at start
     EXPECT_TRUE(sim->requests().isEmpty());
 
     read();
-    bandBox(8)->setChecked(false);
-    w->cmdAll_Click();   // select none: the LTE boxes only
+    untick(bandBox(8));
+    click(*w, "cmdAll");   // select none: the LTE boxes only
     EXPECT_EQ(s(all->text()), "全选");
     EXPECT_EQ(where(boxes().band, Ticked), (Ints{7, 9, 22}));
     EXPECT_EQ(where(boxes().lte, Ticked), Ints{});
     expectMirrored();
-    w->cmdAll_Click();   // select all: every enabled box
+    click(*w, "cmdAll");   // select all: every enabled box
     EXPECT_EQ(s(all->text()), "全不选");
     EXPECT_EQ(where(boxes().band, Ticked), (Ints{7, 8, 9, 22}));
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19}));
@@ -410,9 +413,9 @@ TEST_F(Bands, SelectAllAndNoneLeaveDisabledBoxesAlone) {
 TEST_F(Bands, LockSendsTheTickedBandsAndAReadShowsThem) {
     read();
     choose(3);   // LTE
-    for (int i : {0, 7}) lteBox(i)->setChecked(false);   // leaves bands 3, 7 and 20
+    for (int i : {0, 7}) untick(lteBox(i));   // leaves bands 3, 7 and 20
     sim->clearLog();
-    w->cmdLockBand_Click();
+    click(*w, "cmdLockBand");
     EXPECT_EQ(netModePosts(*sim), QStringList{lockBody("<NetworkMode>03</NetworkMode><NetworkBand>"
                                                        "3FFFFFFFFFFFFFFF</NetworkBand><LTEBand>80044"
                                                        "</LTEBand></request>")});
@@ -427,15 +430,15 @@ TEST_F(Bands, LockSendsTheTickedBandsAndAReadShowsThem) {
     expectReadEnded();
 
     // One enabled NetworkBand box unticked: the mask of those ticked; none ticked: empty.
-    bandBox(7)->setChecked(false);
-    bandBox(8)->setChecked(false);
-    bandBox(9)->setChecked(false);
-    w->cmdAll_Click();   // no LTE band
+    untick(bandBox(7));
+    untick(bandBox(8));
+    untick(bandBox(9));
+    click(*w, "cmdAll");   // no LTE band
     sim->clearLog();
-    w->cmdLockBand_Click();
-    bandBox(22)->setChecked(false);
+    click(*w, "cmdLockBand");
+    untick(bandBox(22));
     choose(2);
-    w->cmdLockBand_Click();
+    click(*w, "cmdLockBand");
     EXPECT_EQ(netModePosts(*sim),
               (QStringList{lockBody("<NetworkMode>03</NetworkMode><NetworkBand>400000</NetworkBand>"
                                     "<LTEBand></LTEBand></request>"),
@@ -445,7 +448,7 @@ TEST_F(Bands, LockSendsTheTickedBandsAndAReadShowsThem) {
     // The release: always the same body; boxes, options and the mode stay.
     const Boxes before = boxes();
     sim->clearLog();
-    w->cmdUnlock_Click();
+    click(*w, "cmdUnlock");
     EXPECT_EQ(netModePosts(*sim),
               QStringList{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><NetworkMode>00"
                                          "</NetworkMode><NetworkBand>3FFFFFFF</NetworkBand><LTEBand>"
@@ -465,7 +468,7 @@ TEST_F(Bands, DeviceRefusalStaysInTheResult) {
     sim::Fault refuse;
     refuse.errorCode = 112003;
     sim->setFault(kNetModePath, refuse);
-    w->cmdLockBand_Click();
+    click(*w, "cmdLockBand");
     EXPECT_FALSE(lbl()->text().isEmpty());
     EXPECT_NE(s(lbl()->text()), "操作已成功！");
     EXPECT_NE(s(lbl()->text()), s(kLockingText));
@@ -477,13 +480,13 @@ TEST_F(Bands, ResultTextIsPaintedBeforeTheRequest) {
     sim->setFault(kNetModePath, delayOnce(150));
     {
         const OnRequest on(*sim, kLockPost, [&] { locking = lbl()->text(); });
-        w->cmdLockBand_Click();
+        click(*w, "cmdLockBand");
     }
     sim->clearLog();
     sim->setFault(kNetModePath, delayOnce(150));
     {
         const OnRequest on(*sim, kLockPost, [&] { releasing = lbl()->text(); });
-        w->cmdUnlock_Click();
+        click(*w, "cmdUnlock");
     }
     EXPECT_EQ(s(locking), "锁频中...");
     EXPECT_EQ(s(releasing), "解除中...");
@@ -501,13 +504,13 @@ TEST_F(Bands, UndisplayedAndHiddenTickedBoxesAreLocked) {
     EXPECT_EQ(bandBox(24), nullptr);
     EXPECT_EQ(where(boxes().lte, Enabled), (Ints{0, 2, 6, 7, 19, 27}));
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19}));
-    w->cmdAll_Click();
-    w->cmdAll_Click();   // select all ticks the hidden band 28 as well
+    click(*w, "cmdAll");
+    click(*w, "cmdAll");   // select all ticks the hidden band 28 as well
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19, 27}));
-    bandBox(7)->setChecked(false);
+    untick(bandBox(7));
     choose(5);   // LTE->GSM
     sim->clearLog();
-    w->cmdLockBand_Click();
+    click(*w, "cmdLockBand");
     EXPECT_EQ(netModePosts(*sim), QStringList{lockBody("<NetworkMode>0301</NetworkMode><NetworkBand>1400300"
                                                        "</NetworkBand><LTEBand>80800C5</LTEBand></request>")});
 }
@@ -517,7 +520,7 @@ TEST_F(Bands, ModeFromTheReadIsSentByTheNextLock) {
     sim->setElement(kNetModePath, "NetworkMode", "99");
     read();
     for (int i = 0; i < kOptionCount; ++i) EXPECT_FALSE(option(i)->isChecked()) << i;
-    w->cmdLockBand_Click();
+    click(*w, "cmdLockBand");
     // The undisplayed 3G->4G selected by a read; a later unknown code keeps it.
     sim->setElement(kNetModePath, "NetworkMode", "0203");
     read();
@@ -526,7 +529,7 @@ TEST_F(Bands, ModeFromTheReadIsSentByTheNextLock) {
     sim->setElement(kNetModePath, "NetworkMode", "0999");
     read();
     EXPECT_TRUE(option(8)->isChecked());
-    w->cmdLockBand_Click();
+    click(*w, "cmdLockBand");
     sim->setElement(kNetModePath, "NetworkMode", "0302");
     read();
     EXPECT_TRUE(option(6)->isChecked());
@@ -545,62 +548,61 @@ TEST_F(Bands, ModeFromTheReadIsSentByTheNextLock) {
 
 TEST_F(Bands, SimulatedRadioFollowsTheLock) {
     read();
-    w->cmdRefresh_Click();
-    EXPECT_EQ(s(w->cellArea().lblBand->text()), "B3");
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(s(shown(*w, "lblBand")), "B3");
     EXPECT_EQ(w->currentType(), 4);
 
     choose(3);
-    for (int i : {0, 2, 7, 19}) lteBox(i)->setChecked(false);   // B7 only
-    w->cmdLockBand_Click();
-    w->cmdRefresh_Click();
-    EXPECT_EQ(s(w->cellArea().lblBand->text()), "B7");
-    EXPECT_EQ(s(w->cellArea().lblPCI->text()), "215");
-    EXPECT_EQ(s(w->cellArea().lblARFCN->text()), "3050");
+    for (int i : {0, 2, 7, 19}) untick(lteBox(i));   // B7 only
+    click(*w, "cmdLockBand");
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(s(shown(*w, "lblBand")), "B7");
+    EXPECT_EQ(s(shown(*w, "lblPCI")), "215");
+    EXPECT_EQ(s(shown(*w, "lblARFCN")), "3050");
 
     choose(2);   // 3G
-    w->cmdLockBand_Click();
-    w->cmdRefresh_Click();
+    click(*w, "cmdLockBand");
+    click(*w, "cmdRefresh");
     EXPECT_EQ(w->currentType(), 3);
 
     choose(3);
-    lteBox(6)->setChecked(false);   // LTE without an LTE band: no service
-    w->cmdLockBand_Click();
-    w->cmdRefresh_Click();
+    untick(lteBox(6));   // LTE without an LTE band: no service
+    click(*w, "cmdLockBand");
+    click(*w, "cmdRefresh");
     EXPECT_EQ(w->currentType(), 0);
 
-    w->cmdUnlock_Click();
-    w->cmdRefresh_Click();
+    click(*w, "cmdUnlock");
+    click(*w, "cmdRefresh");
     EXPECT_EQ(w->currentType(), 4);
-    EXPECT_EQ(s(w->cellArea().lblBand->text()), "B3");
+    EXPECT_EQ(s(shown(*w, "lblBand")), "B3");
 }
 
 // ---- through the real controls
 
 TEST_F(Bands, ThroughTheRealControls) {
     showWindow();
-    const BandArea &a = w->bandArea();
-    QTest::mouseClick(a.cmdShowHardwareBand, Qt::LeftButton);
+    read();
     ASSERT_TRUE(w->bandsLoaded());
-    QTest::mouseClick(option(3), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    choose(3);
     EXPECT_EQ(s(w->networkModeCode()), "03");
-    QTest::mouseClick(a.cmdAll, Qt::LeftButton);   // select none
-    for (int i : {2, 6, 19}) QTest::mouseClick(lteBox(i), Qt::LeftButton, Qt::NoModifier, QPoint(6, lteBox(i)->height() / 2));
+    click(*w, "cmdAll");   // select none
+    for (int i : {2, 6, 19}) click(lteBox(i));
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{2, 6, 19}));
     sim->clearLog();
-    QTest::mouseClick(a.cmdLockBand, Qt::LeftButton);
-    QTest::mouseClick(a.cmdUnlock, Qt::LeftButton);
+    click(*w, "cmdLockBand");
+    click(*w, "cmdUnlock");
     EXPECT_EQ(netModePosts(*sim), (QStringList{lockBody("<NetworkMode>03</NetworkMode><NetworkBand>3FFFFFFFFFFFFFFF"
                                                         "</NetworkBand><LTEBand>80044</LTEBand></request>"),
                                                ReleaseBody()}));
 
     // NetMode-List: the raw answer into the console's content box; no box changes.
     const Boxes before = boxes();
-    QTest::mouseClick(a.Label8, Qt::RightButton);
-    EXPECT_TRUE(w->consoleArea().txtPOST->toPlainText().isEmpty());
-    QTest::mouseClick(a.Label8, Qt::LeftButton);
+    click(child<QLabel>(*w, "Label8"), Qt::RightButton);
+    EXPECT_TRUE(shown(*w, "txtPOST").isEmpty());
+    click(*w, "Label8");
     const QString raw = ApiGet(w->deviceBaseUrl() + kNetModeListPath);
     EXPECT_TRUE(raw.contains(QLatin1String("<LTEBandList>")));
     // As the device sent it (the text box keeps its line ends as "\n").
-    EXPECT_EQ(s(w->consoleArea().txtPOST->toPlainText()), s(QString(raw).replace(QLatin1String("\r\n"), QLatin1String("\n"))));
+    EXPECT_EQ(s(shown(*w, "txtPOST")), s(QString(raw).replace(QLatin1String("\r\n"), QLatin1String("\n"))));
     EXPECT_TRUE(sameBoxes(boxes(), before));
 }

@@ -165,16 +165,18 @@ TEST(Cli, LockSendsTheWindowsBody) {
         const auto windowSim = quietSim(o);
         {
             TestWindow w = makeWindow(*windowSim);
-            w->cmdShowHardwareBand_Click();
-            const bands::BandArea &a = w->bandArea();
-            a.Option1[std::size_t(c.option)]->setChecked(true);
-            auto tick = [](const auto &boxes, const QList<int> &on) {
-                for (std::size_t i = 0; i < boxes.size(); ++i)
-                    if (boxes[i] && boxes[i]->isEnabled()) boxes[i]->setChecked(on.contains(int(i)));
+            click(*w, "cmdShowHardwareBand");
+            click(*w, indexed("Option1", c.option));
+            // Every enabled box of the kind to the state the case gives, clicked as needed.
+            auto tick = [&w](const char *kind, int count, const QList<int> &on) {
+                for (int i = 0; i < count; ++i) {
+                    auto *box = w->findChild<QCheckBox *>(indexed(kind, i));
+                    if (box && box->isEnabled() && box->isChecked() != on.contains(i)) click(box);
+                }
             };
-            if (c.lte) tick(a.chkLTE, *c.lte);
-            if (c.band) tick(a.chkBand, *c.band);
-            w->cmdLockBand_Click();
+            if (c.lte) tick("chkLTE", bands::kLteCount, *c.lte);
+            if (c.band) tick("chkBand", bands::kBandCount, *c.band);
+            click(*w, "cmdLockBand");
         }
         const auto cliSim = quietSim(o);
         const Result r = runCli(*cliSim, QStringList{QStringLiteral("lock")} + c.args);

@@ -27,14 +27,13 @@ QString asShown(QString text) {
 class Console : public StillWindowTest {
 protected:
     void logIn() {
-        w->cmdLogin_Click();
-        ASSERT_TRUE(w->IsLoggedIn());
+        click(*w, "cmdLogin");
+        ASSERT_TRUE(loggedIn(*sim));
         sim->clearLog();
     }
-    QLineEdit *url() const { return w->consoleArea().txtURL; }
-    QPlainTextEdit *content() const { return w->consoleArea().txtPOST; }
+    QLineEdit *url() const { return child<QLineEdit>(*w, "txtURL"); }
+    QPlainTextEdit *content() const { return child<QPlainTextEdit>(*w, "txtPOST"); }
     QLabel *lbl() const { return Form1Probe::lbl(*w); }
-    void click(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6)); }
     QString base() const { return sim->baseUrl(); }
 
 };
@@ -48,7 +47,7 @@ TEST_F(Console, GetRemovesBlanksWritesTheUrlBackAndShowsTheAnswerAsIs) {
     const QString clean = base() + QStringLiteral("/api/device/signal");
     url()->setText(base() + QStringLiteral(" /api/device/ signal "));
     content()->setPlainText(QStringLiteral("old"));
-    click(w->consoleArea().cmdGET);
+    click(*w, "cmdGET");
     EXPECT_EQ(url()->text(), clean);
     EXPECT_EQ(sim->paths(), QStringList{QStringLiteral("GET /api/device/signal")});   // no login check
     const QString shown = content()->toPlainText();
@@ -81,7 +80,7 @@ TEST_F(Console, GetDoesNothingUnlessTheTextBeginsWithHttp) {
         url()->setText(t);
         content()->setPlainText(QStringLiteral("kept"));
         lbl()->setText(QStringLiteral("before"));
-        click(w->consoleArea().cmdGET);
+        click(*w, "cmdGET");
         QTest::keyClick(url(), Qt::Key_Return);
         EXPECT_TRUE(sim->paths().isEmpty()) << t.toStdString();
         EXPECT_EQ(url()->text(), t);   // blanks not removed either
@@ -98,7 +97,7 @@ TEST_F(Console, EveryAnswerShowsAsPlainText) {
     page.http500 = true;
     sim->setFault(QStringLiteral("/api/test/page"), page);
     url()->setText(base() + QStringLiteral("/api/test/page"));
-    click(w->consoleArea().cmdGET);
+    click(*w, "cmdGET");
     EXPECT_TRUE(content()->toPlainText().contains(QStringLiteral("<h1>500 Internal Server Error</h1>")));
 
     QByteArray binary;
@@ -108,18 +107,18 @@ TEST_F(Console, EveryAnswerShowsAsPlainText) {
     raw.customBody = binary;
     sim->setFault(QStringLiteral("/api/test/binary"), raw);
     url()->setText(base() + QStringLiteral("/api/test/binary"));
-    click(w->consoleArea().cmdGET);
+    click(*w, "cmdGET");
     EXPECT_GT(content()->toPlainText().size(), 3000);
 
     w->show();
-    click(w->consoleArea().Command5);
+    click(*w, "Command5");
     lbl()->clear();
     const QByteArray line(int(api::kMaxAnswerBytes), 'x');
     sim::Fault huge;
     huge.customBody = line;
     sim->setFault(QStringLiteral("/api/test/huge"), huge);
     url()->setText(base() + QStringLiteral("/api/test/huge"));
-    click(w->consoleArea().cmdGET);
+    click(*w, "cmdGET");
     content()->grab();   // laid out and painted
     QString shown = content()->toPlainText();
     EXPECT_EQ(shown.count(u'\n'), line.size() / control::kConsoleLineChars - 1);
@@ -143,7 +142,7 @@ TEST_F(Console, PostAddsPrologAndClosingTagAndKeepsTheContent) {
         sim->clearLog();
         url()->setText(QStringLiteral(" ") + base() + QStringLiteral("/api/dialup/ mobile-dataswitch"));
         content()->setPlainText(c.content);
-        click(w->consoleArea().cmdPOST);
+        click(*w, "cmdPOST");
         EXPECT_EQ(url()->text(), base() + QStringLiteral("/api/dialup/mobile-dataswitch"));
         EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/dialup/mobile-dataswitch")), 1);
         EXPECT_EQ(bodyOf(sim->requests(), QStringLiteral("/api/dialup/mobile-dataswitch")), c.body);
@@ -155,7 +154,7 @@ TEST_F(Console, PostAddsPrologAndClosingTagAndKeepsTheContent) {
     // No "http" test: a URL that cannot be sent ends with the failure message.
     sim->clearLog();
     url()->setText(QStringLiteral("/api/dialup/mobile-dataswitch"));
-    click(w->consoleArea().cmdPOST);
+    click(*w, "cmdPOST");
     EXPECT_EQ(lbl()->text(), api::kPostFailedMessage);
     EXPECT_TRUE(sim->paths().isEmpty());
 }
@@ -165,7 +164,7 @@ TEST_F(Console, PostAnswerInTheLabelIsPlainText) {
     page.customBody = "<error><code>999</code><b>bold</b></error>";
     sim->setFault(QStringLiteral("/api/test/post"), page);
     url()->setText(base() + QStringLiteral("/api/test/post"));
-    click(w->consoleArea().cmdPOST);
+    click(*w, "cmdPOST");
     EXPECT_EQ(lbl()->text(), QStringLiteral("<error><code>999</code><b>bold</b></error>"));
     EXPECT_EQ(lbl()->textFormat(), Qt::PlainText);
 }
@@ -175,7 +174,7 @@ TEST_F(Console, PostAnswerInTheLabelIsPlainText) {
 TEST_F(Console, ClearEmptiesTheContentAndADoubleClickTheUrl) {
     url()->setText(QStringLiteral("http://127.0.0.1:1/x"));
     content()->setPlainText(QStringLiteral("text"));
-    click(w->consoleArea().cmdClear);
+    click(*w, "cmdClear");
     EXPECT_TRUE(content()->toPlainText().isEmpty());
     EXPECT_EQ(url()->text(), QStringLiteral("http://127.0.0.1:1/x"));
     QTest::mouseDClick(url(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
@@ -193,9 +192,9 @@ TEST_F(Console, InformationViews) {
         bool flattened;
     };
     const View views[] = {
-        {w->consoleArea().cmdShowInfo, QStringLiteral("/api/device/information"), true},
-        {w->consoleArea().cmdShowState, QStringLiteral("/api/monitoring/status"), false},
-        {w->consoleArea().cmdShowSignal, QStringLiteral("/api/device/signal"), false},
+        {child<QPushButton>(*w, "cmdShowInfo"), QStringLiteral("/api/device/information"), true},
+        {child<QPushButton>(*w, "cmdShowState"), QStringLiteral("/api/monitoring/status"), false},
+        {child<QPushButton>(*w, "cmdShowSignal"), QStringLiteral("/api/device/signal"), false},
     };
     for (const View &v : views) {
         sim->clearLog();
@@ -204,35 +203,35 @@ TEST_F(Console, InformationViews) {
         EXPECT_EQ(countOf(sim->requests(), "GET", v.path), 1) << v.path.toStdString();
         const QString answer = ApiGet(base() + v.path);
         EXPECT_EQ(content()->toPlainText(), asShown(v.flattened ? FlattenTags(answer) : answer));
-        for (QPushButton *b : w->actionButtons()) EXPECT_TRUE(b->isEnabled());
+        for (QPushButton *b : actionButtons(*w)) EXPECT_TRUE(b->isEnabled());
     }
-    click(w->consoleArea().cmdShowInfo);
+    click(*w, "cmdShowInfo");
     const QString info = content()->toPlainText();
     EXPECT_TRUE(info.startsWith(QStringLiteral("DeviceName：BRL-X600\nSerialNumber：")));
     EXPECT_FALSE(info.contains(u'<'));
 }
 
 TEST_F(Console, InformationViewLogsInFirstAndKeepsTheTextWhenItCannot) {
-    click(w->consoleArea().cmdShowSignal);
+    click(*w, "cmdShowSignal");
     EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")), 1);
     EXPECT_TRUE(content()->toPlainText().contains(QStringLiteral("<rsrp>")));
 
-    w->cmdLogOut_Click();
+    click(*w, "cmdLogOut");
     sim->setAdminPassword(QStringLiteral("another"));
     sim->clearLog();
     content()->setPlainText(QStringLiteral("kept"));
-    click(w->consoleArea().cmdShowState);
+    click(*w, "cmdShowState");
     EXPECT_EQ(countOf(sim->requests(), "GET", QStringLiteral("/api/monitoring/status")), 0);
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("kept"));
     EXPECT_EQ(lbl()->text(), QStringLiteral("登录失败！密码错误"));
-    EXPECT_TRUE(w->consoleArea().cmdShowState->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*w, "cmdShowState")->isEnabled());
 }
 
 // ---- window width, rate unit
 
 TEST_F(Console, WidthButtonWidensAndNarrowsOnlyTheWidth) {
     const int height = w->height();
-    QPushButton *toggle = w->consoleArea().Command5;
+    QPushButton *toggle = child<QPushButton>(*w, "Command5");
     EXPECT_EQ(toggle->text(), QStringLiteral(">"));
     click(toggle);
     EXPECT_EQ(w->width(), qRound(15030 / 15.0));
@@ -244,24 +243,24 @@ TEST_F(Console, WidthButtonWidensAndNarrowsOnlyTheWidth) {
     EXPECT_EQ(w->height(), height);
     // Widened, the pane fits in the window.
     click(toggle);
-    for (QWidget *c : {static_cast<QWidget *>(content()), static_cast<QWidget *>(w->consoleArea().cmdShowState)})
-        EXPECT_LE(c->geometry().right(), w->width()) << c->objectName().toStdString();
+    for (QWidget *c : {static_cast<QWidget *>(content()), child<QWidget>(*w, "cmdShowState")})
+        EXPECT_LE(geometryIn(*w, c).right(), w->width()) << c->objectName().toStdString();
 }
 
 TEST_F(Console, ClickOnTheDownloadRateSwitchesTheUnitOfTheNextRefresh) {
-    QLabel *rate = w->trafficArea().lblDLRate;
+    QLabel *rate = child<QLabel>(*w, "lblDLRate");
     logIn();
-    w->cmdRefresh_Click();
+    click(*w, "cmdRefresh");
     EXPECT_EQ(rate->text(), QStringLiteral("1.5MB/s"));
     click(rate);
     EXPECT_EQ(tagOf(rate), QStringLiteral("1"));
     EXPECT_EQ(rate->text(), QStringLiteral("1.5MB/s"));   // the click changes no readout
-    w->cmdRefresh_Click();
+    click(*w, "cmdRefresh");
     EXPECT_EQ(rate->text(), QStringLiteral("12Mbps"));
-    EXPECT_TRUE(w->trafficArea().lblULRate->text().endsWith(QStringLiteral("ps")));
+    EXPECT_TRUE(shown(*w, "lblULRate").endsWith(QStringLiteral("ps")));
     click(rate);
     EXPECT_EQ(tagOf(rate), QStringLiteral("0"));
-    w->cmdRefresh_Click();
+    click(*w, "cmdRefresh");
     EXPECT_EQ(rate->text(), QStringLiteral("1.5MB/s"));
     // Any other number counts as bits; a text that is no number as 0.
     for (const auto &[tag, next] : {std::pair{"2", "0"}, std::pair{"x", "1"}, std::pair{"-1", "0"}}) {
@@ -277,8 +276,8 @@ TEST_F(Console, NetModeListShowsInTheContentBoxWithLongLinesBroken) {
     line.customBody = QByteArray(1 << 20, 'y');
     sim->setFault(QStringLiteral("/api/net/net-mode-list"), line);
     w->show();
-    click(w->consoleArea().Command5);
-    click(w->bandArea().Label8);
+    click(*w, "Command5");
+    click(child<QLabel>(*w, "Label8"));
     content()->grab();
     QString shown = content()->toPlainText();
     EXPECT_EQ(shown.count(u'\n'), (1 << 20) / control::kConsoleLineChars - 1);

@@ -2,7 +2,7 @@
 // simulated device: the real controls are pressed, the dialogs answered from a queue, and the
 // bodies read from the device's request log.
 #include "api/http.h"
-#include "api/peak_memory.h"
+#include "support/peak_memory.h"
 #include "api/text.h"
 #include "control/commands.h"
 #include "control/search.h"
@@ -33,34 +33,29 @@ QList<sim::LoggedRequest> postsTo(const sim::Device &sim, const QString &path) {
     return out;
 }
 
-class Control : public ::testing::Test {
+// The window on a still simulator whose network scan takes 200 ms, the bands taken as read
+// (the band read is not part of these tests).
+class Control : public StillWindowTest {
 protected:
     void SetUp() override {
-        sim::Options o;
-        o.drift = false;
-        o.scanMs = 200;
-        sim = startSim(o);
-        w = makeWindow(*sim);
-        Form1Probe::setBandsLoaded(*w, true);   // the band read is not part of these tests
+        StillWindowTest::SetUp();
+        sim->setScanMs(200);
     }
-    void TearDown() override { w->refreshArea().Timer1->stop(); }
 
     void logIn() {
-        w->cmdLogin_Click();
-        ASSERT_TRUE(w->IsLoggedIn());
+        click(*w, "cmdLogin");
+        ASSERT_TRUE(loggedIn(*sim));
         sim->clearLog();
     }
     QLabel *lbl() const { return Form1Probe::lbl(*w); }
-    const control::DeviceControlArea &area() const { return w->deviceControlArea(); }
-    void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6)); }
     // Every action button enabled again (the band lock follows BandsLoaded, set in SetUp).
     bool buttonsEnabled() const {
-        for (QPushButton *b : w->actionButtons())
+        for (QPushButton *b : actionButtons(*w))
             if (!b->isEnabled()) return false;
         return true;
     }
     bool buttonsDisabled() const {
-        for (QPushButton *b : w->actionButtons())
+        for (QPushButton *b : actionButtons(*w))
             if (b->isEnabled()) return false;
         return true;
     }
@@ -68,11 +63,8 @@ protected:
     void search(bool go, std::optional<QString> typed) {
         w.prompter->yesNo.push_back(go);
         w.prompter->texts.push_back(std::move(typed));
-        click(area().cmdSearch);
+        click(*w, "cmdSearch");
     }
-
-    std::unique_ptr<sim::Device> sim;
-    TestWindow w;
 };
 
 const QString kSimListing = QStringLiteral(
@@ -105,19 +97,19 @@ TEST_F(Control, SearchListsTheScanAndRegistersOnTheTypedIndexNotOnTheFirstItPref
 
 TEST_F(Control, RegistrationChangesWhatTheNextRefreshShowsAndAutomaticSelectionRestoresIt) {
     logIn();
-    w->cmdRefresh_Click();
-    EXPECT_EQ(w->trafficArea().lblOpeatorName->text(), QStringLiteral("中国联通"));
-    EXPECT_EQ(w->cellArea().lblPLMN->text(), QStringLiteral("46001"));
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(shown(*w, "lblOpeatorName"), QStringLiteral("中国联通"));
+    EXPECT_EQ(shown(*w, "lblPLMN"), QStringLiteral("46001"));
 
     search(true, QStringLiteral("10"));
     EXPECT_EQ(sim->registeredPlmn(), QStringLiteral("46000"));
-    EXPECT_EQ(w->trafficArea().lblOpeatorName->text(), QStringLiteral("中国联通"));   // no refresh of its own
-    w->cmdRefresh_Click();
-    EXPECT_EQ(w->trafficArea().lblOpeatorName->text(), QStringLiteral("中国移动"));
-    EXPECT_EQ(w->cellArea().lblPLMN->text(), QStringLiteral("46000"));
+    EXPECT_EQ(shown(*w, "lblOpeatorName"), QStringLiteral("中国联通"));   // no refresh of its own
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(shown(*w, "lblOpeatorName"), QStringLiteral("中国移动"));
+    EXPECT_EQ(shown(*w, "lblPLMN"), QStringLiteral("46000"));
 
     sim->clearLog();
-    click(area().cmdAutoRegister);
+    click(*w, "cmdAutoRegister");
     EXPECT_EQ(sim->paths(), (QStringList{QStringLiteral("GET /api/user/state-login"),
                                           QStringLiteral("GET /api/webserver/SesTokInfo"),
                                           QStringLiteral("POST /api/net/register")}));
@@ -125,9 +117,9 @@ TEST_F(Control, RegistrationChangesWhatTheNextRefreshShowsAndAutomaticSelectionR
               RequestProlog + QStringLiteral("<Mode>0</Mode><Plmn/><Rat>0</Rat></request>"));
     EXPECT_EQ(lbl()->text(), kOk);
     EXPECT_TRUE(buttonsEnabled());
-    w->cmdRefresh_Click();
-    EXPECT_EQ(w->trafficArea().lblOpeatorName->text(), QStringLiteral("中国联通"));
-    EXPECT_EQ(w->cellArea().lblPLMN->text(), QStringLiteral("46001"));
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(shown(*w, "lblOpeatorName"), QStringLiteral("中国联通"));
+    EXPECT_EQ(shown(*w, "lblPLMN"), QStringLiteral("46001"));
 }
 
 // The two entries of the Part's example, and the device's refusal of the one chosen.
@@ -204,11 +196,10 @@ TEST_F(Control, DeclinedCancelledEmptyOrUnknownSendsNothing) {
 
 TEST_F(Control, SearchAndAutomaticSelectionEndWhenTheLoginFails) {
     sim->setAdminPassword(QStringLiteral("another"));
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(area().cmdSearch),
-                               static_cast<QAbstractButton *>(area().cmdAutoRegister)}) {
+    for (const char *button : {"cmdSearch", "cmdAutoRegister"}) {
         sim->clearLog();
         w.prompter->yesNo.push_back(true);
-        click(b);
+        click(*w, button);
         EXPECT_TRUE(w.prompter->asked.isEmpty());
         EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")), 1);
         EXPECT_EQ(countOf(sim->requests(), "GET", control::kPlmnListPath), 0);
@@ -260,7 +251,7 @@ TEST_F(Control, ScanOfADeviceThatNeverStopsSendingIsBounded) {
     sim->setFault(control::kPlmnListPath, stream);
     logIn();
     const std::optional<qint64> growth =
-        api_tests::peakGrowth([&] { search(true, QStringLiteral("1")); }, kBound);
+        testing_support::peakGrowth([&] { search(true, QStringLiteral("1")); });
     ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
     EXPECT_LT(*growth, kBound) << "peak grew by " << (*growth >> 20) << " MiB";
     EXPECT_TRUE(w.prompter->asked.last().endsWith(control::kSearchPrompt + QStringLiteral("\r\n")));
@@ -280,12 +271,12 @@ TEST_F(Control, WindowStaysResponsiveDuringTheScan) {
     } seen;
     QTimer::singleShot(400, [&] {
         seen.ran = true;
-        QTest::mouseClick(w->consoleArea().Command5, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "Command5"), Qt::LeftButton);
         seen.width = w->width();
         seen.locked = buttonsDisabled();
         seen.dialogs = w.prompter->asked.size();
         const qsizetype before = sim->requests().size();
-        w->Timer1_Timer();
+        tick(*w);
         seen.tickSkipped = sim->requests().size() == before;
     });
     search(true, QString());
@@ -307,7 +298,7 @@ TEST_F(Control, RestartSendsItsBodyOnceTheDeviceComesBackAndTheNextRefreshLogsIn
     sim->setFault(control::kControlPath, slow);
     bool enabledMeanwhile = false;
     QTimer::singleShot(150, [&] { enabledMeanwhile = buttonsEnabled(); });
-    click(area().cmdReboot);
+    click(*w, "cmdReboot");
     EXPECT_TRUE(enabledMeanwhile);   // restart does not lock the buttons
     EXPECT_EQ(sim->paths(), (QStringList{QStringLiteral("GET /api/user/state-login"),
                                           QStringLiteral("GET /api/webserver/SesTokInfo"),
@@ -320,19 +311,19 @@ TEST_F(Control, RestartSendsItsBodyOnceTheDeviceComesBackAndTheNextRefreshLogsIn
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim->answering(); }, 5000));
     sim->clearLog();
-    w->cmdRefresh_Click();
+    click(*w, "cmdRefresh");
     EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")), 1);
-    EXPECT_EQ(w->trafficArea().lblOpeatorName->text(), QStringLiteral("中国联通"));
+    EXPECT_EQ(shown(*w, "lblOpeatorName"), QStringLiteral("中国联通"));
     EXPECT_TRUE(lbl()->text().isEmpty());
 }
 
 TEST_F(Control, RestartWhileAutomaticRefreshRuns) {
     sim->setRestartMs(700);
     logIn();
-    QTest::mouseClick(w->refreshArea().Check1, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-    ASSERT_TRUE(w->refreshArea().Timer1->isActive());
+    QTest::mouseClick(child<QCheckBox>(*w, "Check1"), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    ASSERT_TRUE(child<QTimer>(*w, "Timer1")->isActive());
     QTest::qWait(300);
-    click(area().cmdReboot);
+    click(*w, "cmdReboot");
     EXPECT_EQ(postsTo(*sim, control::kControlPath).size(), 1);
     EXPECT_FALSE(sim->answering());
     sim->clearLog();
@@ -340,10 +331,10 @@ TEST_F(Control, RestartWhileAutomaticRefreshRuns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim->answering(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")) == 1; }, 5000));
-    w->cellArea().lblPLMN->setText(QStringLiteral("?"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cellArea().lblPLMN->text() == QLatin1String("46001"); }, 3000));
-    EXPECT_TRUE(w->refreshArea().Check1->isChecked());
-    EXPECT_TRUE(w->refreshArea().Timer1->isActive());
+    child<QLabel>(*w, "lblPLMN")->setText(QStringLiteral("?"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*w, "lblPLMN") == QLatin1String("46001"); }, 3000));
+    EXPECT_TRUE(child<QCheckBox>(*w, "Check1")->isChecked());
+    EXPECT_TRUE(child<QTimer>(*w, "Timer1")->isActive());
     EXPECT_EQ(countOf(sim->requests(), "POST", QStringLiteral("/api/user/login")), 1);
     EXPECT_TRUE(buttonsEnabled());
 }
@@ -351,32 +342,34 @@ TEST_F(Control, RestartWhileAutomaticRefreshRuns) {
 TEST_F(Control, SwitchOffSendsItsBodyAndTheDeviceStaysSilentUntilItIsStartedAgain) {
     sim->setRestartMs(300);
     logIn();
-    click(area().cmdShutdown);
+    click(*w, "cmdShutdown");
     EXPECT_EQ(bodyOf(sim->requests(), control::kControlPath),
               RequestProlog + QStringLiteral("<Control>4</Control></request>"));
     EXPECT_EQ(postsTo(*sim, control::kControlPath).size(), 1);
     EXPECT_EQ(lbl()->text(), kOk);
     QTest::qWait(600);
     EXPECT_FALSE(sim->answering());
-    EXPECT_FALSE(w->IsLoggedIn());
+    EXPECT_FALSE(loggedIn(*sim));
 
     sim->stop();
     ASSERT_TRUE(sim->start());
-    w->cmdRefresh_Click();
-    EXPECT_TRUE(w->IsLoggedIn());
-    EXPECT_EQ(w->trafficArea().lblOpeatorName->text(), QStringLiteral("中国联通"));
+    click(*w, "cmdRefresh");
+    EXPECT_TRUE(loggedIn(*sim));
+    EXPECT_EQ(shown(*w, "lblOpeatorName"), QStringLiteral("中国联通"));
 }
 
 // Not logged in: no login attempt, no command, nothing on screen, the buttons untouched.
 TEST_F(Control, RestartAndSwitchOffDoNothingWhenNotLoggedIn) {
-    for (void (Form1::*handler)() : {&Form1::cmdReboot_Click, &Form1::cmdShutdown_Click}) {
-        w->setFalse();
+    for (const char *button : {"cmdReboot", "cmdShutdown"}) {
+        SCOPED_TRACE(button);
+        // Another action button locked beforehand: the handler's end would unlock it.
+        child<QPushButton>(*w, "cmdRefresh")->setEnabled(false);
         lbl()->setText(QStringLiteral("before"));
         sim->clearLog();
-        ((*w).*handler)();
+        click(*w, button);
         EXPECT_EQ(sim->paths(), QStringList{QStringLiteral("GET /api/user/state-login")});
         EXPECT_EQ(lbl()->text(), QStringLiteral("before"));
-        EXPECT_TRUE(buttonsDisabled());
+        EXPECT_FALSE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
         EXPECT_TRUE(sim->answering());
     }
 }
@@ -384,11 +377,11 @@ TEST_F(Control, RestartAndSwitchOffDoNothingWhenNotLoggedIn) {
 // ---- mobile data
 
 TEST_F(Control, DataBoxSendsTheStateItShowsOncePerClick) {
-    QCheckBox *box = area().chkDataSwitch;
+    QCheckBox *box = child<QCheckBox>(*w, "chkDataSwitch");
     EXPECT_FALSE(box->isEnabled());
     EXPECT_TRUE(box->isChecked());
     sim->setDataSwitch(false);
-    w->cmdRefresh_Click();   // logs in and reads the box; setting it posts nothing
+    click(*w, "cmdRefresh");   // logs in and reads the box; setting it posts nothing
     ASSERT_TRUE(box->isEnabled());
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(postsTo(*sim, control::kMobileDataPath).isEmpty());
@@ -418,10 +411,10 @@ TEST_F(Control, DataBoxSendsTheStateItShowsOncePerClick) {
 }
 
 TEST_F(Control, DataBoxWhenNotLoggedInKeepsTheClickAndSendsNothing) {
-    w->cmdRefresh_Click();
-    QCheckBox *box = area().chkDataSwitch;
+    click(*w, "cmdRefresh");
+    QCheckBox *box = child<QCheckBox>(*w, "chkDataSwitch");
     ASSERT_TRUE(box->isEnabled());
-    w->cmdLogOut_Click();
+    click(*w, "cmdLogOut");
     sim->clearLog();
     lbl()->setText(QStringLiteral("before"));
     click(box);
@@ -434,8 +427,8 @@ TEST_F(Control, DataBoxWhenNotLoggedInKeepsTheClickAndSendsNothing) {
 // A second click while the first still waits for the device: the device ends in the state the
 // box shows (sent after the first, never before it).
 TEST_F(Control, DataBoxClickedAgainWhileItsRequestWaits) {
-    w->cmdRefresh_Click();
-    QCheckBox *box = area().chkDataSwitch;
+    click(*w, "cmdRefresh");
+    QCheckBox *box = child<QCheckBox>(*w, "chkDataSwitch");
     ASSERT_TRUE(box->isChecked());
     // The first click's session pair comes slowly: the second click runs meanwhile.
     sim::Fault slow;
@@ -465,13 +458,13 @@ TEST(ControlTraffic, DataOffStopsTheTraffic) {
     auto sim = startSim();   // levels and counters move
     TestWindow w = makeWindow(*sim);
     Form1Probe::setBandsLoaded(*w, true);
-    w->cmdRefresh_Click();
-    QCheckBox *box = w->deviceControlArea().chkDataSwitch;
+    click(*w, "cmdRefresh");
+    QCheckBox *box = child<QCheckBox>(*w, "chkDataSwitch");
     ASSERT_TRUE(box->isEnabled() && box->isChecked());
-    w->consoleArea().txtURL->setText(sim->baseUrl() + QStringLiteral("/api/monitoring/traffic-statistics"));
+    child<QLineEdit>(*w, "txtURL")->setText(sim->baseUrl() + QStringLiteral("/api/monitoring/traffic-statistics"));
     auto read = [&](const char *tag) {
-        w->cmdGET_Click();
-        const QString text = w->consoleArea().txtPOST->toPlainText();
+        click(*w, "cmdGET");
+        const QString text = child<QPlainTextEdit>(*w, "txtPOST")->toPlainText();
         return TextBetween(text, QStringLiteral("<%1>").arg(QLatin1String(tag)),
                            QStringLiteral("</%1>").arg(QLatin1String(tag)));
     };

@@ -6,7 +6,7 @@
 // is lost, labels stay plain text, and once the fault is gone a normal refresh works again.
 #include "api/cookiejar.h"
 #include "api/http.h"
-#include "api/peak_memory.h"
+#include "support/peak_memory.h"
 #include "api/text.h"
 #include "auth/session.h"
 #include "bands/read.h"
@@ -59,11 +59,6 @@ struct Step {
     std::function<void(TestWindow &)> run;
 };
 
-void click(QPushButton *b) {
-    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // The readouts by control name: label texts and bar values.
 std::map<QString, QString> readouts(const Form1 &f) {
     std::map<QString, QString> out;
@@ -97,10 +92,6 @@ struct Heartbeat {
     qint64 longest = 0;
 };
 
-void clearCookies(const QString &base) {
-    for (const QNetworkCookie &c : api::cookieJar().cookiesForUrl(QUrl(base))) api::cookieJar().deleteCookie(c);
-}
-
 TEST(HostileWindow, EveryStepSurvivesEveryFault) {
     QTcpServer elsewhere;   // the redirect's target: must never see a connection
     ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
@@ -113,24 +104,24 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
          16,
          [](TestWindow &w) {
              Form1Probe::setBandsLoaded(*w, false);   // the band read runs inside it
-             click(w->refreshArea().cmdRefresh);
+             click(*w, "cmdRefresh");
          }},
         {"ticks", {monitor::kPlmnPath, monitor::kSignalPath}, 16,
          [](TestWindow &w) {
-             w->Timer1_Timer();
-             w->Timer1_Timer();
+             tick(*w);
+             tick(*w);
          }},
-        {"login", {kHome, kPair, kLogin}, 3, [](TestWindow &w) { click(w->loginArea().cmdLogin); }},
+        {"login", {kHome, kPair, kLogin}, 3, [](TestWindow &w) { click(*w, "cmdLogin"); }},
         {"band read", {bands::kNetModeListPath, bands::kNetModePath, bands::kInformationPath}, 8,
-         [](TestWindow &w) { click(w->bandArea().cmdShowHardwareBand); }},
-        {"lock", {bands::kNetModePath}, 6, [](TestWindow &w) { click(w->bandArea().cmdLockBand); }},
+         [](TestWindow &w) { click(*w, "cmdShowHardwareBand"); }},
+        {"lock", {bands::kNetModePath}, 6, [](TestWindow &w) { click(*w, "cmdLockBand"); }},
         // The scan keeps its own long bound, so the fault goes on the registration that follows
         // the choice ("yes", then entry 1).
         {"search", {control::kRegisterPath}, 7,
          [](TestWindow &w) {
              w.prompter->yesNo = {true};
              w.prompter->texts = {QStringLiteral("1")};
-             click(w->deviceControlArea().cmdSearch);
+             click(*w, "cmdSearch");
              EXPECT_TRUE(w.prompter->yesNo.empty() && w.prompter->texts.empty()) << "the search asked nothing";
          }},
     };
@@ -145,14 +136,14 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
         o.scanMs = 50;
         const std::unique_ptr<sim::Device> sim = startSim(o);   // its own: a lock moves the radio
         ASSERT_TRUE(sim);
-        clearCookies(sim->baseUrl());
+        testing_support::forgetCookies(sim->baseUrl());
         TestWindow w = makeWindow(*sim);
         w->show();
-        click(w->refreshArea().cmdRefresh);   // the values a lost answer must leave alone
+        click(*w, "cmdRefresh");   // the values a lost answer must leave alone
         const std::map<QString, QString> normal = readouts(*w);
         ASSERT_EQ(normal.at(QStringLiteral("lblPCI")).isEmpty(), false);
 
-        const std::optional<qint64> growth = api_tests::peakGrowth([&] {
+        const std::optional<qint64> growth = testing_support::peakGrowth([&] {
             const ShortBound bound(kBoundMs);
             for (const Step &step : steps) {
                 SCOPED_TRACE(step.name);
@@ -184,7 +175,7 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
                 }
             }
             sim->clearFaults();
-        }, kMemoryBound);
+        });
         ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
         EXPECT_LT(*growth, kMemoryBound) << "peak grew by " << (*growth >> 20) << " MiB";
         EXPECT_EQ(blockedRequests(), blockedBefore);
@@ -199,9 +190,9 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
 
         // No lasting harm: with the fault gone (and the default bound back) a refresh shows
         // what the device shows a new window (the lock may have moved the radio).
-        click(w->refreshArea().cmdRefresh);
+        click(*w, "cmdRefresh");
         TestWindow fresh = makeWindow(*sim);
-        click(fresh->refreshArea().cmdRefresh);
+        click(*fresh, "cmdRefresh");
         std::map<QString, QString> now = readouts(*w), expected = readouts(*fresh);
         for (const char *history : {"lblRRC", "lblCI"}) {   // these keep what earlier answers said
             now.erase(QLatin1String(history));
@@ -220,14 +211,14 @@ TEST(HostileWindow, CookieFloodBeforeTheLoginStillRefreshes) {
     o.drift = false;
     const std::unique_ptr<sim::Device> sim = startSim(o);
     ASSERT_TRUE(sim);
-    clearCookies(sim->baseUrl());
+    testing_support::forgetCookies(sim->baseUrl());
     sim::Fault f;
     f.hostile = sim::Hostile::CookieFlood;
     sim->setFault(login::kStatePath, f);
     TestWindow w = makeWindow(*sim);
     Form1Probe::setBandsLoaded(*w, true);
     w->show();
-    click(w->refreshArea().cmdRefresh);
+    click(*w, "cmdRefresh");
     EXPECT_EQ(countOf(sim->requests(), "POST", kLogin), 1);
     EXPECT_EQ(countOf(sim->requests(), "GET", monitor::kSignalPath), 1);
     EXPECT_EQ(readouts(*w).at(QStringLiteral("barRSRP")), QStringLiteral("-95"));

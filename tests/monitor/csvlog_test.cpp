@@ -249,7 +249,7 @@ protected:
 
     // Clicks 记录CSV; a box being ticked asks for the file, and gets `answer`.
     void clickCsvBox(const std::optional<QString> &answer = std::nullopt) {
-        QCheckBox *box = w->recordingArea().chkCsv;
+        QCheckBox *box = child<QCheckBox>(*w, "chkCsv");
         if (!box->isChecked()) w.prompter->texts.push_back(answer);
         QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
         EXPECT_TRUE(w.prompter->texts.empty());
@@ -264,9 +264,9 @@ protected:
 
 TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
     clickCsvBox(path);
-    ASSERT_TRUE(w->recordingArea().chkCsv->isChecked());
+    ASSERT_TRUE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     EXPECT_EQ(w.prompter->asked.size(), 1);
-    w->cmdRefresh_Click();
+    click(*w, "cmdRefresh");
     QList<QStringList> r = rows();
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0], LogColumns());
@@ -291,13 +291,13 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
     sim->setElement(monitor::kSignalPath, "band", "3,\"4\"\n5");
     sim->setElement(monitor::kSignalPath, "plmn", "=HYPERLINK(\"x\")");
     runTicks(3);
-    w->refreshArea().Check1->click();   // off
+    child<QCheckBox>(*w, "Check1")->click();   // off
     bool whole = false;
     r = rows(&whole);
     EXPECT_TRUE(whole);
     ASSERT_GE(r.size(), 5);
     for (const QStringList &each : r) ASSERT_EQ(each.size(), 16) << s(each.join(u'|'));
-    EXPECT_EQ(r.last()[column("Band")], w->cellArea().lblBand->text());
+    EXPECT_EQ(r.last()[column("Band")], shown(*w, "lblBand"));
     EXPECT_EQ(s(r.last()[column("Band")]), "B3,\"4\"\n5");
     EXPECT_EQ(s(r.last()[column("PLMN")]), "'=HYPERLINK(\"x\")");
     // One row per refresh and per tick.
@@ -305,14 +305,14 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
 
     // Unticked: no more rows; ticked again, the last file is offered and appended to.
     clickCsvBox();   // unticking asks nothing
-    EXPECT_FALSE(w->recordingArea().chkCsv->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     EXPECT_EQ(w.prompter->asked.size(), 1);
     const int before = int(rows().size());
-    w->cmdRefresh_Click();
+    click(*w, "cmdRefresh");
     EXPECT_EQ(rows().size(), before);
     clickCsvBox(path);
-    EXPECT_TRUE(w->recordingArea().chkCsv->isChecked());
-    w->cmdRefresh_Click();
+    EXPECT_TRUE(child<QCheckBox>(*w, "chkCsv")->isChecked());
+    click(*w, "cmdRefresh");
     r = rows();
     EXPECT_EQ(r.size(), before + 1);
     EXPECT_EQ(r.count(LogColumns()), 1);
@@ -321,18 +321,18 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
 TEST_F(Csv, AFileThatCannotBeWrittenIsToldOnceAndTheWindowGoesOn) {
     // Through the switch: a folder.
     clickCsvBox(dir.path());
-    EXPECT_FALSE(w->recordingArea().chkCsv->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     ASSERT_EQ(w.prompter->notices.size(), 1);
     EXPECT_TRUE(w.prompter->notices[0].startsWith(QStringLiteral("CSV 记录: 无法写入 CSV 文件：")))
         << s(w.prompter->notices[0]);
     EXPECT_TRUE(w.prompter->notices[0].contains(dir.path()));
     runTicks(5);
     EXPECT_EQ(w.prompter->notices.size(), 1);
-    EXPECT_EQ(s(w->cellArea().lblPCI->text()), "337");
+    EXPECT_EQ(s(shown(*w, "lblPCI")), "337");
 
     // A cancelled question leaves the box unticked and says nothing.
     clickCsvBox(std::nullopt);
-    EXPECT_FALSE(w->recordingArea().chkCsv->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     EXPECT_EQ(w.prompter->asked.size(), 2);
     EXPECT_EQ(w.prompter->notices.size(), 1);
 
@@ -345,14 +345,14 @@ TEST_F(Csv, AFileThatCannotBeWrittenIsToldOnceAndTheWindowGoesOn) {
 
 TEST_F(Csv, AWriteThatFailsMidwayIsToldOnceAndKeepsEveryWholeRow) {
     ASSERT_TRUE(w->startCsvLog(path));
-    EXPECT_TRUE(w->recordingArea().chkCsv->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     runTicks(2);
     {
         const FileSizeLimit limit(QFileInfo(path).size() + 400);   // room for about two rows
         runTicks(8);
     }
     EXPECT_EQ(w.prompter->notices.size(), 1);
-    EXPECT_FALSE(w->recordingArea().chkCsv->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     runTicks(3);
     EXPECT_EQ(w.prompter->notices.size(), 1);
     bool whole = false;

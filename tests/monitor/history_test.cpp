@@ -153,7 +153,7 @@ protected:
         w->show();
     }
     HistoryWindow *openHistory() {
-        QTest::mouseClick(w->recordingArea().cmdHistory, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "cmdHistory"), Qt::LeftButton);
         return qobject_cast<HistoryWindow *>(w->historyWindow());
     }
     // The plot as painted now.
@@ -180,11 +180,11 @@ TEST_F(History, TheButtonOpensALivePlotThatMarksCellChanges) {
 
     // The samples are what the bars showed, with the bars' classes.
     const SignalSample &last = w->signalHistory().newest();
-    const Bar *rsrp = w->signalArea().barRSRP;
+    const Bar *rsrp = child<Bar>(*w, "barRSRP");
     EXPECT_EQ(last.technology, 4);
     EXPECT_EQ(QString::number(last.values[0]), rsrp->Val());
     EXPECT_EQ(last.classes[0], rsrp->Rank());
-    EXPECT_EQ(QString::number(last.values[3]), w->signalArea().barRSSI->Val());
+    EXPECT_EQ(QString::number(last.values[3]), shown(*w, "barRSSI"));
     EXPECT_TRUE(w->signalHistory().changes().empty());
 
     // The cell moves: PCI, then band, then technology.
@@ -221,7 +221,7 @@ TEST_F(History, TheButtonOpensALivePlotThatMarksCellChanges) {
 TEST_F(History, ThePlotsColoursAreTheBarsClasses) {
     HistoryWindow *window = openHistory();
     runTicks(3);
-    const Bar *rsrp = w->signalArea().barRSRP;
+    const Bar *rsrp = child<Bar>(*w, "barRSRP");
     const QColor before = Bar::classColour(rsrp->Rank());   // -95: class 3
     EXPECT_GT(pixelsOf(paintedPlot(window), before), 0);
 
@@ -262,12 +262,12 @@ TEST(HistoryDemo, TheSimulatedHandoversAreMarked) {
     auto device = startSim(o);
     TestWindow w = makeWindow(*device);
     Form1Probe::setBandsLoaded(*w, true);
-    w->refreshArea().Check1->click();
+    child<QCheckBox>(*w, "Check1")->click();
     const bool moved = QTest::qWaitFor([&] { return w->signalHistory().changes().size() >= 2; }, 10000);
-    w->refreshArea().Timer1->stop();
+    child<QTimer>(*w, "Timer1")->stop();
     ASSERT_TRUE(moved);
     const QStringList marks = changeTexts(w->signalHistory());
     EXPECT_EQ(s(marks[0]), "PCI 337→120");
     EXPECT_EQ(s(marks[1]), "PCI 120→87  B3→B1");
-    EXPECT_EQ(s(w->cellArea().lblARFCN->text()), "100");
+    EXPECT_EQ(s(shown(*w, "lblARFCN")), "100");
 }

@@ -1,15 +1,23 @@
 #pragma once
-// Shared test fixtures: the in-process simulated device, queued dialog answers, and a
-// window that talks only to the simulator.
+// Shared test fixtures: the in-process simulated device, queued dialog answers, a window that
+// talks only to the simulator, and the window reached as a user reaches it.
 #include "app/form1.h"
 #include "widgets/look.h"
 #include "app/memorystore.h"
 #include "app/prompter.h"
 #include "sim/simdevice.h"
+#include "support/testing.h"
+#include <QList>
+#include <QObject>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <deque>
 #include <memory>
+#include <stdexcept>
+#include <string>
+
+class QPushButton;
+class QTimer;
 
 // An in-memory store that counts its loads and saves.
 class CountingPasswordStore : public MemoryPasswordStore {
@@ -33,7 +41,8 @@ public:
     QStringList asked, notices;
 };
 
-// A started simulator (fails the test when it cannot start).
+// A started simulator (fails the test when it cannot start); its readings move unless the
+// options say otherwise.
 std::unique_ptr<sim::Device> startSim(sim::Options options = {});
 
 // A window pointed at `sim`, with an in-memory password store holding `password` and queued
@@ -49,16 +58,52 @@ TestWindow makeWindow(const sim::Device &sim, const QString &password = QStringL
 
 // A test of one area of the window: a simulator whose values stay still, a window on it that
 // takes the bands as read (no band request of its own), automatic refresh stopped at the end.
-class StillWindowTest : public ::testing::Test {
+class StillWindowTest : public testing_support::SimTest {
 protected:
     void SetUp() override;
     void TearDown() override;
     // Automatic refresh on, as the user ticks it, until `more` further samples came in.
     void runTicks(int more);
 
-    std::unique_ptr<sim::Device> sim;
     TestWindow w;
 };
+
+// ---- the window as a user reaches it: controls by their object names, real events. A handler
+// that is not connected to its control then fails the test that presses it.
+
+// The child of `window` named `name` ("cmdRefresh", "chkLTE(2)"), of type T, however deep.
+// When there is none the test fails (an exception ends it).
+template <class T = QWidget> T *child(const QObject &window, const QString &name) {
+    if (T *found = window.findChild<T *>(name)) return found;
+    throw std::runtime_error("the window has no " + std::string(T::staticMetaObject.className()) +
+                             " named " + name.toStdString());
+}
+
+// A left click (or another button) where the control takes it: the middle of a push button or
+// a label, the indicator of a check box or an option. Returns when the handler has returned.
+void click(QWidget *control, Qt::MouseButton button = Qt::LeftButton);
+void click(const QObject &window, const QString &name);
+
+// Text typed into the named line edit, key by key, after its text is selected (so it replaces
+// it); an empty `text` clears it with the Delete key.
+void typeInto(const QObject &window, const QString &name, const QString &text);
+
+// One timeout of the named timer ("Timer1"), as its running would give it.
+void fire(const QObject &window, const QString &timerName);
+inline void tick(const QObject &window) { fire(window, QStringLiteral("Timer1")); }
+
+// What the named control shows: a label's or button's text, a line edit's, a text box's
+// plain text, a bar's value.
+QString shown(const QObject &window, const QString &name);
+
+// Where the control lies in the window's client area (whatever widgets hold it).
+QRect geometryIn(const QWidget &window, const QWidget *control);
+
+// The sixteen action buttons, in the order the window locks and unlocks them.
+QList<QPushButton *> actionButtons(const QObject &window);
+
+// The device reports the window's session as logged in (asked as the window asks).
+bool loggedIn(const sim::Device &sim);
 
 // Requests that the network guard stopped (non-loopback hosts). Tests may inspect it.
 QStringList blockedRequests();
@@ -66,6 +111,7 @@ QStringList blockedRequests();
 // What tests may see and set of the window's private state.
 struct Form1Probe {
     static QLabel *lbl(const Form1 &f) { return f.lbl; }
+    static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_.boxes; }
     static bool bandsLoaded(const Form1 &f) { return f.BandsLoaded; }
     static void setBandsLoaded(Form1 &f, bool loaded) { f.BandsLoaded = loaded; }
     static bool caretToEndOnFocus(const Form1 &f) { return f.CaretToEndOnFocus; }

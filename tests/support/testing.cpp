@@ -48,6 +48,27 @@ QByteArray compress(const QByteArray &in, int windowBits) {
     return out;
 }
 
+sim::Options stillOptions() {
+    sim::Options o;
+    o.drift = false;
+    return o;
+}
+
+void SimTest::SetUp() { restartSim(stillOptions()); }
+
+void SimTest::restartSim(const sim::Options &options) {
+    if (sim) forgetCookies(base);
+    sim = std::make_unique<sim::Device>(options);
+    ASSERT_TRUE(sim->start()) << "simulated device did not start";
+    base = sim->baseUrl();
+    forgetCookies(base);
+}
+
+void SimTest::TearDown() {
+    api::setDefaultTimeoutForTesting(0);
+    if (sim) forgetCookies(base);
+}
+
 ShortBound::ShortBound(int ms) { api::setDefaultTimeoutForTesting(ms); }
 ShortBound::~ShortBound() { api::setDefaultTimeoutForTesting(0); }
 

@@ -1,10 +1,13 @@
 #pragma once
-// Helpers that several test programs share: headers of logged requests, zlib compression,
-// a shorter request bound for one test, and readable QString values in GoogleTest messages.
+// Helpers that several test programs share: a test against the simulated device, headers of
+// logged requests, zlib compression, a shorter request bound for one test, and readable QString
+// values in GoogleTest messages.
 #include "sim/simdevice.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 // GoogleTest prints a QString as its text (instead of its bytes).
@@ -35,6 +38,23 @@ struct ShortBound {
     ~ShortBound();
     ShortBound(const ShortBound &) = delete;
     ShortBound &operator=(const ShortBound &) = delete;
+};
+
+// The simulator's options for a test that compares values: the readings stand still.
+sim::Options stillOptions();
+
+// A test against a started simulator (`sim`, at `base`) whose readings stand still. The
+// client's cookies for it are forgotten before and after (a fresh session each test), and a
+// default request bound a test shortened is restored.
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh simulator with other options in place of this test's one.
+    void restartSim(const sim::Options &options);
+
+    std::unique_ptr<sim::Device> sim;
+    QString base;
 };
 
 } // namespace testing_support

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-namespace api_tests {
+namespace testing_support {
 
 inline qint64 statusBytes(const char *key) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -27,21 +27,12 @@ struct PeakMemory {
     qint64 start = 0;
 };
 
-// The peak growth while `run` runs; run once more when the first time passed `bound`. (Qt 6.4
-// may send a GET on an open connection and read the first of its answer before the reply's
-// read-buffer size reaches its HTTP thread: a window of microseconds that only a device on the
-// same machine, answering at once under heavy load, can use to push more than the bound.)
-// Nothing when the peak cannot be read.
-inline std::optional<qint64> peakGrowth(const std::function<void()> &run, qint64 bound) {
-    qint64 growth = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const PeakMemory peak;
-        if (!peak.resetOk) return std::nullopt;
-        run();
-        growth = peak.growth();
-        if (growth < bound) break;
-    }
-    return growth;
+// How far the peak grew while `run` ran; nothing when the peak cannot be read.
+inline std::optional<qint64> peakGrowth(const std::function<void()> &run) {
+    const PeakMemory peak;
+    if (!peak.resetOk) return std::nullopt;
+    run();
+    return peak.growth();
 }
 
-} // namespace api_tests
+} // namespace testing_support
