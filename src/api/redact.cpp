@@ -200,7 +200,15 @@ QString placeholder(const QString &original, int ordinal) {
 QString Redactor::remember(Kind kind, const QString &original) {
     const auto it = placeholders_.constFind(original);
     if (it != placeholders_.cend()) return *it;
-    const QString p = placeholder(original, ++count_);
+    // A random identifier's letters and digits say nothing but its length: its placeholder is
+    // digits (still of its alphabet), so that it does not keep the original's pattern of
+    // letters and digits and two captures of one device differ only where the device does.
+    QString shape = original;
+    const bool identifier = kind == Kind::SessionId || kind == Kind::Token || kind == Kind::Cookie;
+    if (identifier && std::any_of(original.cbegin(), original.cend(), isAsciiDigit))
+        for (QChar &c : shape)
+            if (isAsciiLetter(c)) c = u'0';
+    const QString p = placeholder(shape, ++count_);
     placeholders_.insert(original, p);
     given_.insert(p);
     kindOf_.insert(original, kind);

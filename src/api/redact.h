@@ -9,6 +9,8 @@
 // of the original: it is the first of its shape, counted up by the order in which the
 // originals are found (the first IMEI "000000000000001", the second "000000000000002"), so the
 // same capture always gives the same file and one original gives one placeholder everywhere.
+// Session ids, tokens and cookie values holding digits become digits only (their pattern of
+// letters and digits is as random as they are).
 #include <QByteArray>
 #include <QHash>
 #include <QList>

@@ -106,7 +106,8 @@ TEST(Redactor, ReplacesWhatTheElementsNamesSay) {
 }
 
 // An original found in one answer is replaced in every answer, header fields too, with the
-// same placeholder; MAC addresses anywhere; session ids, tokens and cookies of any shape.
+// same placeholder; MAC addresses anywhere; session ids, tokens and cookies of any shape, as
+// digits (nothing of their random pattern of letters and digits kept).
 TEST(Redactor, OneOriginalOnePlaceholderEverywhere) {
     const QString info = QStringLiteral("<response><Imei>861234051234567</Imei></response>");
     const QString sesTok = QStringLiteral("<response><SesInfo>SessionID=q1w2e3r4t5y6u7i8</SesInfo>"
@@ -127,17 +128,17 @@ TEST(Redactor, OneOriginalOnePlaceholderEverywhere) {
     const QString imei = r.body(QStringLiteral("/i"), info);
     EXPECT_EQ(imei, QStringLiteral("<response><Imei>000000000000001</Imei></response>"));
     const QString pair = r.body(QStringLiteral("/s"), sesTok);
-    EXPECT_TRUE(pair.contains(QLatin1String("<SesInfo>SessionID=a0a0a0a0a0a0a0a2</SesInfo>"))) << pair.toStdString();
+    EXPECT_TRUE(pair.contains(QLatin1String("<SesInfo>SessionID=0000000000000002</SesInfo>"))) << pair.toStdString();
     EXPECT_FALSE(pair.contains(QLatin1String("9f86d081884c7d659a2feaa0c55ad015")));
     const QString rest = r.body(QStringLiteral("/o"), other);
     EXPECT_TRUE(rest.contains(QLatin1String("IMEI 000000000000001,"))) << rest.toStdString();
     EXPECT_TRUE(rest.contains(QLatin1String("ref 1861234051234567"))) << "only whole values are replaced";
     EXPECT_FALSE(rest.contains(QLatin1String("0a-1b-2c-3d-4e-5f")));
-    EXPECT_TRUE(rest.contains(QLatin1String("<Hint>a0a0a0a0a0a0a0a2</Hint>"))) << rest.toStdString();
+    EXPECT_TRUE(rest.contains(QLatin1String("<Hint>0000000000000002</Hint>"))) << rest.toStdString();
 
     EXPECT_EQ(r.header(QStringLiteral("/a"), QStringLiteral("Set-Cookie"),
                        QStringLiteral("SessionID=q1w2e3r4t5y6u7i8; path=/; HttpOnly")),
-              QStringLiteral("SessionID=a0a0a0a0a0a0a0a2; path=/; HttpOnly"));
+              QStringLiteral("SessionID=0000000000000002; path=/; HttpOnly"));
     const QString lang = r.header(QStringLiteral("/a"), QStringLiteral("set-cookie"),
                                   QStringLiteral("lang=zh-cn_07; path=/"));
     EXPECT_FALSE(lang.contains(QLatin1String("zh-cn_07")));
