@@ -127,10 +127,14 @@ std::shared_ptr<const Replay> Replay::fromJson(const QByteArray &json, QString *
                     return bad(QStringLiteral("a header field is not a [name, value] pair of texts"));
                 const QString name = pair.at(0).toString(), value = pair.at(1).toString();
                 if (!isToken(name)) return bad(QStringLiteral("a header name is not an HTTP token"));
-                if (hasControl(value) || value.size() > kMaxHeaderBytes)
-                    return bad(QStringLiteral("the header field %1 holds a control character or is too long").arg(name));
-                if (name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
+                if (value.size() > kMaxHeaderBytes)
+                    return bad(QStringLiteral("the header field %1 is too long").arg(name));
+                // Only the type goes out again (sessions are the simulator's own); the other
+                // fields are what the device sent, control characters and all.
+                if (name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) {
+                    if (hasControl(value)) return bad(QStringLiteral("the Content-Type holds a control character"));
                     a.contentType = value.toUtf8();
+                }
                 if (name.compare(QLatin1String("Content-Encoding"), Qt::CaseInsensitive) == 0)
                     a.gzip = value.trimmed().compare(QLatin1String("gzip"), Qt::CaseInsensitive) == 0;
             }

@@ -51,6 +51,10 @@ TEST(Replay, RefusesWhatIsNoCapture) {
         {"a header value with a line break",
          capture(R"({"method": "GET", "path": "/a", "status": 200, "headers": [["Content-Type","a\r\nLocation: x"]]})"),
          "control character"},
+        {"a header value beyond the bound",
+         capture(R"({"method": "GET", "path": "/a", "status": 200, "headers": [["Server",")" + QByteArray(9000, 'x') +
+                 "\"]]}"),
+         "too long"},
         {"a body that is a number", capture(R"({"method": "GET", "path": "/a", "status": 200, "body": 5})"), "body"},
         {"a body beyond the client's cap",
          capture(R"({"method": "GET", "path": "/a", "status": 200, "body": ")" +
@@ -105,7 +109,7 @@ Answer get(QNetworkAccessManager &nam, const QString &url) {
 TEST(Replay, ServesWhatItHoldsAndNothingElse) {
     const QByteArray json = capture(
         R"({"method": "GET", "path": "/api/device/signal", "status": 200, "headers": [["Content-Type", "application/xml"]], "body": "<response><rsrp>-101dBm</rsrp></response>"},)"
-        R"({"method": "GET", "path": "/api/monitoring/status", "status": 500, "headers": [], "body": "<html>oops</html>"},)"
+        R"({"method": "GET", "path": "/api/monitoring/status", "status": 500, "headers": [["Set-Cookie", "a=\u0001b"]], "body": "<html>oops</html>"},)"
         R"({"method": "GET", "path": "/api/dialup/mobile-dataswitch", "status": 200, "headers": [["Content-Encoding", "gzip"]], "body": "<response><dataswitch>0</dataswitch></response>"},)"
         R"({"method": "GET", "path": "/api/monitoring/traffic-statistics", "status": null, "error": "no answer"},)"
         R"({"method": "GET", "path": "/api/webserver/SesTokInfo", "status": 200, "body": "<response><SesInfo>held</SesInfo></response>"},)"
