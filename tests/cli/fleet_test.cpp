@@ -1,0 +1,418 @@
+// serve and mqtt as users run them: the real brelin-cli in front of simulated devices, a real
+// Prometheus (promtool, and a server scraping it), a real mosquitto broker and subscriber,
+// all on loopback ports the test picks. The passwords never show.
+#include "support/fixtures.h"
+#include "support/testing.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kPasswordA = QStringLiteral("fleet-secret-a7");
+const QString kPasswordB = QStringLiteral("fleet-secret-b9");
+const QString kBrokerPassword = QStringLiteral("broker-secret-c3");
+
+// A program setup.sh installs: always there in CI; on a developer machine without it the test
+// is skipped, loudly.
+#define REQUIRE_PROGRAM(var, name)                                                                       \
+    const QString var = QStandardPaths::findExecutable(QStringLiteral(name), {"/usr/sbin", "/usr/bin", "/sbin"}); \
+    if (var.isEmpty()) {                                                                                 \
+        std::fprintf(stderr, "\n*** %s is not installed: run setup.sh. SKIPPING. ***\n\n", name);        \
+        GTEST_SKIP() << name << " is not installed (setup.sh installs it)";                              \
+    }
+
+quint16 freePort() {
+    QTcpServer s;
+    EXPECT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+    return s.serverPort();
+}
+
+// A started program, ended (killed) with the test.
+struct Program {
+    QProcess process;
+    QByteArray err;
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    // Waits for standard error to match; the match's first group.
+    QString waitForErr(const QRegularExpression &re, int timeoutMs = 15000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            const QRegularExpressionMatch m = re.match(QString::fromUtf8(err));
+            if (m.hasMatch()) return m.captured(1);
+            if (t.elapsed() > timeoutMs || process.state() == QProcess::NotRunning) return {};
+            process.waitForReadyRead(100);
+            err += process.readAllStandardError();
+        }
+    }
+};
+
+// brelin-cli's environment: no session bus (no keyring), nothing of the test's passwords unless given.
+QProcessEnvironment cliEnvironment(const QList<QPair<QString, QString>> &add = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "BRELIN_PASSWORD", "BRELIN_DEVICE"})
+        env.remove(QLatin1String(name));
+    for (const auto &[name, value] : add) env.insert(name, value);
+    return env;
+}
+
+QString privateFile(const QTemporaryDir &dir, const char *name, const QString &text) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8() + '\n');
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    return path;
+}
+
+// Starts `brelin-cli serve` on a free loopback port; its base URL, or empty.
+QString startServe(Program &p, const QStringList &args, const QProcessEnvironment &env) {
+    p.process.setProcessEnvironment(env);
+    p.process.start(QStringLiteral(BRELIN_CLI_EXE),
+                    QStringList{QStringLiteral("serve"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + args);
+    if (!p.process.waitForStarted(10000)) return {};
+    const QString port = p.waitForErr(QRegularExpression(QStringLiteral("serving http://127\\.0\\.0\\.1:(\\d+)/metrics")));
+    return port.isEmpty() ? QString() : QStringLiteral("127.0.0.1:") + port;
+}
+
+struct HttpAnswer {
+    int status = 0;
+    QByteArray body;
+};
+
+// One GET on a connection of its own, read until the server closes it.
+HttpAnswer httpGet(const QString &hostPort, const QByteArray &target) {
+    HttpAnswer a;
+    const qsizetype colon = hostPort.lastIndexOf(u':');
+    QTcpSocket s;
+    s.connectToHost(hostPort.left(colon), quint16(hostPort.mid(colon + 1).toUInt()));
+    if (!s.waitForConnected(5000)) return a;
+    s.write("GET " + target + " HTTP/1.1\r\nHost: " + hostPort.toLatin1() + "\r\nConnection: close\r\n\r\n");
+    QByteArray in;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000)) in += s.readAll();
+    in += s.readAll();
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    if (end < 0) return a;
+    const QList<QByteArray> line = in.left(in.indexOf("\r\n")).split(' ');
+    a.status = line.value(1).toInt();
+    a.body = in.mid(end + 4);
+    return a;
+}
+
+// The sample value of a metric line, e.g. "brelin_up{device=\"a\"}".
+std::optional<QString> sample(const QByteArray &metrics, const QString &series) {
+    for (const QString &line : QString::fromUtf8(metrics).split(u'\n'))
+        if (line.startsWith(series + u' ')) return line.mid(series.size() + 1);
+    return std::nullopt;
+}
+
+QByteArray procFile(const QProcess &p, const char *name) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(p.processId()).arg(QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<sim::Device> stillSim(sim::Profile profile, const QString &password, const char *rsrp) {
+    sim::Options o;
+    o.drift = false;
+    o.profile = profile;
+    o.adminPassword = password;
+    auto sim = startSim(o);
+    if (rsrp) sim->setElement(QStringLiteral("/api/device/signal"), "rsrp", rsrp);
+    return sim;
+}
+
+} // namespace
+
+// Two devices and a closed port behind serve: each live device reports what its signal
+// document says, the dead one brelin_up 0; promtool accepts the text; no password anywhere.
+TEST(CliServe, MetricsOfTwoDevicesAndADeadOne) {
+    REQUIRE_PROGRAM(promtool, "promtool");
+    const auto a = stillSim(sim::Profile::Lte, kPasswordA, "-97dBm");
+    const auto b = stillSim(sim::Profile::Lte, kPasswordB, "&gt;=-103dBm");
+    const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(freePort());
+    QTemporaryDir dir;
+    const QString fileA = privateFile(dir, "a.pw", kPasswordA);
+
+    Program serve;
+    const QString at = startServe(serve,
+                                  {"--device", "a=" + a->baseUrl(), "--device", "b=" + b->baseUrl(), "--device",
+                                   "dead=" + dead, "--password-file", "a=" + fileA, "--timeout", "3000"},
+                                  cliEnvironment({{"BRELIN_PASSWORD_b", kPasswordB}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+
+    for (int scrape = 0; scrape < 2; ++scrape) {   // the second on the sessions of the first
+        SCOPED_TRACE(scrape);
+        const HttpAnswer m = httpGet(at, "/metrics");
+        ASSERT_EQ(m.status, 200);
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"a\"}")), QStringLiteral("1")) << m.body.constData();
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"b\"}")), QStringLiteral("1"));
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"dead\"}")), QStringLiteral("0"));
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_signal_rsrp_dbm{device=\"a\"}")), QStringLiteral("-97"));
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_signal_rsrp_dbm{device=\"b\"}")), QStringLiteral("-103"));
+        EXPECT_FALSE(m.body.contains("device=\"dead\"}") && m.body.contains("rsrp_dbm{device=\"dead\""));
+        for (const QString &secret : {kPasswordA, kPasswordB}) EXPECT_FALSE(m.body.contains(secret.toUtf8()));
+        EXPECT_FALSE(m.body.contains("SessionID")) << "no session id";
+
+        QProcess check;
+        check.start(promtool, {QStringLiteral("check"), QStringLiteral("metrics")});
+        ASSERT_TRUE(check.waitForStarted());
+        check.write(m.body);
+        check.closeWriteChannel();
+        ASSERT_TRUE(check.waitForFinished(30000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().constData()
+                                       << check.readAllStandardError().constData() << m.body.constData();
+    }
+    // Each device logged in once, with its own session, though all share a host.
+    EXPECT_EQ(testing_support::countOf(a->requests(), "POST", QStringLiteral("/api/user/login")), 1);
+    EXPECT_EQ(testing_support::countOf(b->requests(), "POST", QStringLiteral("/api/user/login")), 1);
+
+    EXPECT_EQ(httpGet(at, "/other").status, 404);
+    EXPECT_FALSE(procFile(serve.process, "cmdline").contains(kPasswordA.toUtf8()));
+    EXPECT_FALSE(procFile(serve.process, "environ").contains(kPasswordA.toUtf8()));
+    EXPECT_FALSE(serve.err.contains(kPasswordA.toUtf8()));
+}
+
+// Devices that never answer cost their time-out together, not one after another. The time
+// is printed: the measure of a scrape with silent devices.
+TEST(CliServe, SilentDevicesAreWaitedForTogether) {
+    std::vector<std::unique_ptr<sim::Device>> silent;
+    QStringList args{"--timeout", "1500"};
+    for (const char *name : {"s1", "s2", "s3"}) {
+        silent.push_back(stillSim(sim::Profile::Lte, QStringLiteral("admin"), nullptr));
+        sim::Fault never;
+        never.never = true;
+        silent.back()->setFault(QStringLiteral("/api/device/signal"), never);
+        args << "--device" << QLatin1String(name) + QStringLiteral("=") + silent.back()->baseUrl();
+    }
+    const auto live = stillSim(sim::Profile::Lte, QStringLiteral("admin"), "-91dBm");
+    args << "--device" << "live=" + live->baseUrl();
+    Program serve;
+    const QString at = startServe(serve, args,
+                                  cliEnvironment({{"BRELIN_PASSWORD_live", "admin"}, {"BRELIN_PASSWORD_s1", "admin"},
+                                                  {"BRELIN_PASSWORD_s2", "admin"}, {"BRELIN_PASSWORD_s3", "admin"}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    QElapsedTimer t;
+    t.start();
+    const HttpAnswer m = httpGet(at, "/metrics");
+    const qint64 ms = t.elapsed();
+    std::printf("scrape with three silent devices (time-out 1500 ms): %lld ms\n", static_cast<long long>(ms));
+    ASSERT_EQ(m.status, 200);
+    EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"s1\"}")), QStringLiteral("0"));
+    EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"s3\"}")), QStringLiteral("0"));
+    EXPECT_EQ(sample(m.body, QStringLiteral("brelin_signal_rsrp_dbm{device=\"live\"}")), QStringLiteral("-91"));
+    // One after another they would take three time-outs (4.5 s).
+    EXPECT_LT(ms, 4000) << "the silent devices were waited for in turn";
+}
+
+// A real Prometheus server scrapes serve in front of two devices; the value comes back
+// through its query API.
+TEST(CliServe, PrometheusScrapesIt) {
+    REQUIRE_PROGRAM(prometheusExe, "prometheus");
+    const auto a = stillSim(sim::Profile::Lte, kPasswordA, "-97dBm");
+    const auto b = stillSim(sim::Profile::Umts, kPasswordB, nullptr);
+    QTemporaryDir dir;
+    Program serve;
+    const QString at = startServe(serve, {"--device", "a=" + a->baseUrl(), "--device", "b=" + b->baseUrl()},
+                                  cliEnvironment({{"BRELIN_PASSWORD_a", kPasswordA}, {"BRELIN_PASSWORD_b", kPasswordB}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+
+    const QString config = dir.filePath(QStringLiteral("prometheus.yml"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\nscrape_configs:\n  - job_name: brelin\n"
+            "    static_configs:\n      - targets: ['" + at.toLatin1() + "']\n");
+    f.close();
+    const QString web = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    Program prometheus;
+    prometheus.process.setWorkingDirectory(dir.path());
+    prometheus.process.start(prometheusExe, {"--config.file=" + config, "--storage.tsdb.path=" + dir.filePath("data"),
+                                             "--web.listen-address=" + web, "--log.level=warn"});
+    ASSERT_TRUE(prometheus.process.waitForStarted(10000));
+
+    const QByteArray query = "/api/v1/query?query=" + QUrl::toPercentEncoding(QStringLiteral("brelin_signal_rsrp_dbm{device=\"a\"}"));
+    QString value;
+    QElapsedTimer t;
+    t.start();
+    while (value.isEmpty() && t.elapsed() < 60000 && prometheus.process.state() == QProcess::Running) {
+        const QJsonArray result = QJsonDocument::fromJson(httpGet(web, query).body)
+                                      .object().value(QStringLiteral("data")).toObject()
+                                      .value(QStringLiteral("result")).toArray();
+        if (!result.isEmpty()) value = result[0].toObject().value(QStringLiteral("value")).toArray()[1].toString();
+        else prometheus.process.waitForFinished(250);
+    }
+    EXPECT_EQ(value, QStringLiteral("-97")) << prometheus.process.readAllStandardError().constData();
+    const QByteArray up = httpGet(web, "/api/v1/query?query=" + QUrl::toPercentEncoding(QStringLiteral("sum(brelin_up)"))).body;
+    EXPECT_TRUE(up.contains("\"2\"")) << up.constData();
+}
+
+namespace {
+
+// The broker, on its port, with one user.
+struct Broker {
+    QString exe, dir;
+    quint16 port = 0;
+    Program program;
+    bool start() {
+        program.process.start(exe, {QStringLiteral("-c"), dir + QStringLiteral("/mosquitto.conf")});
+        if (!program.process.waitForStarted(10000)) return false;
+        // Ready once it takes a connection.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            if (s.waitForConnected(200)) return true;
+            program.process.waitForFinished(100);
+        }
+        return false;
+    }
+    void stop() {
+        program.process.terminate();
+        program.process.waitForFinished(10000);
+    }
+};
+
+// What a subscriber receives: "retain topic payload" lines.
+struct Subscriber {
+    Program program;
+    QStringList lines;
+    QByteArray partial;
+    void start(const QString &exe, quint16 port) {
+        program.process.start(exe, {"-h", "127.0.0.1", "-p", QString::number(port), "-u", "tester", "-P",
+                                    kBrokerPassword, "-t", "brelin/#", "-t", "homeassistant/#", "-F", "%r %t %p"});
+        program.process.waitForStarted(10000);
+    }
+    // Waits until a line matches; true when one did.
+    bool waitFor(const QRegularExpression &re, int timeoutMs = 20000) { return waitForCount(re, 1, timeoutMs); }
+    // Waits until `n` lines match.
+    bool waitForCount(const QRegularExpression &re, int n, int timeoutMs = 20000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            partial += program.process.readAllStandardOutput();
+            while (partial.contains('\n')) {
+                const qsizetype end = partial.indexOf('\n');
+                lines << QString::fromUtf8(partial.left(end));
+                partial.remove(0, end + 1);
+            }
+            if (count(re) >= n) return true;
+            if (t.elapsed() > timeoutMs) return false;
+            program.process.waitForReadyRead(100);
+        }
+    }
+    int count(const QRegularExpression &re) const {
+        int n = 0;
+        for (const QString &l : lines) n += re.match(l).hasMatch() ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+// mqtt with a real broker: retained discovery, availability and states arrive; a restarted
+// broker gets them again; a killed tool is marked "offline" by the broker; no password in any
+// message, nor in the tool's command line or environment.
+TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
+    REQUIRE_PROGRAM(mosquittoExe, "mosquitto");
+    REQUIRE_PROGRAM(subExe, "mosquitto_sub");
+    REQUIRE_PROGRAM(passwdExe, "mosquitto_passwd");
+    const auto device = stillSim(sim::Profile::Lte, kPasswordA, "-97dBm");
+    const QString gone = QStringLiteral("http://127.0.0.1:%1").arg(freePort());
+    QTemporaryDir dir;
+    Broker broker;
+    broker.exe = mosquittoExe;
+    broker.dir = dir.path();
+    broker.port = freePort();
+    const QString users = dir.filePath(QStringLiteral("users"));
+    ASSERT_EQ(QProcess::execute(passwdExe, {"-c", "-b", users, "tester", kBrokerPassword}), 0);
+    QFile conf(dir.filePath(QStringLiteral("mosquitto.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("listener " + QByteArray::number(broker.port) + " 127.0.0.1\nallow_anonymous false\npassword_file " +
+               QFile::encodeName(users) + "\npersistence false\nuser root\n");
+    conf.close();
+    ASSERT_TRUE(broker.start()) << broker.program.process.readAllStandardError().constData();
+
+    Program cli;
+    cli.process.setProcessEnvironment(cliEnvironment());
+    cli.process.start(QStringLiteral(BRELIN_CLI_EXE),
+                      {"mqtt", "--broker", QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port), "--username", "tester",
+                       "--password-file", privateFile(dir, "broker.pw", kBrokerPassword), "--device",
+                       "home=" + device->baseUrl(), "--password-file", "home=" + privateFile(dir, "home.pw", kPasswordA),
+                       "--device", "gone=" + gone, "--interval", "1", "--timeout", "2000"});
+    ASSERT_TRUE(cli.process.waitForStarted(10000));
+
+    const QRegularExpression retainedConfig(QStringLiteral("^1 homeassistant/sensor/brelin_home/rsrp_dbm/config \\{.*\"unit_of_measurement\":\"dBm\""));
+    const QRegularExpression retainedOnline(QStringLiteral("^1 brelin/home/availability online$"));
+    const QRegularExpression state(QStringLiteral("^0 brelin/home/state \\{.*\"rsrp_dbm\":-97[,}]"));
+    const QRegularExpression anyConfig(QStringLiteral("^1 homeassistant/sensor/brelin_home/[a-z_]+/config "));
+    {
+        // A subscriber that comes after the first reading sees the retained messages.
+        Subscriber early;
+        early.start(subExe, broker.port);
+        ASSERT_TRUE(early.waitFor(QRegularExpression(QStringLiteral("^. brelin/home/state "))))
+            << early.lines.join(u'\n').toStdString() << cli.err.constData();
+        Subscriber first;
+        first.start(subExe, broker.port);
+        EXPECT_TRUE(first.waitFor(retainedConfig)) << first.lines.join(u'\n').toStdString() << cli.err.constData();
+        EXPECT_TRUE(first.waitFor(retainedOnline));
+        EXPECT_TRUE(first.waitFor(QRegularExpression(QStringLiteral("^1 brelin/gone/availability offline$"))));
+        EXPECT_TRUE(first.waitFor(state));
+        EXPECT_TRUE(first.waitForCount(anyConfig, 11));
+        EXPECT_EQ(first.count(anyConfig), 11);
+    }
+
+    // The broker goes away and comes back without what it kept: the tool reconnects and
+    // publishes its discovery again.
+    broker.stop();
+    ASSERT_TRUE(broker.start());
+    {
+        // Whether this one comes before or after the tool is back, it sees them arrive ...
+        Subscriber back;
+        back.start(subExe, broker.port);
+        EXPECT_TRUE(back.waitFor(QRegularExpression(QStringLiteral("^. homeassistant/sensor/brelin_home/rsrp_dbm/config "))))
+            << back.lines.join(u'\n').toStdString() << cli.err.constData();
+        EXPECT_TRUE(back.waitFor(QRegularExpression(QStringLiteral("^. brelin/home/availability online$"))));
+        EXPECT_TRUE(back.waitFor(state));
+    }
+    // ... and the broker keeps them again.
+    Subscriber second;
+    second.start(subExe, broker.port);
+    EXPECT_TRUE(second.waitFor(retainedConfig)) << second.lines.join(u'\n').toStdString() << cli.err.constData();
+    EXPECT_TRUE(second.waitFor(retainedOnline));
+    EXPECT_TRUE(second.waitForCount(anyConfig, 11));
+    EXPECT_EQ(second.count(anyConfig), 11);
+
+    for (const char *proc : {"cmdline", "environ"})
+        for (const QString &secret : {kPasswordA, kBrokerPassword})
+            EXPECT_FALSE(procFile(cli.process, proc).contains(secret.toUtf8())) << proc;
+
+    // Killed: the broker publishes the will.
+    ::kill(pid_t(cli.process.processId()), SIGKILL);
+    cli.process.waitForFinished(5000);
+    EXPECT_TRUE(second.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/availability offline$"))))
+        << second.lines.join(u'\n').toStdString();
+
+    for (const QString &line : second.lines)
+        for (const QString &secret : {kPasswordA, kBrokerPassword})
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    EXPECT_FALSE(cli.err.contains(kPasswordA.toUtf8()));
+}
