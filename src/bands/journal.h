@@ -1,0 +1,62 @@
+#pragma once
+// The survey journal: the band settings a device had before a band survey changed them, kept
+// on disk until a restore has been confirmed, so that a survey ended by a crash, a kill or a
+// power cut can still be undone later (`brelin-cli survey --restore`, or the window's offer at
+// start). One file per device address under the user's state directory, written atomically
+// with mode 0600. It holds the device address, the time and the three settings; no password,
+// token or session.
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace bands::journal {
+
+// Mode code and masks as the device's net-mode answer gives them.
+struct Settings {
+    QString mode, networkBand, lteBand;
+};
+
+// The settings can be sent back as they are: a mode of 2 to 8 digits, masks of at most 16
+// hexadecimal digits (empty allowed). Device text that is anything else never goes into a
+// request.
+bool Restorable(const Settings &s);
+
+struct Entry {
+    QString device;       // the base URL ("http://127.0.0.1:8080")
+    QDateTime time;       // when the survey began (UTC)
+    Settings settings;
+};
+
+// Larger files are not read (the journal is a few hundred bytes).
+inline constexpr qint64 kMaxJournalBytes = 64 * 1024;
+
+// $XDG_STATE_HOME/brelin-monitor, or ~/.local/state/brelin-monitor when it is unset or not
+// an absolute path.
+QString defaultDirectory();
+
+class Journal {
+public:
+    explicit Journal(const QString &device, const QString &directory = defaultDirectory());
+
+    const QString &device() const { return device_; }
+    // "band-survey-<host>[_<port>].json" in the directory.
+    QString path() const;
+
+    // Replaces the journal in one step (a temporary file in the same directory, synced, then
+    // renamed over it); the directory is made with mode 0700 when missing.
+    bool write(const Entry &entry, QString *error) const;
+    // Nothing when there is none; with `problem` set when there is a file that cannot be used
+    // (unreadable, too large, not a journal of this device, settings that are not restorable).
+    std::optional<Entry> read(QString *problem = nullptr) const;
+    bool exists() const;
+    bool remove() const;
+
+private:
+    QString device_, directory_;
+};
+
+// The journal's text and back (JSON). fromText checks the fields, not the device.
+QByteArray toText(const Entry &entry);
+std::optional<Entry> fromText(const QByteArray &text);
+
+} // namespace bands::journal
