@@ -68,6 +68,22 @@ const std::vector<CommandSpec> &commands() {
                            "(names as `bands` lists them; none: no such band)"}},
          0, 0},
         {"unlock", "", "release the lock: automatic mode, all bands", "", {}, 0, 0},
+        {"survey", "", "find the LTE band that serves best here, then put the device back",
+         "Locks the device to each LTE band alone (the request of `lock --mode lte --lte N`),\n"
+         "waits until the radio serves on it (or the settle time passes: no service), samples the\n"
+         "signal for the dwell time and ranks the bands by median SINR, then RSRQ, then RSRP;\n"
+         "bands without service come last. Progress on stderr, the ranking on stdout (--json: one\n"
+         "object with \"bands\" in rank order, \"best\" and \"restored\").\n"
+         "However it ends (done, refused, SIGINT or SIGTERM) the device gets back the settings it\n"
+         "had, read back to confirm. Until then a journal under $XDG_STATE_HOME/brelin-monitor\n"
+         "keeps them; after a crash or kill -9, `survey --restore` puts them back.\n"
+         "Exit status: 0 done, 1 refused or not restored, 2 wrong usage, 130 after SIGINT.",
+         {{"bands", "LIST", "LTE bands to try, e.g. 1,3,7,20 (default: every band the device offers)"},
+          {"dwell", "S", "seconds of sampling per band (default 20)"},
+          {"settle", "S", "longest wait in seconds for the radio to serve on a band (default 30)"},
+          {"lock-best", nullptr, "after restoring, lock the best band (as `lock --mode lte --lte N`)"},
+          {"restore", nullptr, "put back the settings an unfinished survey left in its journal"}},
+         0, 0},
         {"networks", "", "search the mobile networks in reach",
          "The device drops its connection while it searches, which can take a few minutes; a\n"
          "note on stderr says it is running. Lists each network as the window does: index,\n"

@@ -12,6 +12,7 @@
 #include "cli/fleet.h"
 #include "cli/output.h"
 #include "cli/readings.h"
+#include "cli/survey.h"
 #include "control/commands.h"
 #include "control/search.h"
 #include "monitor/csvlog.h"
@@ -556,6 +557,21 @@ int cmdUnlock(Context &c) {
     return kOk;
 }
 
+int cmdSurvey(Context &c) {
+    survey::Access a;
+    a.base = c.base;
+    a.json = c.args.json;
+    a.options = c.args.options;
+    a.out = c.io.out;
+    a.err = c.io.err;
+    a.loggedIn = [&c](int *status) {
+        const bool ok = loggedIn(c);
+        if (!ok) *status = c.status;
+        return ok;
+    };
+    return survey::run(a);
+}
+
 // ---- device control
 
 // On a terminal: asks; without one: refuses unless --yes.
@@ -850,6 +866,11 @@ int run(const QStringList &arguments, const Io &io) {
     const auto base = api::deviceBaseUrl(device.isEmpty() ? kDefaultDevice : device, &error);
     if (!base) return usage(QLatin1String(deviceSource) + QStringLiteral(": ") + error, args.command);
 
+    // A survey that did not finish restoring left its journal: say so (survey itself tells).
+    if (QLatin1String(args.command->name) != QLatin1String("survey"))
+        if (const QString note = survey::journalNote(*base); !note.isEmpty())
+            io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(note).toUtf8() + '\n');
+
     Context c(io, args, *base);
     c.method = args.loginMethod == QLatin1String("old") ? login::Method::Old : login::Method::New;
     if (args.passwordStdin) {
@@ -867,7 +888,7 @@ int run(const QStringList &arguments, const Io &io) {
     static const QList<QPair<const char *, Handler>> kHandlers = {
         {"signal", cmdSignal},   {"status", cmdStatus}, {"traffic", cmdTraffic}, {"info", cmdInfo},
         {"watch", cmdWatch},     {"bands", cmdBands},   {"lock", cmdLock},       {"unlock", cmdUnlock},
-        {"networks", cmdNetworks}, {"register", cmdRegister},
+        {"networks", cmdNetworks}, {"register", cmdRegister}, {"survey", cmdSurvey},
         {"reboot", cmdReboot},   {"shutdown", cmdShutdown}, {"data", cmdData},   {"get", cmdGet},
         {"post", cmdPost},       {"capture", cmdCapture},
     };

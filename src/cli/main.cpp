@@ -3,6 +3,7 @@
 // SIGINT/SIGTERM, which end a running watch cleanly.
 #include "app/passwordstore.h"
 #include "cli/cli.h"
+#include "cli/survey.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -95,8 +96,9 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelin-cli"));
 
-    // SIGINT and SIGTERM reach the event loop through a socket pair. Outside watch they end the
-    // program as usual; a watch waiting between readings ends after it; a watch waiting for the
+    // SIGINT and SIGTERM reach the event loop through a socket pair. A band survey stops and
+    // puts the device back before it ends. Outside watch and survey they end the program as
+    // usual; a watch waiting between readings ends after it; a watch waiting for the
     // device ends at once (every line and CSV row already written out in full).
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
         std::perror("brelin-cli: socketpair");
@@ -107,6 +109,10 @@ int main(int argc, char **argv) {
         char byte = 0;
         if (::read(g_signalPipe[0], &byte, 1) != 1) return;
         const int signal = byte;
+        if (cli::survey::running()) {   // it restores the device first, then ends
+            cli::survey::stop(signal);
+            return;
+        }
         if (!cli::watching()) {
             std::signal(signal, SIG_DFL);
             std::raise(signal);
