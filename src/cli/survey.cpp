@@ -66,7 +66,7 @@ Sample sampleOf(const QString &base, const QString &information, bool *refused) 
     s.rsrq = number("rsrq_db");
     s.sinr = number("sinr_db");
     s.rssi = number("rssi_dbm");
-    s.earfcn = textOf(record, QStringLiteral("earfcn"));
+    s.earfcn = textOf(record, QStringLiteral("channel"));   // an EARFCN on LTE
     s.dlMHz = textOf(record, QStringLiteral("dl_freq_mhz"));
     s.pci = textOf(record, QStringLiteral("pci"));
     return s;
