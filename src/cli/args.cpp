@@ -123,7 +123,8 @@ const std::vector<CommandSpec> &commands() {
          "brelin_rate_upload_bytes_per_second, brelin_connection_seconds and\n"
          "brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=\"NAME\".\n"
          "NAME: letters, digits, \"_\" and \"-\", each name once.",
-         {{"listen", "ADDRESS:PORT", "where to listen (default 127.0.0.1:9898; only the address given)"},
+         {{"listen", "ADDRESS:PORT", "where to listen (default 127.0.0.1:9898: loopback only; a port\n"
+                                          "alone listens on loopback too)"},
           {"password-file", "NAME=FILE", "the password of device NAME: the first line of FILE, which\n"
                                          "must be yours and readable by you only (mode 0600)", true}},
          0, 0},
