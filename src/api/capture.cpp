@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSaveFile>
 
 namespace capture {
 
@@ -126,6 +127,15 @@ File write(const QList<Exchange> &exchanges, const About &about) {
     json += "  \"exchanges\": [" + (entries.isEmpty() ? QByteArray() : "\n" + entries.join(",\n") + "\n  ") + "]\n";
     json += "}\n";
     return {json, redactor.removals()};
+}
+
+bool save(const QString &fileName, const QByteArray &contents, QString *error) {
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 QStringList removedLines(const QList<redact::Removal> &removed) {

@@ -53,6 +53,10 @@ struct File {
 // The capture as the file is written: the exchanges redacted, the kinds removed and where.
 File write(const QList<Exchange> &exchanges, const About &about);
 
+// Writes the file in full or not at all (an existing file is replaced only once the new one is
+// complete). false with the cause in `error`.
+bool save(const QString &fileName, const QByteArray &contents, QString *error);
+
 // "IMEI (/api/device/information <Imei>)" lines of what was removed, for people.
 QStringList removedLines(const QList<redact::Removal> &removed);
 // The kinds the redaction removes, one line each ("IMEI: elements named Imei ..."), for help.

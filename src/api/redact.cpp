@@ -221,7 +221,9 @@ QString Redactor::remember(Kind kind, const QString &original) {
 }
 
 void Redactor::note(Kind kind, const QString &path, const QString &where) {
-    const Removal r{kind, path, where};
+    // An element's name is device text: a place is named in at most this many characters.
+    constexpr int kMaxWhere = 80;
+    const Removal r{kind, path, where.size() > kMaxWhere ? where.left(kMaxWhere - 1) + u'…' : where};
     if (!removals_.contains(r)) removals_.append(r);
 }
 

@@ -2,18 +2,8 @@
 #include "cli/output.h"
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace cli {
-
-bool writeCaptureFile(const QString &file, const QByteArray &contents, QString *error) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
-}
 
 QByteArray captureSummary(const QString &file, const QList<capture::Exchange> &exchanges,
                           const capture::File &written, bool json) {

@@ -787,7 +787,7 @@ int cmdCapture(Context &c) {
         return kOk;
     }
     QString error;
-    if (!writeCaptureFile(file, written.json, &error))
+    if (!capture::save(file, written.json, &error))
         return fail(c, QStringLiteral("cannot write %1: %2").arg(file, error), kUsage);
     c.io.out(captureSummary(file, exchanges, written, c.args.json));
     return kOk;

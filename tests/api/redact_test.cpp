@@ -171,6 +171,9 @@ TEST(Redactor, HostileBodies) {
         {"unclosed", QStringLiteral("<Imei>861234051234567"), nullptr},
         {"attributes", QStringLiteral("<Imei type=\"x\">861234051234567</Imei>"), "861234051234567"},
         {"no markup", QStringLiteral("00:1E:10:5A:3C:21"), "00:1E:10:5A:3C:21"},
+        {"a long name", QStringLiteral("<Imei") + QString(5000, u'x') + QStringLiteral(">861234051234567</Imei") +
+                            QString(5000, u'x') + u'>',
+         "861234051234567"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +184,7 @@ TEST(Redactor, HostileBodies) {
         if (c.gone) {
             EXPECT_FALSE(out.contains(QLatin1String(c.gone)));
         }
+        for (const redact::Removal &m : r.removals()) EXPECT_LE(m.where.size(), 80) << "a place is named briefly";
     }
 }
 
