@@ -92,7 +92,7 @@ QByteArray expectedFor(const QString &capture) {
     testing_support::forgetCookies(device->baseUrl());
     const QJsonObject window = readouts(device->baseUrl());
     QJsonObject commands;
-    for (const char *command : {"signal", "status", "traffic", "info", "bands"})
+    for (const char *command : {"signal", "status", "traffic", "info", "bands", "networks"})
         commands.insert(QLatin1String(command), commandResult(*device, command));
     return QJsonDocument(QJsonObject{{QStringLiteral("readouts"), window}, {QStringLiteral("cli"), commands}})
         .toJson(QJsonDocument::Indented);
