@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The README's two commands on a fresh, minimal Debian 12: makes a debootstrap minbase chroot,
+# copies a clean clone of this repository's HEAD into it (committed work only) and runs there,
+# as root,
+#   1. the demo command, its program offscreen for a few seconds (then once more with automatic
+#      refresh and a CSV log, which must hold readouts of the simulated device), and
+#   2. the test command (the whole CI: build, tests, sanitizers, fuzzing, packages).
+# Prints how long each step took. Needs root and debootstrap (setup.sh installs it).
+#
+#   bash tests/fresh-debian.sh [--keep] [--demo-only] [FOLDER]
+#
+# FOLDER (new or empty, outside the repository) holds the chroot; by default a new folder under
+# /var/tmp. It is removed at the end unless --keep is given. DEBIAN_MIRROR overrides the
+# archive (http://deb.debian.org/debian).
+set -euo pipefail
+keep=0 demo_only=0 root=
+for arg in "$@"; do
+  case $arg in
+    --keep) keep=1 ;;
+    --demo-only) demo_only=1 ;;
+    -*) echo "usage: $0 [--keep] [--demo-only] [FOLDER]" >&2; exit 2 ;;
+    *) root=$arg ;;
+  esac
+done
+[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot, mounts)" >&2; exit 2; }
+command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (bash setup.sh)" >&2; exit 2; }
+repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
+rev=$(git -C "$repo" rev-parse HEAD)
+mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+if [ -z "$root" ]; then
+  root=$(mktemp -d /var/tmp/brelin-fresh.XXXXXX)
+else
+  mkdir -p "$root"
+  [ -z "$(ls -A "$root")" ] || { echo "$0: $root is not empty" >&2; exit 2; }
+fi
+root=$(cd "$root" && pwd)
+case $root/ in "$repo"/*) echo "$0: the chroot must be outside the repository" >&2; exit 2 ;; esac
+
+mounted=()
+cleanup() {
+  local i
+  for (( i=${#mounted[@]}-1; i>=0; i-- )); do
+    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
+  done
+  if [ "$keep" -eq 0 ]; then
+    # Only once nothing is mounted below it any more.
+    if ! grep -q " $root/" /proc/mounts; then rm -rf "$root"; fi
+  else
+    echo "chroot kept in $root"
+  fi
+}
+trap cleanup EXIT
+mount_in() {   # mount_in TARGET mount-arguments...
+  local target=$root$1; shift
+  mkdir -p "$target"
+  mount "$@" "$target"
+  mounted+=("$target")
+}
+
+seconds() { date +%s; }
+took() { local s=$(( $(seconds) - $1 )); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
+t0=$(seconds)
+
+echo "== debootstrap --variant=minbase bookworm into $root"
+t=$(seconds)
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
+  { tail -n 30 "$root.debootstrap.log" >&2; exit 1; }
+rm -f "$root.debootstrap.log"
+# As an installed system has them: the updates and the security archive.
+cat >"$root/etc/apt/sources.list" <<EOF
+deb $mirror bookworm main
+deb $mirror bookworm-updates main
+deb ${DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security} bookworm-security main
+EOF
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+# Packages installed in a chroot start no services.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod 755 "$root/usr/sbin/policy-rc.d"
+echo "   $(took "$t"), $(du -sh "$root" | cut -f1)"
+
+echo "== a clean clone of $rev"
+git clone -q --no-checkout "$repo" "$root/root/brelin-monitor"
+git -C "$root/root/brelin-monitor" checkout -q "$rev"
+rm -rf "$root/root/brelin-monitor/.git"   # a fresh machine need not have git
+
+mount_in /proc -t proc proc
+mount_in /sys -t sysfs -o ro sysfs
+mount_in /dev --bind /dev
+mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
+mount_in /dev/shm -t tmpfs -o mode=1777 shm
+
+# The README's commands, as written there.
+readme_command() {
+  awk -v m="<!-- $1 -->" '$0 ~ m {f=1; next} f && /^```sh/ {g=1; next} g && /^```/ {exit} g {print}' \
+    "$root/root/brelin-monitor/README.md"
+}
+demo_cmd=$(readme_command demo-command)
+test_cmd=$(readme_command test-command)
+[ -n "$demo_cmd" ] && [ -n "$test_cmd" ] || { echo "$0: README.md lacks its commands" >&2; exit 1; }
+grep -q 'build/brelin-monitor --demo$' <<<"$demo_cmd" ||
+  { echo "$0: the demo command no longer ends with build/brelin-monitor --demo" >&2; exit 1; }
+
+in_chroot() {
+  env -i HOME=/root TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    QT_QPA_PLATFORM=offscreen chroot "$root" /bin/bash -c "cd /root/brelin-monitor && $1"
+}
+
+# The program runs until it is stopped; `timeout` ends it after a few seconds (status 124).
+# Any other end, 0 included, is a failure: the demo stopped by itself.
+demo_seconds=${BRELIN_DEMO_SECONDS:-8}
+echo "== demo command: $demo_cmd"
+echo "   (its program offscreen, stopped after ${demo_seconds}s)"
+t=$(seconds)
+status=0
+in_chroot "${demo_cmd%build/brelin-monitor --demo}timeout $demo_seconds build/brelin-monitor --demo" || status=$?
+[ "$status" -eq 124 ] || { echo "FAIL demo command (status $status)" >&2; exit 1; }
+echo "   demo command ok, $(took "$t")"
+
+echo "== the demo shows readouts (--auto-refresh --csv)"
+status=0
+in_chroot "rm -f /tmp/demo.csv; timeout $demo_seconds build/brelin-monitor --demo --auto-refresh --csv /tmp/demo.csv" || status=$?
+# Rows past the header whose RSRP (the 8th field) is a level in dBm.
+rows=$(awk -F, 'NR > 1 && $8 ~ /^-[0-9]/' "$root/tmp/demo.csv" 2>/dev/null | wc -l)
+[ "$status" -eq 124 ] && [ "${rows:-0}" -ge 1 ] ||
+  { echo "FAIL demo readouts (status $status, ${rows:-0} rows with an RSRP)" >&2; exit 1; }
+echo "   $rows readout rows, the last: $(tail -n 1 "$root/tmp/demo.csv")"
+
+if [ "$demo_only" -eq 0 ]; then
+  echo "== test command: $test_cmd"
+  t=$(seconds)
+  log=$root/root/test-command.log
+  status=0
+  in_chroot "$test_cmd" >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log"
+    echo "FAIL test command (status $status), $(took "$t"); the whole log: $log (use --keep)" >&2
+    exit 1
+  fi
+  grep -E '^(100% tests passed|fuzzing:|package ok|lintian:|== )' "$log" | sed 's/^/   /'
+  echo "   test command ok, $(took "$t")"
+fi
+echo "fresh Debian 12: all passed in $(took "$t0")"
