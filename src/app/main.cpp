@@ -18,13 +18,65 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <optional>
 
+namespace {
+
+// The command line, defined once for both parsers below.
+struct CommandLine {
+    const QCommandLineOption device{QStringLiteral("device"),
+                                    QStringLiteral("Base URL of the device (http://ADDRESS)."),
+                                    QStringLiteral("URL")};
+    const QCommandLineOption demo{QStringLiteral("demo"),
+                                  QStringLiteral("Run against the built-in simulated device.")};
+    const QCommandLineOption csv{QStringLiteral("csv"),
+                                 QStringLiteral("Append a CSV row of the readouts to FILE at every "
+                                                "refresh."),
+                                 QStringLiteral("FILE")};
+    const QCommandLineOption autoRefresh{QStringLiteral("auto-refresh"),
+                                         QStringLiteral("Start with automatic refresh on.")};
+
+    void addTo(QCommandLineParser &parser) const {
+        parser.setApplicationDescription(
+            QStringLiteral("Brelin monitor: signal levels, cell details, traffic, band lock and "
+                           "device control of a Brelin mobile-broadband device."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({device, demo, csv, autoRefresh});
+    }
+};
+
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
+    QCoreApplication::setApplicationVersion(Form1::versionText());
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    const CommandLine commandLine;
+    // --help and --version answer without a display, beside a running instance, before the
+    // window's start (the manual page is made from them at build time).
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        static const char *const info[] = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
+        if (std::none_of(std::begin(info), std::end(info),
+                         [&](const char *o) { return std::strcmp(argv[i], o) == 0; }))
+            continue;
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        commandLine.addTo(parser);
+        parser.process(core);   // prints and ends the program
+        return 0;
+    }
+
     // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
     // (its process is gone) and taken over.
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -56,32 +108,17 @@ int main(int argc, char **argv) {
     // The window's font for every text, also the line edits' first layout (Qt lays their text
     // out in the application font before they take the window's): one font less to load.
     QApplication::setFont(uiFont(9));
-    QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
-    QCoreApplication::setApplicationVersion(Form1::versionText());
+    nameApplication();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Brelin monitor"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption device(QStringLiteral("device"),
-                                    QStringLiteral("Base URL of the device (http://ADDRESS)."),
-                                    QStringLiteral("URL"));
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Run against the built-in simulated device."));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Append a CSV row of the readouts to FILE at every "
-                                                "refresh."),
-                                 QStringLiteral("FILE"));
-    const QCommandLineOption autoRefresh(QStringLiteral("auto-refresh"),
-                                         QStringLiteral("Start with automatic refresh on."));
-    parser.addOptions({device, demo, csv, autoRefresh});
+    commandLine.addTo(parser);
     parser.process(app);
 
     // Only http://HOST[:PORT]: anything else is a wrong use, told in one line.
     std::optional<QString> deviceUrl;
-    if (parser.isSet(device)) {
+    if (parser.isSet(commandLine.device)) {
         QString why;
-        deviceUrl = api::deviceBaseUrl(parser.value(device), &why);
+        deviceUrl = api::deviceBaseUrl(parser.value(commandLine.device), &why);
         if (!deviceUrl) {
             std::fprintf(stderr, "brelin-monitor: --device: %s\n", qPrintable(why));
             return 2;
@@ -92,10 +129,10 @@ int main(int argc, char **argv) {
     demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
     std::optional<netmodule::DemoDevice> simulated;
     const std::unique_ptr<PasswordStore> store =
-        passwordStoreForRun(parser.isSet(demo), demoDevice.adminPassword);
+        passwordStoreForRun(parser.isSet(commandLine.demo), demoDevice.adminPassword);
     Form1Options options;
     options.passwordStore = store.get();
-    if (parser.isSet(demo)) {
+    if (parser.isSet(commandLine.demo)) {
         // The port now; the device (in the network module) starts when the window first asks
         // it; that request waits in the port's backlog meanwhile.
         if (!simulated.emplace().reserve()) {
@@ -117,8 +154,8 @@ int main(int argc, char **argv) {
     startstamp::reportFirstExpose(&window);
     window.show();
     if (simulated) simulated->startOnFirstConnection(demoDevice);
-    if (parser.isSet(csv)) window.startCsvLog(parser.value(csv));
-    if (parser.isSet(autoRefresh))   // as a click, once the event loop runs
+    if (parser.isSet(commandLine.csv)) window.startCsvLog(parser.value(commandLine.csv));
+    if (parser.isSet(commandLine.autoRefresh))   // as a click, once the event loop runs
         QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });
     return app.exec();
 }
