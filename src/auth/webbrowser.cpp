@@ -25,10 +25,12 @@ QString pluginFileName() { return QStringLiteral("brelin_web.so"); }
 QStringList pluginDirectories() {
     if (!testDirs().isEmpty()) return testDirs();
     // Beside the executable first: a build tree always runs its own plugin, while an
-    // installed program has none beside it and uses the folder chosen at build time.
-    QStringList dirs{QCoreApplication::applicationDirPath()};
+    // installed program has none beside it and uses the folder chosen at build time, which
+    // is relative to the executable's own (wherever the files were installed).
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QStringList dirs{exeDir};
     const QString installed = QStringLiteral(BRELIN_PLUGIN_DIR);
-    if (!installed.isEmpty() && QDir::isAbsolutePath(installed)) dirs << installed;
+    if (!installed.isEmpty()) dirs << QDir::cleanPath(QDir(exeDir).filePath(installed));
     return dirs;
 }
 

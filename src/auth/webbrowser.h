@@ -66,7 +66,7 @@ public:
 };
 
 // The plugin's file name, and where it is looked for: the folder of the executable, then
-// the folder chosen at build time (BRELIN_PLUGIN_DIR).
+// the folder chosen at build time (BRELIN_PLUGIN_DIR, relative to the executable's folder).
 QString pluginFileName();
 QStringList pluginDirectories();
 void setPluginDirectoriesForTesting(const QStringList &dirs);   // empty: the defaults

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# What the manual pages are made from: each program's --help and --version answer without a
+# display (brelin-monitor also while another instance runs), and each manual page made at build
+# time has its sections.
+#   programs_test.sh BUILD_DIR [MAN_DIR]
+set -uo pipefail
+build=$1 man=${2:-}
+work=$(mktemp -d)
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+demo=
+trap '[ -n "$demo" ] && kill "$demo" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+bare() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME=$work XDG_RUNTIME_DIR=$runtime "$@"; }
+
+check_help() {   # check_help PROGRAM WORD : --help succeeds and names WORD
+    local out
+    out=$(bare "$build/$1" --help 2>&1) || { fail "$1 --help: status $?: $out"; return; }
+    grep -q -- "$2" <<<"$out" || fail "$1 --help names no $2"
+}
+check_help brelin-monitor --demo
+check_help brelin-cli --device
+check_help brelin-sim --port
+for program in brelin-monitor brelin-cli; do
+  out=$(bare "$build/$program" --version 2>&1) || fail "$program --version: status $?"
+  [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version: '$out'"
+done
+
+# With a running instance holding the single-instance lock.
+QT_QPA_PLATFORM=offscreen HOME=$work XDG_RUNTIME_DIR=$runtime "$build/brelin-monitor" --demo &
+demo=$!
+for _ in $(seq 100); do [ -e "$runtime/brelin-monitor.lock" ] && break; sleep 0.05; done
+[ -e "$runtime/brelin-monitor.lock" ] || fail "the demo took no lock"
+check_help brelin-monitor --demo
+out=$(bare "$build/brelin-monitor" --version 2>&1)
+[[ $out == "brelin-monitor "* ]] || fail "--version beside a running instance: '$out'"
+
+if [ -n "$man" ]; then
+  for program in brelin-monitor brelin-cli brelin-sim; do
+    page=$man/$program.1.gz
+    [ -f "$page" ] || { fail "no manual page $page"; continue; }
+    text=$(zcat "$page")
+    for section in NAME SYNOPSIS DESCRIPTION "SEE ALSO"; do
+      grep -q "^\.SH \"\?$section" <<<"$text" || fail "$program(1) has no $section"
+    done
+    grep -q "^$program \\\\- " <<<"$text" || fail "$program(1): NAME line"
+  done
+  zcat "$man/brelin-monitor.1.gz" | grep -q -- '-demo' || fail "brelin-monitor(1) names no --demo"
+fi
+
+if [ "$failures" -ne 0 ]; then echo "$failures checks failed"; exit 1; fi
+echo "programs: all checks passed"
