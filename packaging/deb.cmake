@@ -10,6 +10,8 @@ set(CPACK_PACKAGE_CONTACT "${BRELIN_MAINTAINER}")
 # Always below /usr: a plain configure's /usr/local is for installs by hand, not packages.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# And without the sections a package has no use for, as Debian's own packages are stripped.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/strip.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL monitor weblogin)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -37,14 +39,14 @@ brelin-cli does the same from a shell, for scripts and home automation.
 brelin-sim is a simulated device (also behind brelin-monitor --demo) for
 trying everything without hardware.
 .
-The \"Web\" login needs the package brelin-monitor-weblogin.")
+For the Web login method, install brelin-monitor-weblogin as well.")
 
 set(CPACK_DEBIAN_WEBLOGIN_PACKAGE_NAME brelin-monitor-weblogin)
 set(CPACK_DEBIAN_WEBLOGIN_PACKAGE_DEPENDS
     "brelin-monitor (= ${PROJECT_VERSION}), libqt6webenginecore6-bin")
 set(CPACK_DEBIAN_WEBLOGIN_DESCRIPTION
 "Web login for Brelin monitor
-The embedded browser that Brelin monitor's \"Web\" login method uses: it logs
+The embedded browser that the Web login method of Brelin monitor uses: it logs
 in through the device's own web page, for devices with an old web interface.
 It brings the browser engine (QtWebEngine), which the rest of the monitor
 does not need.")
