@@ -71,6 +71,9 @@ QString pluginFileName();
 QStringList pluginDirectories();
 void setPluginDirectoriesForTesting(const QStringList &dirs);   // empty: the defaults
 
+// What the result label says when the plugin cannot be loaded: the package that brings it.
+QString missingPluginText();
+
 // Loads the plugin (once) and makes a browser; null when the plugin cannot be loaded, with
 // the reason in `error`.
 Browser *createBrowser(QWidget *parent, const QRect &geometry, QString *error = nullptr);

@@ -24,10 +24,10 @@ void Form1::startWebLogin() {
         webBrowser = weblogin::createBrowser(this, QRect(0, px(6600), px(1455), px(4095)), &error);
         if (!webBrowser) {
             qCWarning(lcWebLogin) << "the embedded browser is not available:" << error;
-            // As a login whose request could not be made: no answer.
-            const login::Outcome outcome = login::judge(QString());
-            lbl->setText(outcome.message);
-            if (outcome.enableButtons) SetTrue();
+            // The browser comes in a package of its own, which the user may not have: say
+            // which one. Every other login method works without it.
+            lbl->setText(weblogin::missingPluginText());
+            SetTrue();
             return;
         }
         WebBrowser1 = webBrowser->widget();

@@ -166,7 +166,7 @@ protected:
 // process of their own (CTest runs them apart from the rest), the missing plugin before any
 // plugin has been loaded.
 
-TEST(WebLoginStart, WithoutThePluginTheLoginFailsAndEnablesTheButtons) {
+TEST(WebLoginStart, WithoutThePluginTheLoginNamesItsPackageAndEnablesTheButtons) {
     weblogin::setPluginDirectoriesForTesting({QDir::tempPath() + QStringLiteral("/no-such-plugin-dir")});
     auto sim = startSim();
     auto w = makeWindow(*sim);
@@ -174,7 +174,9 @@ TEST(WebLoginStart, WithoutThePluginTheLoginFailsAndEnablesTheButtons) {
     click(*w, "cmdLogin");
     weblogin::setPluginDirectoriesForTesting({});
     EXPECT_EQ(Form1Probe::webBrowser(*w), nullptr);
-    EXPECT_EQ(Form1Probe::lbl(*w)->text(), login::judge(QString()).message);
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(),
+              QStringLiteral("网页登录组件未安装，请安装软件包 brelin-monitor-weblogin"));
+    EXPECT_TRUE(sim->requests().isEmpty()) << "a login without the plugin reached the device";
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
     EXPECT_EQ(mappedFiles("libQt6WebEngine"), 0);
 }
