@@ -100,10 +100,14 @@ test_cmd=$(readme_command test-command)
 grep -q 'build/brelin-monitor --demo$' <<<"$demo_cmd" ||
   { echo "$0: the demo command no longer ends with build/brelin-monitor --demo" >&2; exit 1; }
 
+# A root login's environment (with its runtime folder), the programs offscreen.
+mkdir -p -m 700 "$root/run/user/0"
 in_chroot() {
   env -i HOME=/root TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    QT_QPA_PLATFORM=offscreen chroot "$root" /bin/bash -c "cd /root/brelin-monitor && $1"
+    XDG_RUNTIME_DIR=/run/user/0 QT_QPA_PLATFORM=offscreen \
+    chroot "$root" /bin/bash -c "cd /root/brelin-monitor && $1"
 }
+logs=$root/root
 
 # The program runs until it is stopped; `timeout` ends it after a few seconds (status 124).
 # Any other end, 0 included, is a failure: the demo stopped by itself.
@@ -112,9 +116,15 @@ echo "== demo command: $demo_cmd"
 echo "   (its program offscreen, stopped after ${demo_seconds}s)"
 t=$(seconds)
 status=0
-in_chroot "${demo_cmd%build/brelin-monitor --demo}timeout $demo_seconds build/brelin-monitor --demo" || status=$?
-[ "$status" -eq 124 ] || { echo "FAIL demo command (status $status)" >&2; exit 1; }
-echo "   demo command ok, $(took "$t")"
+in_chroot "${demo_cmd%build/brelin-monitor --demo}timeout $demo_seconds build/brelin-monitor --demo" \
+  >"$logs/demo-command.log" 2>&1 || status=$?
+if [ "$status" -ne 124 ]; then
+  tail -n 40 "$logs/demo-command.log"
+  echo "FAIL demo command (status $status); the whole log: $logs/demo-command.log (use --keep)" >&2
+  exit 1
+fi
+grep '^Installing:' "$logs/demo-command.log" | cut -c1-300 | sed 's/^/   /'
+echo "   demo command ok, $(took "$t"); the chroot now $(du -sh --exclude=proc --exclude=sys --exclude=dev "$root" | cut -f1)"
 
 echo "== the demo shows readouts (--auto-refresh --csv)"
 status=0
@@ -128,7 +138,7 @@ echo "   $rows readout rows, the last: $(tail -n 1 "$root/tmp/demo.csv")"
 if [ "$demo_only" -eq 0 ]; then
   echo "== test command: $test_cmd"
   t=$(seconds)
-  log=$root/root/test-command.log
+  log=$logs/test-command.log
   status=0
   in_chroot "$test_cmd" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then

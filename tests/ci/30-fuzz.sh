@@ -10,7 +10,8 @@ seconds=${BRELIN_FUZZ_SECONDS:-30}
 build=build-fuzz
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DBRELIN_FUZZ=ON -DBRELIN_TESTS=OFF >/dev/null
-cmake --build "$build" --target brelin_fuzz
+# The whole configuration (targets and programs), as a plain build of it does.
+cmake --build "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
