@@ -1,5 +1,6 @@
 // brelin-cli's commands in-process against the simulated device: output in text and JSON,
 // the lock against the window's lock, exit statuses, passwords, the raw console, watch.
+#include "api/http.h"
 #include "bands/lock_request.h"
 #include "control/search.h"
 #include "cli_support.h"
@@ -53,6 +54,7 @@ Result runCliRaw(const QStringList &args, const Given &setup) {
     io.stdinIsTerminal = setup.terminal;
     io.env = [&](const char *name) -> std::optional<QString> {
         if (qstrcmp(name, "BRELIN_PASSWORD") == 0) return setup.env;
+        if (qstrcmp(name, "BRELIN_DEVICE") == 0) return setup.device;
         return std::nullopt;
     };
     io.storedPassword = [&](QString *problem) -> std::optional<QString> {
@@ -523,4 +525,38 @@ TEST(Cli, Watch) {
     for (const QString &l : stopped.out.split(u'\n', Qt::SkipEmptyParts))
         EXPECT_EQ(QJsonDocument::fromJson(l.toUtf8()).object().value(QStringLiteral("rsrp_dbm")), QJsonValue(-95))
             << "no reading of an expired session is written: " << l.toStdString();
+}
+
+// What scripts lean on: BRELIN_DEVICE as the default device (--device wins), --timeout for
+// every request of the run, -V.
+TEST(Cli, DefaultDeviceTimeoutAndVersion) {
+    const auto sim = quietSim();
+    sim->expireSessions();
+    Given viaEnv;
+    viaEnv.device = sim->baseUrl();
+    const Result fromEnv = runCliRaw({"--json", "traffic"}, viaEnv);
+    EXPECT_EQ(fromEnv.status, 0) << fromEnv.err.toStdString();
+    EXPECT_EQ(fromEnv.json().value(QStringLiteral("dl_rate_bytes_per_s")), 1572864);
+
+    Given elsewhere;
+    elsewhere.device = QStringLiteral("http://127.0.0.1:1");
+    EXPECT_EQ(runCli(*sim, {"traffic"}, elsewhere).status, 0) << "--device wins";
+    Given bad;
+    bad.device = QStringLiteral("ftp://x");
+    const Result refused = runCliRaw({"traffic"}, bad);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("brelin-cli: BRELIN_DEVICE: "))) << refused.err.toStdString();
+
+    sim::Fault slow;
+    slow.delayMs = 3000;
+    sim->setFault(QStringLiteral("/api/monitoring/traffic-statistics"), slow);
+    const Result late = runCli(*sim, {"--timeout", "300", "traffic"});
+    EXPECT_EQ(late.status, 1);
+    EXPECT_TRUE(late.err.contains(QStringLiteral("no answer within 300 ms"))) << late.err.toStdString();
+    sim->clearFaults();
+    EXPECT_EQ(api::defaultTimeoutMs(), api::kDefaultTimeoutMs) << "the run's time-out ends with it";
+
+    const Result version = runCliRaw({"-V"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("brelin-cli "))) << version.out.toStdString();
 }
