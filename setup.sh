@@ -20,9 +20,10 @@ PACKAGES=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   qt6-charts-dev
   xvfb xdotool python3-pyatspi at-spi2-core x11-apps netpbm
-  # brelin-cli mqtt links libmosquitto; the fleet tests run a real broker and subscriber, check
-  # the metrics with promtool and scrape them with a real Prometheus server.
-  libmosquitto-dev mosquitto mosquitto-clients prometheus
+  # brelin-cli mqtt links libmosquitto; the fleet tests run a real broker and subscriber (openssl
+  # makes the TLS broker's certificate), check the metrics with promtool and scrape them with a
+  # real Prometheus server.
+  libmosquitto-dev mosquitto mosquitto-clients prometheus openssl
   debootstrap
 )
 missing=()

@@ -135,7 +135,11 @@ const std::vector<CommandSpec> &commands() {
          "configuration of each sensor (retained, again after every reconnection). It\n"
          "reconnects when the broker goes away. --password-file NAME=FILE with NAME one of the\n"
          "devices is that device's password; --password-file FILE is the broker's.",
-         {{"broker", "URL", "the broker: mqtt://HOST[:PORT] (port 1883 when not given)"},
+         {{"broker", "URL", "the broker: mqtt://HOST[:PORT] (port 1883 when not given), or\n"
+                           "mqtts://HOST[:PORT] (TLS, port 8883; the broker's certificate and\n"
+                           "name are checked)"},
+          {"cafile", "FILE", "mqtts: the authority (PEM) that signed the broker's certificate\n"
+                             "(default: the system's authorities)"},
           {"username", "USER", "the user name at the broker"},
           {"password-file", "[NAME=]FILE", "a device's password (NAME=FILE) or the broker's (FILE):\n"
                                            "the first line of FILE, which must be yours and readable\n"

@@ -6,6 +6,9 @@
 #include "cli/mqtt.h"
 #include "cli/fleet.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QPointer>
 #include <QRegularExpression>
@@ -98,16 +101,18 @@ QList<MqttMessage> discoveryMessages(const QString &prefix, const QString &devic
 
 bool parseBroker(const QString &text, Broker *out, QString *error) {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("mqtt") || url.host().isEmpty() ||
+    const bool tls = url.scheme() == QLatin1String("mqtts");
+    if (!url.isValid() || (url.scheme() != QLatin1String("mqtt") && !tls) || url.host().isEmpty() ||
         !url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
         url.hasQuery() || url.hasFragment()) {
-        *error = QStringLiteral("--broker must be mqtt://HOST[:PORT], not '%1' (the user name goes in --username, "
-                                "the password in --password-file)")
+        *error = QStringLiteral("--broker must be mqtt://HOST[:PORT] or mqtts://HOST[:PORT], not '%1' (the user "
+                                "name goes in --username, the password in --password-file)")
                      .arg(text);
         return false;
     }
     out->host = url.host();
-    out->port = url.port(1883);
+    out->tls = tls;
+    out->port = url.port(tls ? 8883 : 1883);
     if (out->port < 1 || out->port > 65535) {
         *error = QStringLiteral("--broker: no port %1").arg(out->port);
         return false;
@@ -120,11 +125,12 @@ namespace {
 constexpr int kKeepAliveS = 30;
 constexpr int kConnectTimeoutMs = 10000;
 constexpr int kMaxRetryMs = 10000;
+const char *const kSystemCertificates = "/etc/ssl/certs";
 
 // One device's connection to the broker.
 class Link : public QObject {
 public:
-    Link(const Io &io, const QString &device, const Broker &broker, const QString &prefix,
+    Link(const Io &io, const QString &device, const Broker &broker, const QString &caFile, const QString &prefix,
          const std::optional<QString> &username, const std::optional<QString> &password)
         : io_(io), device_(device), broker_(broker), prefix_(prefix) {
         m_ = mosquitto_new(nullptr, true, this);
@@ -135,6 +141,15 @@ public:
             const QByteArray u = username->toUtf8();
             const QByteArray p = password ? password->toUtf8() : QByteArray();
             mosquitto_username_pw_set(m_, u.constData(), password ? p.constData() : nullptr);
+        }
+        if (broker.tls) {
+            // The broker's certificate is checked against the CA file given, else the system's
+            // authorities, and its name against the host (never skipped).
+            const QByteArray file = QFile::encodeName(caFile);
+            mosquitto_tls_set(m_, caFile.isEmpty() ? nullptr : file.constData(),
+                              caFile.isEmpty() ? kSystemCertificates : nullptr, nullptr, nullptr, nullptr);
+            mosquitto_tls_opts_set(m_, 1, nullptr, nullptr);
+            mosquitto_tls_insecure_set(m_, false);
         }
         mosquitto_connect_callback_set(m_, [](mosquitto *, void *self, int rc) { static_cast<Link *>(self)->connected(rc); });
         mosquitto_disconnect_callback_set(m_, [](mosquitto *, void *self, int rc) { static_cast<Link *>(self)->lost(rc); });
@@ -169,10 +184,14 @@ private:
         const int rc = first_ ? mosquitto_connect_async(m_, host.constData(), broker_.port, kKeepAliveS)
                               : mosquitto_reconnect_async(m_);
         if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
-            note(QStringLiteral("cannot connect to the broker %1:%2: %3")
-                     .arg(broker_.host)
-                     .arg(broker_.port)
-                     .arg(QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc))));
+            const QString why = QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
+            if (why != lastFailure_)
+                note(QStringLiteral("cannot connect to the broker %1:%2 (%3); trying again")
+                         .arg(broker_.host)
+                         .arg(broker_.port)
+                         .arg(why));
+            lastFailure_ = why;
+            wasLost_ = true;
             scheduleRetry();
             return;
         }
@@ -184,14 +203,8 @@ private:
         }
         read_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         write_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-        connect(read_, &QSocketNotifier::activated, this, [this] {
-            mosquitto_loop_read(m_, 8);
-            pump();
-        });
-        connect(write_, &QSocketNotifier::activated, this, [this] {
-            mosquitto_loop_write(m_, 8);
-            pump();
-        });
+        connect(read_, &QSocketNotifier::activated, this, [this] { pump(mosquitto_loop_read(m_, 8)); });
+        connect(write_, &QSocketNotifier::activated, this, [this] { pump(mosquitto_loop_write(m_, 8)); });
         pump();
         // A connection that never completes is given up and tried again.
         QTimer::singleShot(kConnectTimeoutMs, this, [this, attempt = ++attempt_] {
@@ -204,10 +217,10 @@ private:
 
     // After every call into the library: the socket gone means the connection is lost; the
     // write notifier is on only while something waits to be written.
-    void pump() {
+    void pump(int rc = MOSQ_ERR_SUCCESS) {
         if (!read_) return;
         if (mosquitto_socket(m_) < 0) {
-            lost(MOSQ_ERR_CONN_LOST);
+            lost(rc != MOSQ_ERR_SUCCESS ? rc : MOSQ_ERR_CONN_LOST);
             return;
         }
         write_->setEnabled(mosquitto_want_write(m_));
@@ -235,7 +248,8 @@ private:
         }
         isConnected_ = true;
         retryMs_ = 0;
-        if (wasLost_) note(QStringLiteral("connected to the broker again"));
+        if (wasLost_) note(QStringLiteral("connected to the broker"));
+        lastFailure_.clear();
         wasLost_ = false;
         // A broker that restarted may have lost the retained messages: all of them again.
         discoveryDone_ = false;
@@ -251,8 +265,17 @@ private:
         const bool was = isConnected_;
         isConnected_ = false;
         dropNotifiers();
-        if (was && !wasLost_)
-            note(QStringLiteral("lost the broker (%1); trying again").arg(QString::fromUtf8(mosquitto_strerror(rc))));
+        const QString why = QString::fromUtf8(mosquitto_strerror(rc));
+        if (was && !wasLost_) {
+            note(QStringLiteral("lost the broker (%1); trying again").arg(why));
+        } else if (!was && why != lastFailure_) {
+            // Told once for each kind of failure, not at every attempt.
+            note(QStringLiteral("cannot connect to the broker %1:%2 (%3); trying again")
+                     .arg(broker_.host)
+                     .arg(broker_.port)
+                     .arg(why));
+        }
+        lastFailure_ = was ? QString() : why;
         wasLost_ = true;
         scheduleRetry();
     }
@@ -300,6 +323,7 @@ private:
     bool availabilityDone_ = false, availableShown_ = false;
     Reading reading_;
     QJsonObject info_;
+    QString lastFailure_;
 };
 
 } // namespace
@@ -333,10 +357,20 @@ int runMqtt(const Arguments &args, const Io &io, FleetReader &reader, const QStr
         if (!password) return usage(QStringLiteral("--password-file: ") + error);
     }
 
+    QString caFile = args.options.value(QStringLiteral("cafile"));
+    if (!caFile.isEmpty() && !broker.tls) return usage(QStringLiteral("--cafile is for an mqtts:// broker"));
+    if (!caFile.isEmpty() && !QFileInfo(caFile).isReadable())
+        return usage(QStringLiteral("--cafile: cannot read %1").arg(caFile));
+    if (password && !broker.tls && !QHostAddress(broker.host).isLoopback() &&
+        broker.host != QLatin1String("localhost"))
+        io.err(QStringLiteral("brelin-cli: the broker password goes to %1 unencrypted; mqtts://%1 keeps it private\n")
+                   .arg(broker.host)
+                   .toUtf8());
+
     mosquitto_lib_init();
     std::vector<std::unique_ptr<Link>> links;
     for (const FleetDevice &d : reader.devices())
-        links.push_back(std::make_unique<Link>(io, d.name, broker, prefix, username, password));
+        links.push_back(std::make_unique<Link>(io, d.name, broker, caFile, prefix, username, password));
     password.reset();
 
     QTimer next;
@@ -350,8 +384,9 @@ int runMqtt(const Arguments &args, const Io &io, FleetReader &reader, const QStr
         next.start(int(std::lround(interval * 1000)));
     });
     next.start(0);
-    io.err(QStringLiteral("brelin-cli: publishing %1 device(s) to mqtt://%2:%3 every %4 s\n")
+    io.err(QStringLiteral("brelin-cli: publishing %1 device(s) to %2://%3:%4 every %5 s\n")
                .arg(reader.devices().size())
+               .arg(broker.tls ? QStringLiteral("mqtts") : QStringLiteral("mqtt"))
                .arg(broker.host)
                .arg(broker.port)
                .arg(interval)

@@ -24,10 +24,12 @@ bool validDiscoveryPrefix(const QString &prefix);
 // device entry; `info` is the device's infoJson (its model and software version, as data).
 QList<MqttMessage> discoveryMessages(const QString &prefix, const QString &device, const QJsonObject &info);
 
-// The broker of --broker mqtt://HOST[:PORT].
+// The broker of --broker mqtt://HOST[:PORT] (port 1883) or mqtts://HOST[:PORT] (TLS, the
+// broker's certificate and name checked; port 8883).
 struct Broker {
     QString host;
     int port = 1883;
+    bool tls = false;
 };
 bool parseBroker(const QString &url, Broker *out, QString *error);
 

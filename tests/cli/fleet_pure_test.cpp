@@ -242,7 +242,8 @@ TEST(CliMqtt, TopicsBrokerAndDiscovery) {
     };
     for (const BrokerCase &c : std::initializer_list<BrokerCase>{
              {"mqtt://127.0.0.1:1884", "127.0.0.1", 1884}, {"mqtt://broker.lan", "broker.lan", 1883},
-             {"mqtt://127.0.0.1:1884/", "127.0.0.1", 1884}, {"mqtt://u:p@127.0.0.1", nullptr, 0},
+             {"mqtt://127.0.0.1:1884/", "127.0.0.1", 1884}, {"mqtts://127.0.0.1", "127.0.0.1", 8883},
+             {"mqtts://broker.lan:9883", "broker.lan", 9883}, {"mqtt://u:p@127.0.0.1", nullptr, 0},
              {"http://127.0.0.1", nullptr, 0}, {"127.0.0.1:1883", nullptr, 0}, {"mqtt://127.0.0.1/x", nullptr, 0},
              {"mqtt://127.0.0.1:0", nullptr, 0}, {"mqtt://127.0.0.1?x", nullptr, 0}}) {
         Broker b;
@@ -252,6 +253,7 @@ TEST(CliMqtt, TopicsBrokerAndDiscovery) {
         if (ok) {
             EXPECT_EQ(b.host, QLatin1String(c.host));
             EXPECT_EQ(b.port, c.port);
+            EXPECT_EQ(b.tls, QByteArray(c.url).startsWith("mqtts:"));
         }
     }
 

@@ -270,9 +270,10 @@ namespace {
 struct Broker {
     QString exe, dir;
     quint16 port = 0;
+    QString conf = QStringLiteral("mosquitto.conf");
     Program program;
     bool start() {
-        program.process.start(exe, {QStringLiteral("-c"), dir + QStringLiteral("/mosquitto.conf")});
+        program.process.start(exe, {QStringLiteral("-c"), dir + u'/' + conf});
         if (!program.process.waitForStarted(10000)) return false;
         // Ready once it takes a connection.
         QElapsedTimer t;
@@ -296,9 +297,10 @@ struct Subscriber {
     Program program;
     QStringList lines;
     QByteArray partial;
-    void start(const QString &exe, quint16 port) {
-        program.process.start(exe, {"-h", "127.0.0.1", "-p", QString::number(port), "-u", "tester", "-P",
-                                    kBrokerPassword, "-t", "brelin/#", "-t", "homeassistant/#", "-F", "%r %t %p"});
+    void start(const QString &exe, quint16 port, const QStringList &more = {}) {
+        program.process.start(exe, QStringList{"-h", "127.0.0.1", "-p", QString::number(port), "-u", "tester", "-P",
+                                               kBrokerPassword, "-t", "brelin/#", "-t", "homeassistant/#", "-F",
+                                               "%r %t %p"} + more);
         program.process.waitForStarted(10000);
     }
     // Waits until a line matches; true when one did.
@@ -415,4 +417,59 @@ TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
         for (const QString &secret : {kPasswordA, kBrokerPassword})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     EXPECT_FALSE(cli.err.contains(kPasswordA.toUtf8()));
+}
+
+// mqtts: the broker's certificate is checked. With the authority that signed it the readings
+// arrive over TLS; with the system's authorities alone the tool refuses the broker.
+TEST(CliMqtt, TlsBrokerCertificateIsChecked) {
+    REQUIRE_PROGRAM(mosquittoExe, "mosquitto");
+    REQUIRE_PROGRAM(subExe, "mosquitto_sub");
+    REQUIRE_PROGRAM(openssl, "openssl");
+    QTemporaryDir dir;
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(openssl, args);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    QFile ext(dir.filePath(QStringLiteral("ext.cnf")));
+    ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+    ext.write("subjectAltName=IP:127.0.0.1\n");
+    ext.close();
+    ASSERT_TRUE(run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                     "-subj", "/CN=Brelin test authority"}));
+    ASSERT_TRUE(run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                     "/CN=127.0.0.1"}));
+    ASSERT_TRUE(run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                     "server.pem", "-days", "2", "-extfile", "ext.cnf"}));
+    Broker broker;
+    broker.exe = mosquittoExe;
+    broker.dir = dir.path();
+    broker.port = freePort();
+    broker.conf = QStringLiteral("tls.conf");
+    QFile conf(dir.filePath(broker.conf));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    const QByteArray d = QFile::encodeName(dir.path());
+    conf.write("listener " + QByteArray::number(broker.port) + " 127.0.0.1\ncafile " + d + "/ca.pem\ncertfile " + d +
+               "/server.pem\nkeyfile " + d + "/server.key\nallow_anonymous true\npersistence false\nuser root\n");
+    conf.close();
+    ASSERT_TRUE(broker.start()) << broker.program.process.readAllStandardError().constData();
+    Subscriber sub;
+    sub.start(subExe, broker.port, {"--cafile", dir.filePath(QStringLiteral("ca.pem"))});
+
+    const auto device = stillSim(sim::Profile::Lte, kPasswordA, "-97dBm");
+    const QStringList common{"mqtt", "--broker", QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port), "--device",
+                             "home=" + device->baseUrl(), "--interval", "1"};
+    {
+        Program refused;
+        refused.process.setProcessEnvironment(cliEnvironment({{"BRELIN_PASSWORD_home", kPasswordA}}));
+        refused.process.start(QStringLiteral(BRELIN_CLI_EXE), common);
+        EXPECT_FALSE(refused.waitForErr(QRegularExpression(QStringLiteral("(cannot connect to the broker .*TLS)"))).isEmpty())
+            << refused.err.constData();
+    }
+    Program trusted;
+    trusted.process.setProcessEnvironment(cliEnvironment({{"BRELIN_PASSWORD_home", kPasswordA}}));
+    trusted.process.start(QStringLiteral(BRELIN_CLI_EXE), common + QStringList{"--cafile", dir.filePath(QStringLiteral("ca.pem"))});
+    EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state \\{.*\"rsrp_dbm\":-97[,}]"))))
+        << sub.lines.join(u'\n').toStdString() << trusted.err.constData();
 }
