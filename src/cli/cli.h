@@ -42,7 +42,7 @@ int run(const QStringList &arguments, const Io &io);
 // Asks a running `watch` to end after its current reading (SIGINT, SIGTERM). Safe to call
 // from the application's thread at any time; the next run starts afresh.
 void requestStop();
-// A watch is running.
+// A watch is in its loop of readings. Safe to call from a signal handler.
 bool watching();
 // A request of the running command is waiting for the device.
 bool waitingForDevice();

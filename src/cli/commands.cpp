@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 
 namespace cli {
@@ -37,7 +38,9 @@ const QString kSignalPath = QStringLiteral("/api/device/signal");
 const QString kDataSwitchPath = control::kMobileDataPath;
 
 bool g_stop = false;
-bool g_watching = false;
+// Read by the signal handler: lock-free, so reading it there is safe.
+std::atomic<bool> g_watching{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 QPointer<QEventLoop> g_interval;   // the wait between two readings of watch
 int g_deviceWaits = 0;
 
@@ -303,8 +306,6 @@ QByteArray watchLine(const QString &time, const Record &signal) {
 }
 
 int cmdWatch(Context &c) {
-    g_watching = true;
-    const auto done = qScopeGuard([] { g_watching = false; });
     double interval = 2;
     if (c.has("interval")) {
         bool ok = false;
@@ -327,6 +328,9 @@ int cmdWatch(Context &c) {
     const auto info = read(c, kInformationPath, false);
     if (!info) return c.status;
 
+    // From here on a signal ends the watch after its reading (before, it ends the program).
+    g_watching = true;
+    const auto done = qScopeGuard([] { g_watching = false; });
     for (qint64 n = 0; !g_stop && (count < 0 || n < count);) {
         const bool last = count > 0 && n + 1 == count;
         std::optional<SignalAnswers> answers = readSignal(c, *info, false);

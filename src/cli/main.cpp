@@ -21,6 +21,13 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int signal) {
+    // Outside a watch's loop and a survey the signal ends the program at once, also while it
+    // is held in a system call where the event loop cannot run.
+    if (!cli::watching() && !cli::survey::running()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
@@ -96,10 +103,11 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelin-cli"));
 
-    // SIGINT and SIGTERM reach the event loop through a socket pair. A band survey stops and
-    // puts the device back before it ends. Outside watch and survey they end the program as
-    // usual; a watch waiting between readings ends after it; a watch waiting for the
-    // device ends at once (every line and CSV row already written out in full).
+    // SIGINT and SIGTERM end the program as usual, except in a watch's loop of readings and in
+    // a band survey: there they reach the event loop through a socket pair. A band survey stops
+    // and puts the device back before it ends; a watch waiting between readings ends after it;
+    // a watch waiting for the device ends at once (every line and CSV row already written out
+    // in full).
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
         std::perror("brelin-cli: socketpair");
         return 1;

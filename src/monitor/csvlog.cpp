@@ -2,7 +2,12 @@
 #include "api/text.h"
 #include "widgets/barscale.h"
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace monitor {
 
@@ -112,12 +117,35 @@ TrafficRates TrafficRatesOf(const QString &answer) {
 bool CsvLogFile::open(const QString &path, const QStringList &header, QString *error) {
     close();
     file_.setFileName(path);
-    if (QFileInfo(path).isDir()) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
         *error = QStringLiteral("这是一个文件夹");   // a folder
         return false;
     }
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    // Only a regular file is a log: a FIFO would hold the program in open() until a reader
+    // comes, and a device or terminal takes rows it cannot keep.
+    const QString notAFile = QStringLiteral("这不是一个普通文件");   // not a regular file
+    if (info.exists() && !info.isFile()) {
+        *error = notAFile;
+        return false;
+    }
+    // Opened without blocking, in case the path became a FIFO meanwhile; then checked again.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const int flags = regular ? ::fcntl(fd, F_GETFL) : -1;
+    if (!regular || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *error = regular ? QString::fromLocal8Bit(std::strerror(errno)) : notAFile;
+        ::close(fd);
+        return false;
+    }
+    if (!file_.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         *error = file_.errorString();
+        ::close(fd);
         return false;
     }
     if (file_.size() == 0) return write(CsvLine(header), error);

@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,4 +142,42 @@ TEST(CliProgram, ExitStatusesOfTheProgram) {
     ASSERT_TRUE(p.waitForFinished(3000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by its signal";
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+}
+
+// Before a watch's loop runs nothing holds the program: a FIFO as its log is refused at once
+// (no wait for a reader), and SIGINT or SIGTERM end it even while it is held in a system call
+// (here: reading the password from a standard input that never sends it).
+TEST(CliProgram, NothingHoldsAWatchBeforeItsLoop) {
+    const auto sim = startSim();
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("f.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment(QStringLiteral("admin")));
+        p.start(QStringLiteral(BRELIN_CLI_EXE), {QStringLiteral("--device"), sim->baseUrl(), QStringLiteral("watch"),
+                                                 QStringLiteral("--csv"), fifo});
+        ASSERT_TRUE(p.waitForStarted());
+        const bool ended = p.waitForFinished(5000);
+        if (!ended) p.kill(), p.waitForFinished();
+        ASSERT_TRUE(ended) << "held by the FIFO";
+        EXPECT_EQ(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(QStringLiteral("brelin-cli: cannot write the CSV log ") + fifo)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("这不是一个普通文件"))) << err.toStdString();
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess p;
+        p.setProcessEnvironment(environment(std::nullopt));
+        p.start(QStringLiteral(BRELIN_CLI_EXE), {QStringLiteral("--device"), sim->baseUrl(),
+                                                 QStringLiteral("--password-stdin"), QStringLiteral("watch")});
+        ASSERT_TRUE(p.waitForStarted());
+        QTest::qWait(500);   // reading standard input, which stays open
+        ::kill(pid_t(p.processId()), signal);
+        const bool ended = p.waitForFinished(3000);
+        if (!ended) p.kill(), p.waitForFinished();
+        EXPECT_TRUE(ended) << "signal " << signal << " did not end it";
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by its signal";
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    }
 }

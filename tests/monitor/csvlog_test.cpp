@@ -15,6 +15,9 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace monitor;
 
@@ -191,11 +194,34 @@ TEST(CsvLogFile, HeaderOnceAppendsAndUnwritablePaths) {
     EXPECT_FALSE(folder.isOpen());
     CsvLogFile missing;
     EXPECT_FALSE(missing.open(dir.filePath(QStringLiteral("no/such/folder.csv")), LogColumns(), &error));
-    CsvLogFile full;   // opens, but nothing can be written
-    error.clear();
-    EXPECT_FALSE(full.open(QStringLiteral("/dev/full"), LogColumns(), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(full.append({QStringLiteral("x")}, &error));
+    // Only a regular file is a log: a FIFO without a reader is refused at once (it would hold
+    // open() until a reader comes), and so are devices; a link to a regular file is followed.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(path, link));
+    struct Case {
+        QString path;
+        bool opens;
+    } const cases[] = {
+        {fifo, false},
+        {QStringLiteral("/dev/full"), false},
+        {QStringLiteral("/dev/null"), false},
+        {link, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(s(c.path));
+        CsvLogFile other;
+        error.clear();
+        EXPECT_EQ(other.open(c.path, LogColumns(), &error), c.opens);
+        EXPECT_EQ(other.isOpen(), c.opens);
+        EXPECT_EQ(error.isEmpty(), c.opens) << s(error);
+        if (!c.opens) {
+            EXPECT_EQ(s(error), "这不是一个普通文件");
+            EXPECT_FALSE(other.append({QStringLiteral("x")}, &error));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());   // left as it was
 }
 
 namespace {
@@ -360,6 +386,41 @@ TEST_F(Csv, AWriteThatFailsMidwayIsToldOnceAndKeepsEveryWholeRow) {
     EXPECT_TRUE(whole);
     EXPECT_GE(r.size(), 4);
     for (const QStringList &each : r) EXPECT_EQ(each.size(), 16);
+}
+
+// The real program given a FIFO as its log: the window still shows (the log is refused with
+// a notice, nothing waits for a reader), and nothing is written into the FIFO.
+TEST(CsvProgram, AFifoIsRefusedAndTheWindowShows) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("f.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("BRELIN_STARTUP_STAMP"), QStringLiteral("1"));   // "exposed ..." when shown
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    monitor.setProcessEnvironment(env);
+    monitor.start(QStringLiteral(BRELIN_MONITOR_EXE), {QStringLiteral("--demo"), QStringLiteral("--csv"), fifo});
+    ASSERT_TRUE(monitor.waitForStarted(10000));
+    QByteArray out;
+    const bool shown = QTest::qWaitFor([&] {
+        out += monitor.readAllStandardOutput();
+        return out.contains("exposed ");
+    }, 20000);
+    // A reader now: a program still held in open() would go on and write the header.
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    QTest::qWait(300);
+    char byte = 0;
+    const ssize_t got = ::read(fd, &byte, 1);
+    ::close(fd);
+    monitor.kill();
+    monitor.waitForFinished(10000);
+    EXPECT_TRUE(shown) << "the window never showed";
+    EXPECT_LE(got, 0) << "the program wrote into the FIFO";
 }
 
 // The real program, killed while it writes: every row it wrote is whole.
