@@ -5,6 +5,7 @@
 //   --auto-refresh tick 自动刷新 at start
 #include "api/address.h"
 #include "app/form1.h"
+#include "app/instancelock.h"
 #include "app/netmodule.h"
 #include "app/passwordstore.h"
 #include "app/startstamp.h"
@@ -77,25 +78,34 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    // The lock lives in the user's runtime folder; a lock left by a killed instance is stale
+    // The lock lives in the user's runtime folder (else in a private folder of the user's
+    // cache, never in a shared or system folder); a lock left by a killed instance is stale
     // (its process is gone) and taken over.
-    const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString lockPath = runtimeDir + QStringLiteral("/brelin-monitor.lock");
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        // Another running instance ends this start silently; any other failure to take the
-        // lock (no runtime folder, no permission) is told, and the tool starts anyway.
-        qint64 pid = 0;
-        QString host, app;
-        if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &app))
-            return 0;
-        std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock %s (%s); "
-                             "starting anyway\n",
-                     qPrintable(lockPath),
-                     lock.error() == QLockFile::PermissionError ? "permission denied"
-                     : lock.error() == QLockFile::LockFailedError ? "not a lock file"
-                                                                 : "unknown error");
+    const QString lockFolder = instance::lockFolder(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/brelin-monitor"));
+    std::optional<QLockFile> lock;
+    if (lockFolder.isEmpty()) {
+        std::fprintf(stderr, "brelin-monitor: no private folder for the single-instance lock; "
+                             "starting without it\n");
+    } else {
+        const QString lockPath = lockFolder + u'/' + instance::kLockFileName;
+        lock.emplace(lockPath);
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            // Another running instance ends this start silently; any other failure to take the
+            // lock (no permission) is told, and the tool starts anyway.
+            qint64 pid = 0;
+            QString host, app;
+            if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &app))
+                return 0;
+            std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock %s (%s); "
+                                 "starting anyway\n",
+                         qPrintable(lockPath),
+                         lock->error() == QLockFile::PermissionError ? "permission denied"
+                         : lock->error() == QLockFile::LockFailedError ? "not a lock file"
+                                                                     : "unknown error");
+        }
     }
 
     QApplication app(argc, argv);
@@ -147,7 +157,7 @@ int main(int argc, char **argv) {
     if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
     // Closing ends the program at once, even in the middle of a request's wait.
     window.onClose = [&lock] {
-        lock.unlock();
+        if (lock) lock->unlock();
         std::fflush(nullptr);
         std::_Exit(0);
     };

@@ -1,14 +1,18 @@
 // The built program: one instance per user, a stale lock taken over; and the password store
 // where no keyring can be reached (this test program never sees a session bus).
+#include "app/instancelock.h"
 #include "support/fixtures.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +104,96 @@ TEST_F(Instances, ALockThatIsNotAnotherInstanceIsToldAndTheToolStarts) {
     EXPECT_EQ(p->state(), QProcess::Running);
     const QByteArray err = p->readAllStandardError();
     EXPECT_TRUE(err.contains("single-instance lock")) << err.toStdString();
+}
+
+// Without a usable runtime folder the lock goes to a private folder of the user's cache, never
+// to "/"; with neither, the tool starts without it and says so.
+TEST_F(Instances, WithoutARuntimeFolderTheLockStaysInTheUsersOwnFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user";
+    // Qt's runtime folder without XDG_RUNTIME_DIR, made unusable: another user owns it.
+    const passwd *me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const QString foreign = dir.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(me->pw_name));
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    const QString rootLock = QStringLiteral("/brelin-monitor.lock");
+    auto holds = [](const QString &path, const QProcess *p) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readLine().trimmed().toLongLong() == p->processId();
+    };
+
+    const QString cacheLock = dir.filePath(QStringLiteral(".cache/brelin-monitor/brelin-monitor.lock"));
+    QProcess *p = start();
+    const bool locked = QTest::qWaitFor([&] { return holds(cacheLock, p) || holds(rootLock, p); }, 30000);
+    const bool inRoot = holds(rootLock, p);
+    if (inRoot) QFile::remove(rootLock);   // what the old start left in "/"
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(inRoot) << "the lock went to /";
+    EXPECT_TRUE(holds(cacheLock, p));
+    EXPECT_EQ(QFileInfo(QFileInfo(cacheLock).path()).permissions() & 0x0077, 0) << "the folder is private";
+    QProcess *second = start();   // the fallback lock works as one
+    const bool secondEnded = second->waitForFinished(inRoot ? 3000 : 30000);
+    if (holds(rootLock, second)) QFile::remove(rootLock);
+    EXPECT_TRUE(secondEnded);
+    EXPECT_EQ(second->exitCode(), 0);
+    p->kill();
+    p->waitForFinished(10000);
+
+    // No cache folder can be made either (a file stands where it goes): no lock, a notice.
+    QDir(dir.filePath(QStringLiteral(".cache"))).removeRecursively();
+    QFile blocker(dir.filePath(QStringLiteral(".cache")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess *unlocked = start();
+    EXPECT_FALSE(unlocked->waitForFinished(1500));   // it started anyway
+    const QByteArray err = unlocked->readAllStandardError();
+    EXPECT_TRUE(err.contains("starting without it")) << err.toStdString();
+    const bool inRootAgain = holds(rootLock, unlocked);
+    if (inRootAgain) QFile::remove(rootLock);
+    EXPECT_FALSE(inRootAgain) << "the lock went to /";
+}
+
+// The lock's folder: the runtime folder when it is a private one of the user's, else the
+// fallback made private; nothing rather than "/" or a folder others may write to.
+TEST(LockFolder, RuntimeFolderElseAPrivateFallback) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(good));
+    ::chmod(QFile::encodeName(good).constData(), 0700);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 0777);
+    const QString loose = dir.filePath(QStringLiteral("loose"));   // the user's own, too open
+    ASSERT_TRUE(QDir().mkpath(loose));
+    ::chmod(QFile::encodeName(loose).constData(), 0777);
+    QFile file(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString fresh = dir.filePath(QStringLiteral("cache/brelin-monitor"));
+    struct Case {
+        const char *what;
+        QString runtime, fallback, expected;
+    } const cases[] = {
+        {"a private runtime folder", good, fresh, good},
+        {"no runtime folder: the fallback, made", QString(), fresh, fresh},
+        {"\"/\" is no folder for it", QStringLiteral("/"), fresh, fresh},
+        {"a runtime folder others may write to", shared, fresh, fresh},
+        {"a relative runtime folder", QStringLiteral("runtime"), fresh, fresh},
+        {"the user's own fallback, made private", QString(), loose, loose},
+        {"neither", QString(), QString(), QString()},
+        {"the fallback \"/\"", QString(), QStringLiteral("/"), QString()},
+        {"a fallback below a file", QString(), dir.filePath(QStringLiteral("file/x")), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(instance::lockFolder(c.runtime, c.fallback), c.expected);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(QFileInfo(c.expected).permissions() & 0x0022, 0);   // no one else writes there
+        }
+    }
 }
 
 TEST_F(Instances, AWrongDeviceAddressEndsTheStartWithStatusTwo) {
