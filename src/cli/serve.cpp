@@ -23,6 +23,11 @@ constexpr int kMaxConnections = 64;
 // "ADDRESS:PORT", "[IPv6]:PORT" or a port alone (loopback).
 bool parseListen(const QString &text, QHostAddress *address, quint16 *port, QString *error) {
     QString host = QStringLiteral("127.0.0.1"), portText = text;
+    if (text.count(u':') > 1 && !text.startsWith(u'[')) {
+        // "::1:9898" could be read more than one way.
+        *error = QStringLiteral("--listen: write an IPv6 address in brackets, e.g. [::1]:9898");
+        return false;
+    }
     const qsizetype colon = text.lastIndexOf(u':');
     if (colon >= 0) {
         host = text.left(colon);
