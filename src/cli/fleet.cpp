@@ -8,6 +8,7 @@
 #include "monitor/readouts.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -287,11 +288,38 @@ QStringList FleetReader::changes() {
     return lines;
 }
 
+namespace {
+
+// Device text in a published message is cut to a size a sensor can show.
+constexpr qsizetype kMaxStateText = 128;
+constexpr qsizetype kMaxStateList = 32;
+
+QJsonValue bounded(const QJsonValue &v) {
+    if (v.isString()) {
+        QString t = v.toString();
+        if (t.size() <= kMaxStateText) return v;
+        t.truncate(kMaxStateText);
+        if (t.back().isHighSurrogate()) t.chop(1);
+        return t;
+    }
+    if (v.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue &item : v.toArray()) {
+            if (list.size() == kMaxStateList) break;
+            list.append(bounded(item));
+        }
+        return list;
+    }
+    return v;
+}
+
+} // namespace
+
 QJsonObject stateJson(const Reading &r) {
-    QJsonObject o = toJson(r.signal);
-    const QJsonObject traffic = toJson(r.traffic);
-    for (auto it = traffic.begin(); it != traffic.end(); ++it) o.insert(it.key(), it.value());
-    o.insert(QStringLiteral("operator"), textValue(r.operatorName));
+    QJsonObject o;
+    for (const Record *record : {&r.signal, &r.traffic})
+        for (const Item &i : *record) o.insert(i.key, bounded(i.value));
+    o.insert(QStringLiteral("operator"), bounded(textValue(r.operatorName)));
     return o;
 }
 

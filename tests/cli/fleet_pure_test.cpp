@@ -306,6 +306,15 @@ TEST(CliMqtt, TopicsBrokerAndDiscovery) {
     EXPECT_EQ(state.value(QStringLiteral("rsrp_dbm")), -97);
     EXPECT_EQ(state.value(QStringLiteral("sinr_db")), QJsonValue(QJsonValue::Null));
     EXPECT_EQ(state.value(QStringLiteral("operator")), QStringLiteral("Op"));
+
+    // Device text is cut to what a sensor shows, however much the device sends.
+    QString many;
+    for (int i = 1; i <= 100; ++i) many += QStringLiteral("No%1:%2").arg(i % 30 + 1).arg(i);
+    const QJsonObject huge = stateJson(lteReading(
+        QStringLiteral("a"), QStringLiteral("<band>") + QString(100000, u'7') + QStringLiteral("</band><nei_cellid>") + many +
+                                 QStringLiteral("</nei_cellid>")));
+    EXPECT_EQ(huge.value(QStringLiteral("band")).toString().size(), 128);
+    EXPECT_EQ(huge.value(QStringLiteral("neighbours")).toArray().size(), 32);
 }
 
 // The information's stable keys, the rest under "raw" by their own names.
