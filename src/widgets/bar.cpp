@@ -4,6 +4,7 @@
 #include "widgets/look.h"
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
@@ -25,6 +26,35 @@ const std::array<QColor, 5> &classColours() {
 const QColor kNoValueFill(240, 240, 240);
 const QColor kBlueFill(0, 153, 204);
 const QColor kFrameBorder(40, 40, 40);
+// The face of a bar on a dark palette: the light palette's button face, so that the black
+// caption keeps its contrast wherever the fill ends.
+const QColor kLightFace(240, 240, 240);
+
+// What each measure is, by the name its title gives it.
+struct Meaning {
+    const char *measure;
+    const char *text;
+};
+const Meaning kMeanings[] = {
+    {"RSSI", QT_TRANSLATE_NOOP("Bar", "接收信号强度，信道内收到的全部功率")},
+    {"RSRP", QT_TRANSLATE_NOOP("Bar", "参考信号接收功率")},
+    {"RSRQ", QT_TRANSLATE_NOOP("Bar", "参考信号接收质量")},
+    {"SINR", QT_TRANSLATE_NOOP("Bar", "信号与干扰加噪声比")},
+    {"RSCP", QT_TRANSLATE_NOOP("Bar", "3G 接收信号码功率")},
+    {"EC/IO", QT_TRANSLATE_NOOP("Bar", "3G 每码片能量与干扰之比")},
+    {"PUSCH", QT_TRANSLATE_NOOP("Bar", "上行共享信道的发射功率，越低越省力")},
+    {"PUCCH", QT_TRANSLATE_NOOP("Bar", "上行控制信道的发射功率，越低越省力")},
+    {"PDSCH MCS 1", QT_TRANSLATE_NOOP("Bar", "下行第一码字的调制编码方式，越高速率越高")},
+    {"PDSCH MCS 2", QT_TRANSLATE_NOOP("Bar", "下行第二码字的调制编码方式，越高速率越高")},
+    {"PUSCH MCS", QT_TRANSLATE_NOOP("Bar", "上行调制编码方式，越高速率越高")},
+    {QT_TRANSLATE_NOOP("Bar", "电量"), QT_TRANSLATE_NOOP("Bar", "电池的剩余电量")},
+};
+
+// The class names by Rank, 0 (red) .. 4 (green).
+const char *const kClassNames[] = {
+    QT_TRANSLATE_NOOP("Bar", "很差"), QT_TRANSLATE_NOOP("Bar", "较差"),
+    QT_TRANSLATE_NOOP("Bar", "一般"), QT_TRANSLATE_NOOP("Bar", "较好"),
+    QT_TRANSLATE_NOOP("Bar", "好")};
 
 short toShort(const QVariant &v, short fallback) {
     bool ok = false;
@@ -35,11 +65,15 @@ short toShort(const QVariant &v, short fallback) {
 }
 
 // What assistive tools read of a bar: its caption, as they would read a label's text.
+// What assistive tools read of a bar: its measure and caption, as they would read a label's
+// text, and the explanation the tooltip gives.
 class BarAccessible : public QAccessibleWidget {
 public:
     explicit BarAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return static_cast<const Bar *>(object())->captionText();
+        const auto *bar = static_cast<const Bar *>(object());
+        if (t == QAccessible::Name) return bar->accessibleNameText();
+        if (t == QAccessible::Description) return bar->explanation();
         return QAccessibleWidget::text(t);
     }
 };
@@ -118,6 +152,74 @@ void Bar::setvFan(bool v) { fan_ = v; draw(); }
 bool Bar::vBlue() const { return blue_; }
 void Bar::setvBlue(bool v) { blue_ = v; draw(); }
 short Bar::Rank() const { return rank_; }
+QString Bar::measure() const { return measure_; }
+void Bar::setMeasure(const QString &m) {
+    if (m == measure_) return;
+    measure_ = m;
+    explain();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString Bar::accessibleNameText() const {
+    const QString shownMeasure = tr(measure_.toUtf8().constData());
+    if (shownMeasure.isEmpty()) return captionText_;
+    if (captionText_.isEmpty()) return shownMeasure;
+    return shownMeasure + QLatin1Char(' ') + captionText_;
+}
+
+QString Bar::explanation() const {
+    const auto valueText = [this](int v) {
+        return unit_.isEmpty() ? QString::number(v) : QString::number(v) + QLatin1Char(' ') + unit_;
+    };
+    QString what = tr(measure_.toUtf8().constData());
+    for (const Meaning &m : kMeanings)
+        if (measure_ == QString::fromUtf8(m.measure)) {
+            what = tr("%1，%2").arg(what, tr(m.text));
+            break;
+        }
+    QString scale;
+    if (blue_) {
+        // No class is drawn: the scale is all there is to say.
+        scale = tr("刻度 %1 至 %2").arg(valueText(l1_), valueText(l2_));
+    } else {
+        // The classes as the drawing judges them: the first threshold reached decides.
+        const short thresholds[] = {r4_, r3_, r2_, r1_};
+        QStringList classes;
+        for (int i = 0; i < 4; ++i) {
+            const int rank = fan_ ? i : 4 - i;
+            classes << tr("≥ %1 %2").arg(valueText(thresholds[i]), tr(kClassNames[rank]));
+        }
+        classes << tr("< %1 %2").arg(valueText(r1_), tr(kClassNames[fan_ ? 4 : 0]));
+        scale = classes.join(tr("，"));
+    }
+    return what.isEmpty() ? scale : what + QLatin1Char('\n') + scale;
+}
+
+void Bar::explain() {
+    // Made again only when something it says changed: the drawing runs at every reading.
+    auto by = std::make_tuple(measure_, unit_, l1_, l2_, r4_, r3_, r2_, r1_, fan_, blue_);
+    if (explainedBy_ == by) return;
+    explainedBy_ = std::move(by);
+    const QString text = explanation();
+    if (text == explained_) return;
+    explained_ = text;
+    setToolTip(text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void Bar::changeEvent(QEvent *e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange) {
+        explainedBy_.reset();
+        explain();
+    }
+}
 
 QColor Bar::classColour(int rank) {
     return rank >= 0 && rank <= 4 ? classColours()[size_t(rank)] : kNoValueFill;
@@ -198,6 +300,7 @@ void Bar::draw() {
     const auto before = shown();
     layOut();
     if (shown() != before) update();
+    explain();
 }
 
 void Bar::layOut() {
@@ -245,7 +348,7 @@ void Bar::paintEvent(QPaintEvent *) {
     // The one-pixel border, then the face inside it (two fills; no stroked outline).
     p.fillRect(frame, kFrameBorder);
     if (const QRect face = frame.adjusted(1, 1, -1, -1); face.isValid())
-        p.fillRect(face, palette().color(QPalette::Button));
+        p.fillRect(face, isDarkPalette(palette()) ? kLightFace : palette().color(QPalette::Button));
     const QRectF fill(fill_.x() / kTwipsPerPixel, fill_.y() / kTwipsPerPixel,
                       fill_.width() / kTwipsPerPixel, fill_.height() / kTwipsPerPixel);
     if (fill.width() > 0 && fill.height() > 0) {
@@ -262,25 +365,25 @@ void Bar::paintEvent(QPaintEvent *) {
 
 const std::vector<BarInstance> &mainWindowBars() {
     const auto settings = [](const char *unit, int l1, int l2, int r4, int r3, int r2, int r1,
-                             bool fan, bool blue, const char *val) {
+                             bool fan, bool blue) {
         return QVariantMap{{QStringLiteral("unit"), QString::fromLatin1(unit)},
                            {QStringLiteral("l1"), l1}, {QStringLiteral("l2"), l2},
                            {QStringLiteral("v4"), r4}, {QStringLiteral("v3"), r3},
                            {QStringLiteral("v2"), r2}, {QStringLiteral("v1"), r1},
                            {QStringLiteral("fan"), fan}, {QStringLiteral("blue"), blue},
-                           {QStringLiteral("val"), QString::fromLatin1(val)}};
+                           {QStringLiteral("val"), kNA}};
     };
     static const std::vector<BarInstance> bars{
-        {"barRSSI", 720, 600, 975, 255, settings("dBm", -113, 0, -70, -80, -90, -100, false, false, "0")},
-        {"barRSRP", 1800, 600, 975, 255, settings("dBm", -145, -51, -85, -95, -105, -115, false, false, "0")},
-        {"barRSRQ", 2880, 600, 975, 255, settings("dB", -32, 0, -6, -10, -15, -20, false, false, "0")},
-        {"barSINR", 3960, 600, 975, 255, settings("dB", -20, 30, 22, 15, 10, 3, false, false, "30")},
-        {"barPUSCH", 2400, 1320, 1215, 255, settings("dBm", -50, 23, 20, 10, 5, 0, true, false, "0")},
-        {"barPUCCH", 3720, 1320, 1215, 255, settings("dBm", -50, 23, 20, 10, 5, 0, true, false, "0")},
-        {"barDLMCS", 1200, 1680, 615, 255, settings("", 0, 28, 0, 0, 0, 0, true, true, "27")},
-        {"barDLMCS2", 1845, 1680, 615, 255, settings("", 0, 28, 0, 0, 0, 0, true, true, "27")},
-        {"barULMCS", 3720, 1680, 1215, 255, settings("", 0, 28, 0, 0, 0, 0, true, true, "24")},
-        {"barBattery", 3960, 60, 735, 255, settings("%", 0, 100, 80, 60, 40, 20, false, false, "0")},
+        {"barRSSI", 720, 600, 975, 255, settings("dBm", -113, 0, -70, -80, -90, -100, false, false), "RSSI"},
+        {"barRSRP", 1800, 600, 975, 255, settings("dBm", -145, -51, -85, -95, -105, -115, false, false), "RSRP"},
+        {"barRSRQ", 2880, 600, 975, 255, settings("dB", -32, 0, -6, -10, -15, -20, false, false), "RSRQ"},
+        {"barSINR", 3960, 600, 975, 255, settings("dB", -20, 30, 22, 15, 10, 3, false, false), "SINR"},
+        {"barPUSCH", 2400, 1320, 1215, 255, settings("dBm", -50, 23, 20, 10, 5, 0, true, false), "PUSCH"},
+        {"barPUCCH", 3720, 1320, 1215, 255, settings("dBm", -50, 23, 20, 10, 5, 0, true, false), "PUCCH"},
+        {"barDLMCS", 1200, 1680, 615, 255, settings("", 0, 28, 0, 0, 0, 0, true, true), "PDSCH MCS 1"},
+        {"barDLMCS2", 1845, 1680, 615, 255, settings("", 0, 28, 0, 0, 0, 0, true, true), "PDSCH MCS 2"},
+        {"barULMCS", 3720, 1680, 1215, 255, settings("", 0, 28, 0, 0, 0, 0, true, true), "PUSCH MCS"},
+        {"barBattery", 3960, 60, 735, 255, settings("%", 0, 100, 80, 60, 40, 20, false, false), "电量"},
     };
     return bars;
 }
@@ -289,6 +392,7 @@ Bar *makeBar(QWidget *parent, const BarInstance &instance) {
     auto *bar = new Bar(parent);
     bar->setObjectName(QString::fromLatin1(instance.name));
     bar->readProperties(instance.settings);
+    bar->setMeasure(QString::fromUtf8(instance.measure));
     bar->setGeometry(px(instance.left), px(instance.top), px(instance.width),
                      px(instance.height));
     return bar;

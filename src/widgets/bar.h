@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 class Bar : public QWidget {
@@ -28,6 +30,14 @@ public:
     bool vFan() const;  void setvFan(bool v);
     bool vBlue() const; void setvBlue(bool v);
     short Rank() const;
+    // What the bar measures, as its title names it ("RSRP", "RSCP", "PUSCH"): assistive tools
+    // read it before the caption ("RSRP -94dBm"), the tooltip explains it.
+    QString measure() const;  void setMeasure(const QString &m);
+    // What assistive tools read: the measure and the caption.
+    QString accessibleNameText() const;
+    // The tooltip and accessible description: what the measure is and its classes as this
+    // bar's thresholds draw them, in the window's language.
+    QString explanation() const;
     // The fill colour of a class (Rank 0 red .. 4 green); the no-value grey for any other.
     static QColor classColour(int rank);
 
@@ -51,15 +61,17 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void draw();      // the drawing, and a repaint when it changed what is shown
     void layOut();    // the drawing's steps
     void setCaption(const QString &text);   // the text, and its box sized to it
+    void explain();   // the tooltip, when what it says changed
     struct Props;
     // see bar.cpp
     short l1_ = 0, l2_ = 100, r4_ = 0, r3_ = 0, r2_ = 0, r1_ = 0, rank_ = 0;
-    QString unit_, val_ = QStringLiteral("50");
+    QString unit_, val_ = QStringLiteral("50"), measure_;
     bool fan_ = false, blue_ = false;
     // drawing results
     QRect frame_;
@@ -74,6 +86,9 @@ private:
     int drawCount_ = 0;
     qreal captionPt_ = 10.5;                  // caption font size, points
     QPoint captionPos_{1080, 120};            // caption box top-left, twips
+    QString explained_;                       // the tooltip
+    std::optional<std::tuple<QString, QString, short, short, short, short, short, short, bool, bool>>
+        explainedBy_;                         // what it was made from
 };
 
 // One bar of the main window: name, position and size in twips, and the settings it loads
@@ -82,10 +97,12 @@ struct BarInstance {
     const char *name;
     int left, top, width, height;
     QVariantMap settings;
+    const char *measure;   // what the bar measures (its title)
 };
 using BarSettings = BarInstance;
 
-// The ten bars of the main window, barRSSI .. barBattery.
+// The ten bars of the main window, barRSSI .. barBattery. Each loads "N/A": no bar shows a
+// level before the device has reported one.
 const std::vector<BarInstance> &mainWindowBars();
 
 // A bar on `parent` named after the instance, with its settings read and its geometry set

@@ -1,4 +1,5 @@
 #include "widgets/look.h"
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -6,6 +7,7 @@
 
 namespace {
 const char *const kTagProperty = "brelinTag";
+const char *const kDesignColourProperty = "brelinTextColour";
 }
 
 namespace {
@@ -70,12 +72,59 @@ QFont monoFont(qreal points, bool bold) {
     return f;
 }
 
-void setTextColor(QWidget *w, const QColor &c) {
+bool isDarkPalette(const QPalette &palette) {
+    return palette.color(QPalette::Window).lightness() <
+           palette.color(QPalette::WindowText).lightness();
+}
+
+namespace {
+
+// The colours a control with the design colour `design` shows, role by role.
+QColor shownColour(const QColor &design, QPalette::ColorRole role) {
+    const QPalette app = QGuiApplication::palette();
+    if (!isDarkPalette(app)) return design;
+    if (design.blue() > design.red() && design.blue() > design.green())
+        return app.color(QPalette::Link);
+    return app.color(role);
+}
+
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::ButtonText,
+                                              QPalette::Text};
+
+void applyTextColor(QWidget *w, const QColor &design) {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
+    bool changed = false;
+    for (const auto role : kTextRoles) {
+        const QColor c = shownColour(design, role);
+        if (p.color(role) == c && p.isBrushSet(QPalette::Active, role)) continue;
+        p.setColor(role, c);
+        changed = true;
+    }
+    if (changed) w->setPalette(p);
+}
+
+// Gives the coloured controls their colours again when the desktop's palette changes (the
+// windows are told, their controls see their palette change).
+class PaletteFollower : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) &&
+            o->isWidgetType()) {
+            const QColor design = o->property(kDesignColourProperty).value<QColor>();
+            if (design.isValid()) applyTextColor(static_cast<QWidget *>(o), design);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void setTextColor(QWidget *w, const QColor &c) {
+    static PaletteFollower *const follower = new PaletteFollower;   // lives with the program
+    const bool followed = w->property(kDesignColourProperty).isValid();
+    w->setProperty(kDesignColourProperty, c);
+    if (!followed) w->installEventFilter(follower);
+    applyTextColor(w, c);
 }
 
 QString indexed(const char *name, int i) {

@@ -23,7 +23,12 @@ QStringList monoFontFamilies();
 QFont uiFont(qreal points, bool bold = false);
 QFont monoFont(qreal points, bool bold = false);
 
-// Text colour of a label, button or box.
+// A palette whose window is darker than its text (a dark desktop theme).
+bool isDarkPalette(const QPalette &palette);
+
+// Text colour of a label, button or box: the design's colour on a light palette; on a dark one
+// the palette's own, its link colour for the design's blues and its text colour for the rest,
+// so that every caption keeps its contrast. Follows the application's palette when it changes.
 void setTextColor(QWidget *w, const QColor &c);
 
 // "chkLTE(5)": the object name of element i of a control array.

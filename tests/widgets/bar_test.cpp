@@ -168,7 +168,7 @@ TEST(Bar, BlueFillLeavesRankAndEmptyUnitShowsTheBareNumber) {
     EXPECT_EQ(b->Rank(), 2);
 
     Hosted mcs("barDLMCS");
-    mcs->setVal(mcs->Val());
+    mcs->setVal(QStringLiteral("27"));
     EXPECT_EQ(mcs->captionText(), QStringLiteral("27"));
     EXPECT_EQ(mcs->fillColor(), kBlue);
     EXPECT_EQ(mcs->Rank(), 0);
@@ -224,8 +224,22 @@ TEST(Bar, NewInstanceDefaultsAndFirstSizingDraws) {
     EXPECT_EQ(rsrp->drawCount(), 0);  // reading settings does not draw
     host.show();
     EXPECT_GE(rsrp->drawCount(), 1);  // the first sizing does
-    EXPECT_EQ(rsrp->captionText(), QStringLiteral("0dBm"));
-    EXPECT_EQ(rsrp->Rank(), 4);
+}
+
+// Before the device has reported anything no bar claims a level: each shows "N/A" in grey.
+TEST(Bar, MainWindowBarsShowNoValueUntilAReadingArrives) {
+    QWidget host;
+    host.resize(400, 200);
+    for (const BarInstance &instance : mainWindowBars()) {
+        SCOPED_TRACE(instance.name);
+        Bar *b = makeBar(&host, instance);
+        b->show();
+        host.show();
+        EXPECT_EQ(b->Val(), QStringLiteral("N/A"));
+        EXPECT_EQ(b->captionText(), QStringLiteral("N/A"));
+        EXPECT_EQ(b->fillColor(), kGrey);
+        EXPECT_EQ(b->Rank(), 6);
+    }
 }
 
 TEST(Bar, MainWindowInstancesLoadTheirSettings) {
@@ -241,7 +255,7 @@ TEST(Bar, MainWindowInstancesLoadTheirSettings) {
     EXPECT_EQ(pusch->Unit(), QStringLiteral("dBm"));
     Hosted ul("barULMCS");
     EXPECT_EQ(ul->Unit(), QString());  // an empty unit is not replaced by the read default
-    EXPECT_EQ(ul->Val(), QStringLiteral("24"));
+    EXPECT_EQ(ul->Val(), QStringLiteral("N/A"));
     EXPECT_TRUE(ul->vBlue());
 }
 
@@ -279,6 +293,7 @@ TEST(Bar, WritePropertiesInOrderLeavingOutDefaults) {
               (List{{"L2", -51}, {"L1", -145}, {"Val", "-100"}, {"Unit", "dBm"}, {"v4", -85},
                     {"v3", -95}, {"v2", -105}, {"v1", -115}, {"Rank", 2}}));
     Hosted mcs("barDLMCS");
+    mcs->setVal(QStringLiteral("27"));
     EXPECT_EQ(mcs->writeProperties(),
               (List{{"L2", 28}, {"Val", "27"}, {"Fan", true}, {"Blue", true}}));
     Bar plain;
@@ -395,10 +410,66 @@ TEST(Bar, PaintsItsCaptionInsideItsBox) {
                 ++(box.contains(x, y) ? inside : outside);
     EXPECT_GT(inside, 20);     // the text's dark pixels
     EXPECT_EQ(outside, 0);     // nothing dark outside the box but the border
-    // Assistive tools read the caption as they read a label.
-    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b.bar);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("-100dBm"));
+}
+
+// Assistive tools read what a bar measures with its caption, and the tooltip's explanation:
+// what the measure is and the classes as the bar's thresholds draw them (here in the source
+// language; the window's tests read them in English).
+TEST(Bar, NamesItsMeasureAndExplainsItsClasses) {
+    struct Case { const char *bar, *val, *name, *explanation; };
+    const Case cases[] = {
+        {"barRSRP", "-94", "RSRP -94dBm",
+         "RSRP，参考信号接收功率\n"
+         "≥ -85 dBm 好，≥ -95 dBm 较好，≥ -105 dBm 一般，≥ -115 dBm 较差，< -115 dBm 很差"},
+        {"barRSRQ", "N/A", "RSRQ N/A",
+         "RSRQ，参考信号接收质量\n≥ -6 dB 好，≥ -10 dB 较好，≥ -15 dB 一般，≥ -20 dB 较差，< -20 dB 很差"},
+        {"barPUSCH", "7", "PUSCH 7dBm",   // high transmit power is bad: the classes run the other way
+         "PUSCH，上行共享信道的发射功率，越低越省力\n"
+         "≥ 20 dBm 很差，≥ 10 dBm 较差，≥ 5 dBm 一般，≥ 0 dBm 较好，< 0 dBm 好"},
+        {"barDLMCS2", "26", "PDSCH MCS 2 26", "PDSCH MCS 2，下行第二码字的调制编码方式，越高速率越高\n刻度 0 至 28"},
+        {"barBattery", "80", "电量 80%",
+         "电量，电池的剩余电量\n≥ 80 % 好，≥ 60 % 较好，≥ 40 % 一般，≥ 20 % 较差，< 20 % 很差"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bar);
+        Hosted b(c.bar);
+        b->setVal(QString::fromLatin1(c.val));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b.bar);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.explanation));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.explanation));
+        EXPECT_FALSE(Qt::mightBeRichText(b->toolTip()));   // "<" is shown, not taken as markup
+    }
+    // The 3G titles and thresholds (the display mode sets them): the explanation follows.
+    Hosted b("barRSRP");
+    b->setMeasure(QStringLiteral("RSCP"));
+    b->setR4(-60);
+    b->setR3(-80);
+    b->setR2(-100);
+    b->setR1(-120);
+    b->setVal(QStringLiteral("-77"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(b.bar)->text(QAccessible::Name), QStringLiteral("RSCP -77dBm"));
+    EXPECT_EQ(b->toolTip(), QString::fromUtf8("RSCP，3G 接收信号码功率\n≥ -60 dBm 好，≥ -80 dBm 较好，≥ -100 dBm 一般，"
+                                              "≥ -120 dBm 较差，< -120 dBm 很差"));
+}
+
+// On a dark palette the face stays light, so that the black caption keeps its contrast; on
+// the light palette it is the palette's button face as before.
+TEST(Bar, FaceStaysLightOnADarkPalette) {
+    QWidget host;
+    host.resize(400, 100);
+    Bar *b = new Bar(&host);
+    b->setGeometry(0, 0, 300, 20);
+    b->setUnit(QString());
+    b->setVal(QStringLiteral("10"));
+    QPalette dark(QColor(53, 53, 53), QColor(42, 42, 42));   // button, window
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    host.setPalette(dark);
+    EXPECT_EQ(b->grab().toImage().pixelColor(250, 10), QColor(240, 240, 240));
+    host.setPalette(QPalette(QColor(225, 225, 225)));
+    EXPECT_EQ(b->grab().toImage().pixelColor(250, 10), QColor(225, 225, 225));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The window's fonts: the family lists name only fonts this computer has, and pick the same
 // font the whole list would.
 #include "widgets/look.h"
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,43 @@ TEST(Look, FontListsHoldInstalledFamiliesAndPickWhatTheWholeListWould) {
                 EXPECT_EQ(QFontInfo(ours).family(), QFontInfo(whole).family()) << points << bold;
             }
     }
+}
+
+// The design's text colours stay on the light palette; on a dark one they come from the
+// palette (its link colour for the design's blues), also when the desktop turns dark later.
+TEST(Look, TextColoursFollowADarkPalette) {
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor(53, 53, 53), QColor(42, 42, 42));   // button, window
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(231, 231, 231));
+    dark.setColor(QPalette::Text, QColor(232, 232, 232));
+    dark.setColor(QPalette::Link, QColor(120, 170, 255));
+    ASSERT_FALSE(isDarkPalette(light));
+    ASSERT_TRUE(isDarkPalette(dark));
+
+    QWidget window;
+    auto *grey = new QLabel(QStringLiteral("CDMA"), &window);
+    auto *blue = new QLabel(QStringLiteral("NetMode-List"), &window);
+    setTextColor(grey, QColor(64, 64, 64));
+    setTextColor(blue, QColor(0, 0, 255));
+    EXPECT_EQ(grey->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_EQ(blue->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();   // the palette reaches the controls as an event
+    EXPECT_EQ(grey->palette().color(QPalette::WindowText), QColor(230, 230, 230));
+    EXPECT_EQ(grey->palette().color(QPalette::ButtonText), QColor(231, 231, 231));
+    EXPECT_EQ(grey->palette().color(QPalette::Text), QColor(232, 232, 232));
+    EXPECT_EQ(blue->palette().color(QPalette::WindowText), QColor(120, 170, 255));
+    auto *later = new QLabel(QStringLiteral("GSM"), &window);   // coloured while dark
+    setTextColor(later, QColor(64, 64, 64));
+    EXPECT_EQ(later->palette().color(QPalette::WindowText), QColor(230, 230, 230));
+
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grey->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_EQ(blue->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(later->palette().color(QPalette::WindowText), QColor(64, 64, 64));
 }
 
 } // namespace
