@@ -25,6 +25,9 @@ PACKAGES=(
   # real Prometheus server.
   libmosquitto-dev mosquitto mosquitto-clients prometheus openssl
   debootstrap
+  # Translations: lupdate and lrelease, their CMake functions (qt6-tools-dev), and Qt's own
+  # translations for its dialogs' buttons.
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

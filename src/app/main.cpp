@@ -3,9 +3,11 @@
 //   --demo         start the simulated device in-process and talk to it
 //   --csv FILE     append a row of the readouts to FILE at every refresh and tick
 //   --auto-refresh tick 自动刷新 at start
+//   --language zh|en  the window's language (else the desktop's)
 #include "api/address.h"
 #include "app/form1.h"
 #include "app/instancelock.h"
+#include "app/language.h"
 #include "app/netmodule.h"
 #include "app/passwordstore.h"
 #include "app/startstamp.h"
@@ -43,6 +45,11 @@ struct CommandLine {
                                  QStringLiteral("FILE")};
     const QCommandLineOption autoRefresh{QStringLiteral("auto-refresh"),
                                          QStringLiteral("Start with automatic refresh on.")};
+    const QCommandLineOption languageOption{
+        QStringLiteral("language"),
+        QStringLiteral("Language of the window: zh (Chinese) or en (English); by default the "
+                       "desktop's."),
+        QStringLiteral("LANG")};
 
     void addTo(QCommandLineParser &parser) const {
         parser.setApplicationDescription(
@@ -50,7 +57,7 @@ struct CommandLine {
                            "device control of a Brelin mobile-broadband device."));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({device, demo, csv, autoRefresh});
+        parser.addOptions({device, demo, csv, autoRefresh, languageOption});
     }
 };
 
@@ -62,6 +69,16 @@ void nameApplication() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The language is known before anything is shown, also a message of the start.
+    QString lang;
+    if (const std::optional<QString> asked = language::optionValue(argc, argv)) {
+        lang = language::fromOption(*asked);
+        if (lang.isEmpty()) {
+            std::fprintf(stderr, "brelin-monitor: --language: zh or en\n");
+            return 2;
+        }
+    }
+
     const CommandLine commandLine;
     // --help and --version answer without a display, beside a running instance, before the
     // window's start (the manual page is made from them at build time).
@@ -109,6 +126,7 @@ int main(int argc, char **argv) {
     }
 
     QApplication app(argc, argv);
+    language::setUp(lang);
     // The two long waits of the start, side by side: fontconfig reads its configuration and
     // the font list into Qt's font database in a thread, while this thread connects to the
     // session bus for the accessibility bridge (which the first label text would do anyway).
