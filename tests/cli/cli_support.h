@@ -13,7 +13,7 @@ struct Given {
     std::optional<QString> env = QStringLiteral("admin");   // BRELIN_PASSWORD
     std::optional<QString> stdinPassword;                   // what --password-stdin reads
     std::optional<QString> keyring;                         // the window's stored password
-    std::optional<QString> device;                          // BRELIN_DEVICE
+    QString device;                                         // BRELIN_DEVICE (empty: unset)
     QStringList stdinLines;                                  // standard input
     bool terminal = false;                                   // standard input is a terminal
 };

@@ -54,7 +54,7 @@ Result runCliRaw(const QStringList &args, const Given &setup) {
     io.stdinIsTerminal = setup.terminal;
     io.env = [&](const char *name) -> std::optional<QString> {
         if (qstrcmp(name, "BRELIN_PASSWORD") == 0) return setup.env;
-        if (qstrcmp(name, "BRELIN_DEVICE") == 0) return setup.device;
+        if (qstrcmp(name, "BRELIN_DEVICE") == 0 && !setup.device.isEmpty()) return setup.device;
         return std::nullopt;
     };
     io.storedPassword = [&](QString *problem) -> std::optional<QString> {
