@@ -243,7 +243,9 @@ private:
 
     void connected(int rc) {
         if (rc != 0) {
-            note(QStringLiteral("the broker refused the connection: %1").arg(QString::fromUtf8(mosquitto_connack_string(rc))));
+            const QString why = QString::fromUtf8(mosquitto_connack_string(rc));
+            if (why != lastFailure_) note(QStringLiteral("the broker refused the connection: %1").arg(why));
+            refused_ = why;
             return;   // the broker closes it; lost() follows
         }
         isConnected_ = true;
@@ -265,10 +267,12 @@ private:
         const bool was = isConnected_;
         isConnected_ = false;
         dropNotifiers();
-        const QString why = QString::fromUtf8(mosquitto_strerror(rc));
+        // A refusal of the broker's (its answer to the login) counts as this attempt's failure.
+        const bool refused = !refused_.isEmpty();   // told already, by connected()
+        const QString why = refused ? std::exchange(refused_, {}) : QString::fromUtf8(mosquitto_strerror(rc));
         if (was && !wasLost_) {
             note(QStringLiteral("lost the broker (%1); trying again").arg(why));
-        } else if (!was && why != lastFailure_) {
+        } else if (!was && !refused && why != lastFailure_) {
             // Told once for each kind of failure, not at every attempt.
             note(QStringLiteral("cannot connect to the broker %1:%2 (%3); trying again")
                      .arg(broker_.host)
@@ -323,7 +327,7 @@ private:
     bool availabilityDone_ = false, availableShown_ = false;
     Reading reading_;
     QJsonObject info_;
-    QString lastFailure_;
+    QString lastFailure_, refused_;
 };
 
 } // namespace
