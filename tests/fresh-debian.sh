@@ -86,6 +86,8 @@ rm -rf "$root/root/brelin-monitor/.git"   # a fresh machine need not have git
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs -o ro sysfs
 mount_in /dev --bind /dev
+# What is mounted below the chroot's /dev stays there, on hosts whose mounts are shared too.
+mount --make-rslave "$root/dev"
 mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
 mount_in /dev/shm -t tmpfs -o mode=1777 shm
 
