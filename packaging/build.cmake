@@ -2,6 +2,10 @@
 # top-level CMakeLists.txt right after its options.
 include(GNUInstallDirs)
 
+# Whatever any folder installs belongs to the main package (the install component "monitor")
+# unless its install() names another component (the browser plugin: "weblogin").
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME monitor)
+
 # Debian's hardening, as dpkg-buildflags gives it with hardening=+all (Debian's g++ makes
 # position-independent executables by itself): fortified libc calls, stack protector, format
 # checks, read-only relocations bound at start. _FORTIFY_SOURCE needs an optimising build; the

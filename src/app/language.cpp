@@ -45,9 +45,12 @@ QString fromOption(const QString &value) {
 }
 
 QStringList translationDirs() {
-    QStringList dirs{QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    // Beside the program (a build tree), then the installed folder, which is relative to the
+    // program's own (wherever the files were installed).
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QStringList dirs{exeDir + QStringLiteral("/translations")};
     const QString installed = QStringLiteral(BRELIN_TRANSLATIONS_DIR);
-    if (!installed.isEmpty() && QDir::isAbsolutePath(installed)) dirs << installed;
+    if (!installed.isEmpty()) dirs << QDir::cleanPath(QDir(exeDir).filePath(installed));
     return dirs;
 }
 

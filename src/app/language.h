@@ -21,7 +21,7 @@ QString choose(const QStringList &uiLanguages, const QStringList &translated);
 QString fromOption(const QString &value);
 
 // Where the translations are looked for: beside the program (the build tree), then the folder
-// chosen at build time (BRELIN_TRANSLATIONS_DIR).
+// chosen at build time (BRELIN_TRANSLATIONS_DIR, relative to the program's folder).
 QStringList translationDirs();
 // The languages that have a translation file in `dirs`.
 QStringList translatedLanguages(const QStringList &dirs);

@@ -4,7 +4,7 @@
 # the menu entry and the software-centre data, what each .deb holds and depends on, lintian
 # (no error, no warning; the informational tags that remain are in packaging/lintian-info.md),
 # and the unpacked files as a user meets them: the manual pages, the completion, the demo
-# with its network module found from the program's own folder.
+# with its network module and its translations found from the program's own folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=build-package
@@ -26,6 +26,7 @@ for deb in "$main" "$web"; do
   dpkg-deb -f "$deb" Package Version Depends Recommends
   dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$'
   ! dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' || fail "$deb installs outside /usr"
+  ! dpkg-deb -c "$deb" | awk '{print $6}' | grep '^\./usr/local' || fail "$deb installs into /usr/local"
 done
 main_contents=$(dpkg-deb -c "$main" | awk '{print $6}')
 web_contents=$(dpkg-deb -c "$web" | awk '{print $6}')
@@ -38,7 +39,8 @@ for path in ./usr/bin/brelin-monitor ./usr/bin/brelin-sim ./usr/bin/brelin-cli \
             ./usr/share/man/man1/brelin-monitor.1.gz ./usr/share/man/man1/brelin-cli.1.gz \
             ./usr/share/man/man1/brelin-sim.1.gz \
             ./usr/share/bash-completion/completions/brelin-cli \
-            ./usr/share/doc/brelin-monitor/copyright ./usr/share/doc/brelin-monitor/changelog.gz; do
+            ./usr/share/doc/brelin-monitor/copyright ./usr/share/doc/brelin-monitor/changelog.gz \
+            ./usr/share/brelin-monitor/translations/brelin_en.qm; do
   grep -qx "$path" <<<"$main_contents" || fail "missing from $main: $path"
 done
 for path in ./usr/lib/x86_64-linux-gnu/brelin-monitor/brelin_web.so \
@@ -84,6 +86,10 @@ status=0
 HOME=$work XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
   timeout 8 "$work/root/usr/bin/brelin-monitor" --demo --auto-refresh --csv "$work/demo.csv" || status=$?
 [ "$status" -eq 124 ] || fail "the unpacked demo ended with status $status"
+# In English: the translation is found from the program's own folder, or it says so.
+HOME=$work XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
+  timeout 3 "$work/root/usr/bin/brelin-monitor" --demo --language en 2>"$work/english.log" || true
+! grep -i "no translation" "$work/english.log" || fail "the unpacked program finds no translation"
 rows=$(awk -F, 'NR > 1 && $8 ~ /^-[0-9]/' "$work/demo.csv" | wc -l)
 [ "$rows" -ge 1 ] || fail "the unpacked demo wrote no readouts"
 echo "the unpacked demo: $rows readout rows"
