@@ -183,6 +183,8 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out, 
 FleetReader::FleetReader(QList<FleetDevice> devices, login::Method method, int timeoutMs)
     : devices_(std::move(devices)), method_(method), timeoutMs_(timeoutMs) {
     information_.resize(devices_.size());
+    loginPausedUntil_.resize(devices_.size());
+    clock_.start();
     problems_.resize(devices_.size());
     reported_.resize(devices_.size());
 }
@@ -243,6 +245,12 @@ QList<Reading> FleetReader::readAll() {
             if (signal.outcome == api::Outcome::Refused && !loginTried[i] && !login::IsLoggedIn(devices_[i].base)) {
                 loginTried[i] = true;
                 const FleetDevice &d = devices_[i];
+                const qint64 now = clock_.elapsed();
+                if (now < loginPausedUntil_[i]) {
+                    r.problem = QStringLiteral("logged out; the last login failed, the next is tried in %1 s")
+                                    .arg((loginPausedUntil_[i] - now + 999) / 1000);
+                    continue;
+                }
                 if (!d.password) {
                     r.problem = QStringLiteral("logged out, and no password (--password-file %1=FILE, %2 or the "
                                                "keyring)").arg(d.name, passwordVariable(d.name));
@@ -250,8 +258,12 @@ QList<Reading> FleetReader::readAll() {
                 }
                 const login::Outcome o = login::LogIn(d.base, method_, *d.password);
                 if (!o.success && !login::IsLoggedIn(d.base)) {
-                    r.problem = QStringLiteral("login failed: %1")
-                                    .arg(o.message.isEmpty() ? QStringLiteral("no answer") : o.message);
+                    // Devices lock the administrator out after a few wrong passwords: the next
+                    // try waits, rather than coming with every scrape.
+                    loginPausedUntil_[i] = clock_.elapsed() + kLoginPauseMs;
+                    r.problem = QStringLiteral("login failed: %1 (tried again in %2 minutes)")
+                                    .arg(o.message.isEmpty() ? QStringLiteral("no answer") : o.message)
+                                    .arg(kLoginPauseMs / 60000);
                     continue;
                 }
                 pending[i] = true;

@@ -67,6 +67,10 @@ private:
     login::Method method_;
     int timeoutMs_;
     QList<std::optional<QString>> information_;
+    // A device whose login failed is not asked again before this time (of clock_).
+    static constexpr qint64 kLoginPauseMs = 10 * 60 * 1000;
+    QElapsedTimer clock_;
+    QList<qint64> loginPausedUntil_;
     QStringList problems_, reported_;
 };
 

@@ -191,6 +191,23 @@ TEST(CliServe, MetricsOfTwoDevicesAndADeadOne) {
     EXPECT_FALSE(serve.err.contains(kPasswordA.toUtf8()));
 }
 
+// A wrong password: the device refuses the login, and is not asked again at every scrape (a
+// device locks its administrator out after a few wrong passwords).
+TEST(CliServe, AFailedLoginIsNotRepeatedAtEveryScrape) {
+    const auto device = stillSim(sim::Profile::Lte, kPasswordA, nullptr);
+    Program serve;
+    const QString at = startServe(serve, {"--device", "home=" + device->baseUrl()},
+                                  cliEnvironment({{"BRELIN_PASSWORD_home", "not-the-password"}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    for (int scrape = 0; scrape < 3; ++scrape) {
+        const HttpAnswer m = httpGet(at, "/metrics");
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"home\"}")), QStringLiteral("0")) << m.body.constData();
+    }
+    EXPECT_EQ(testing_support::countOf(device->requests(), "POST", QStringLiteral("/api/user/login")), 1);
+    EXPECT_FALSE(serve.waitForErr(QRegularExpression(QStringLiteral("home .*: (login failed)"))).isEmpty())
+        << serve.err.constData();
+}
+
 // Devices that never answer cost their time-out together, not one after another. The time
 // is printed: the measure of a scrape with silent devices.
 TEST(CliServe, SilentDevicesAreWaitedForTogether) {
