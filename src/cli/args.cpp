@@ -322,7 +322,7 @@ QString optionLines(const std::vector<OptionSpec> &options) {
 
 QString generalHelp() {
     QString out = QStringLiteral(
-        "Usage: brelin-cli [--device URL] [--json] [--password-stdin] [--timeout MS] COMMAND [OPTIONS] [ARGUMENTS]\n"
+        "Usage: brelin-cli [--device URL] [--json] [--password-stdin] COMMAND [OPTIONS] [ARGUMENTS]\n"
         "\n"
         "The Brelin device from a shell: readouts, band lock, network registration, device\n"
         "control and the raw console, through the same requests as Brelin monitor.\n"
