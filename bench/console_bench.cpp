@@ -8,8 +8,8 @@
 // Usage: bench_console
 #include "api/http.h"
 #include "app/form1.h"
-#include "app/memorystore.h"
-#include "app/prompter.h"
+#include "auth/memorystore.h"
+#include "widgets/prompter.h"
 #include "support.h"
 #include "sim/simdevice.h"
 #include <QApplication>

@@ -6,11 +6,13 @@
 // Usage: bench_refresh [auto-refresh seconds, default 15] [shown: only the shown part]
 #include "api/http.h"
 #include "app/form1.h"
-#include "app/memorystore.h"
-#include "app/prompter.h"
+#include "auth/memorystore.h"
+#include "widgets/prompter.h"
 #include "support.h"
 #include "monitor/readouts.h"
+#include "monitor/readoutpanel.h"
 #include "sim/simdevice.h"
+#include "widgets/devicecontext.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -80,23 +82,30 @@ void bareRequests(const QString &base, sim::Device &device, int delayMs, int run
 }
 
 // The window's own work of a refresh on answers already received: reading the values and
-// applying them to the labels and bars (the traffic, status and signal documents).
-void windowShare(Form1 &form, sim::Device &device, int runs) {
+// applying them to the labels and bars (the traffic, status and signal documents) of a readout
+// panel like the window's.
+void windowShare(sim::Device &device, int runs) {
+    SilentPrompter prompter;
+    QWidget host;
+    DeviceContext context(prompter, nullptr);
+    monitor::ReadoutPanel panel(context, &host);
     setDelay(device, 0);
     const QString base = device.baseUrl();
     const QString traffic = ApiGet(base + QLatin1String("/api/monitoring/traffic-statistics"));
     const QString status = ApiGet(base + QLatin1String("/api/monitoring/status"));
     const QString signal = ApiGet(base + QLatin1String("/api/device/signal"));
     const QString plmn = ApiGet(base + QLatin1String("/api/net/current-plmn"));
+    const api::DeviceModel model =
+        api::DeviceModel::fromInformation(ApiGet(base + QLatin1String("/api/device/information")));
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < runs; ++i) {
         const monitor::OperatorReadout op = monitor::OperatorFromAnswer(plmn);
-        form.applyReadouts(monitor::TrafficReadouts(traffic, QStringLiteral("0")));
+        panel.applyReadouts(monitor::TrafficReadouts(traffic, QStringLiteral("0")));
         const monitor::StatusReadout st = monitor::StatusFromAnswer(status);
-        bench::control<QLabel>(form, "lblNetWorkType")->setText(st.networkTypeName);
-        form.applyReadouts(monitor::SignalReadouts(signal, op.technology ? op.technology->type : 0,
-                                                   form.caption()));
+        panel.trafficArea().lblNetWorkType->setText(st.networkTypeName);
+        panel.applyReadouts(monitor::SignalReadouts(signal, op.technology ? op.technology->type : 0,
+                                                    model));
     }
     std::printf("window share of a refresh (parse and apply, no requests): %.3f ms a refresh\n",
                 t.nsecsElapsed() / 1e6 / runs);
@@ -204,7 +213,7 @@ int main(int argc, char **argv) {
     }
     fullRefresh(form, device, 0, 200);   // logs in first
     bareRequests(device.baseUrl(), device, 0, 200);
-    windowShare(form, device, 200);
+    windowShare(device, 200);
     fullRefresh(form, device, 20, 20);
     bareRequests(device.baseUrl(), device, 20, 20);
     if (seconds > 0) {

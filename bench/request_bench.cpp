@@ -13,8 +13,8 @@
 #include "api/cookiejar.h"
 #include "api/http.h"
 #include "app/form1.h"
-#include "app/memorystore.h"
-#include "app/prompter.h"
+#include "auth/memorystore.h"
+#include "widgets/prompter.h"
 #include "support.h"
 #include <QApplication>
 #include <QCheckBox>

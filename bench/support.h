@@ -1,7 +1,8 @@
 #pragma once
 // What several benchmarks share: their run environment, a prompter that answers every dialog
 // "no" without showing it, a clock reading in seconds, and the window's controls by name.
-#include "app/prompter.h"
+#include "api/cookiejar.h"
+#include "widgets/prompter.h"
 #include <QAbstractButton>
 #include <QDir>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ struct RunEnvironment {
     RunEnvironment() {
         qputenv("HOME", home.path().toLocal8Bit());
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The requests keep their cookies in the jar of this process.
+        api::setCookieStoreSource([]() -> api::CookieStore * { return &api::jarStore(); });
     }
     QTemporaryDir home{QDir::tempPath() + QStringLiteral("/brelin-bench-XXXXXX")};
 };

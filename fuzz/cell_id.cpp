@@ -1,8 +1,8 @@
-// Cell-id normalisation and split on any id text and window caption: the normalised id is
+// Cell-id normalisation and split on any id text and device name: the normalised id is
 // "N/A" or a decimal integer, the split is "N/A" or "a/b" with a * divisor + b giving the
 // id back, and a plain decimal id on an ordinary device reads as itself (+65536 when negative,
 // "N/A" when still negative).
-// Input: caption NUL cell id (otherwise the whole input is the id, an ordinary caption).
+// Input: device name NUL cell id (otherwise the whole input is the id, an ordinary name).
 #include "api/text.h"
 #include "fuzz.h"
 #include "monitor/readouts.h"
@@ -27,9 +27,9 @@ void checkSplit(const QString &id, int divisor) {
     FUZZ_CHECK(a * divisor + b == n && b > -divisor && b < divisor, id + u' ' + s);
 }
 
-void check(const QString &id, const QString &caption) {
+void check(const QString &id, const QString &deviceName) {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString n = NormaliseCellId(id, caption);
+    const QString n = NormaliseCellId(id, api::DeviceModel{deviceName});
     FUZZ_CHECK(n == kNA || integer.match(n).hasMatch(), n);
     if (n != kNA) {
         bool ok = false;
@@ -39,7 +39,7 @@ void check(const QString &id, const QString &caption) {
     const QString t = id.trimmed();
     bool ok = false;
     const qint64 v = t.toLongLong(&ok, 10);
-    if (ok && integer.match(t).hasMatch() && !t.startsWith(u'0') && !caption.contains(QLatin1String("TR90")))
+    if (ok && integer.match(t).hasMatch() && !t.startsWith(u'0') && !deviceName.contains(QLatin1String("TR90")))
         // Still negative after the +65536 rule: out of range, "N/A".
         FUZZ_CHECK(v < -65536 ? n == kNA : n.toLongLong() == (v < 0 ? v + 65536 : v), id + u' ' + n);
     for (int divisor : {256, 65536}) {

@@ -5,7 +5,7 @@
 // Input: fields separated by NUL bytes.
 #include "fuzz.h"
 #include "monitor/csvlog.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 
 using namespace monitor;
 

@@ -2,11 +2,11 @@
 // band and bandwidth texts, the RSSI figures, channel frequencies, routing area, the value
 // table of a whole answer, operator names and technology codes. No fault, and each result
 // keeps the form its readout needs.
-// Input: caption NUL a NUL b (otherwise the whole input is both texts, an ordinary caption).
+// Input: device name NUL a NUL b (otherwise the whole input is both texts, an ordinary name).
 #include "api/text.h"
 #include "fuzz.h"
 #include "monitor/readouts.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include <QRegularExpression>
 
 using namespace monitor;
@@ -17,7 +17,7 @@ void checkFrequency(const QString &f) {
     FUZZ_CHECK(f == kNA || f.endsWith(QLatin1String("MHz")), f);
 }
 
-void check(const QString &a, const QString &b, const QString &caption) {
+void check(const QString &a, const QString &b, const QString &deviceName) {
     const QString nei = NeighbourList(a);
     FUZZ_CHECK(nei.size() <= a.size() && !nei.contains(u':'), nei);
 
@@ -42,7 +42,7 @@ void check(const QString &a, const QString &b, const QString &caption) {
         }
     }
 
-    const QString reported = ReportedRssi(a, caption);
+    const QString reported = ReportedRssi(a, api::DeviceModel{deviceName});
     FUZZ_CHECK(reported.size() <= a.size(), reported);
 
     checkFrequency(DownlinkFrequencyText(a));
@@ -69,11 +69,11 @@ void check(const QString &a, const QString &b, const QString &caption) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const fuzz::Input in = fuzz::split(data, size, {"Brelin monitor", ""});
-    const QString caption = fuzz::deviceText(in.params[0]);
+    const QString deviceName = fuzz::deviceText(in.params[0]);
     const QString a = in.defaulted ? fuzz::deviceText(in.text) : fuzz::deviceText(in.params[1]);
     const QString b = fuzz::deviceText(in.text);
-    check(a, b, caption);
+    check(a, b, deviceName);
     check(b, a, QStringLiteral("MXC308"));
-    check(fuzz::rawUtf16(in.text), a, caption);
+    check(fuzz::rawUtf16(in.text), a, deviceName);
     return 0;
 }

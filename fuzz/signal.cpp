@@ -1,8 +1,8 @@
 // The signal step of the full refresh and the two halves of the periodic tick on any signal
-// answer, technology code and window caption: no fault, only known fields, the full step
+// answer, technology code and device name: no fault, only known fields, the full step
 // ends on lblBand and lblNei, frequencies are "N/A" or end in "MHz", the split cell id is
 // "N/A" or "a/b", and no text grows beyond what the answer can give.
-// Input: type NUL caption NUL answer (otherwise the whole input is the answer, type 4).
+// Input: type NUL device name NUL answer (otherwise the whole input is the answer, type 4).
 #include "api/text.h"
 #include "fuzz.h"
 #include "monitor/readouts.h"
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool ok = false;
     short type = in.params[0].toShort(&ok);
     if (!ok) type = in.params[0].isEmpty() ? 0 : short(static_cast<signed char>(in.params[0][0]));
-    const QString caption = fuzz::deviceText(in.params[1]);
+    const api::DeviceModel model{fuzz::deviceText(in.params[1])};
     const QString answer = fuzz::deviceText(in.text);
 
-    const Readouts full = SignalReadouts(answer, type, caption);
+    const Readouts full = SignalReadouts(answer, type, model);
     checkTexts(full, answer);
     checkCell(full, type);
     FUZZ_CHECK(full.size() >= 8, answer);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     checkTexts(head, answer);
     FUZZ_CHECK(head.size() == 2 && head[0].field == Field::lblPLMN && head[1].field == Field::lblBand,
                answer);
-    const Readouts body = TickSignalBody(answer, type, caption);
+    const Readouts body = TickSignalBody(answer, type, model);
     checkTexts(body, answer);
     checkCell(body, type);
 

@@ -2,6 +2,7 @@
 // fault, and the texts are pieces of the answer, "N/A", or names from the fixed tables.
 // Input: the answer.
 #include "api/text.h"
+#include "control/commands.h"
 #include "fuzz.h"
 #include "monitor/format.h"
 #include "monitor/readouts.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(!op.technology || (op.technology->type >= 2 && op.technology->type <= 4),
                op.technology->text);
 
-    const std::optional<bool> on = DataSwitchState(answer);
+    const std::optional<bool> on = control::DataSwitchState(answer);
     FUZZ_CHECK(!on || answer.contains(QStringLiteral("<dataswitch>%1</dataswitch>").arg(*on ? 1 : 0)),
                answer);
     return 0;

@@ -15,7 +15,29 @@ bool isTokenChar(uchar c) {
     return c > 0x20 && c < 0x7F && !separators.contains(char(c));
 }
 
+CookieStoreSource &source() {
+    static CookieStoreSource s = nullptr;
+    return s;
+}
+
+class NoCookies : public CookieStore {
+public:
+    QList<QPair<QByteArray, QByteArray>> cookiesFor(const QUrl &) override { return {}; }
+    void take(const QList<QByteArray> &, const QUrl &) override {}
+    QNetworkCookieJar *jar() override { return nullptr; }
+};
+
 } // namespace
+
+void setCookieStoreSource(CookieStoreSource s) { source() = s; }
+
+CookieStore &cookieStore() {
+    static CookieStore *const store = [] {
+        CookieStore *given = source() ? source()() : nullptr;
+        return given ? given : new NoCookies;
+    }();
+    return *store;
+}
 
 QByteArray cookieSafe(const QString &value) {
     QByteArray out;

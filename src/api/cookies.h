@@ -29,8 +29,8 @@ bool cookieAcceptable(const QByteArray &name, const QByteArray &value);
 
 // The program's one cookie store, as the request path uses it. It is Qt's cookie jar
 // (api/cookiejar.h), which needs Qt's network library: brelin-monitor loads it with that
-// library at its first request (src/app/netmodule.h), the other programs link it
-// (the brelin_net library).
+// library at its first request (src/app/netmodule.h), the other programs and the tests link it
+// (the brelin_net library) and hand it over before their first request.
 class CookieStore {
 public:
     virtual ~CookieStore() = default;
@@ -42,6 +42,10 @@ public:
     virtual QNetworkCookieJar *jar() = 0;
 };
 
+using CookieStoreSource = CookieStore *(*)();
+void setCookieStoreSource(CookieStoreSource source);
+// The source's store, asked for once at the first use; without a source, or when the source
+// has none, a store that keeps no cookies (requests go without them).
 CookieStore &cookieStore();
 
 } // namespace api

@@ -1,5 +1,5 @@
 // Where the device is: the four octet boxes or the device's web host name.
-#include "app/form1.h"
+#include "app/addresspanel.h"
 #include "widgets/look.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -28,25 +28,25 @@ std::optional<int> typedCode(const QKeyEvent *e) {
 }
 } // namespace
 
-void Form1::Option2_Click(int index) {
-    const auto &Option2 = address_.Option2;
-    if (Option2[1]->isChecked()) DeviceBaseUrl = numericBaseUrl(address_.txtHL);
-    if (Option2[2]->isChecked()) DeviceBaseUrl = QStringLiteral("http://") + tagOf(Option2[index]);
+void AddressPanel::Option2_Click(int index) {
+    const auto &Option2 = area_.Option2;
+    if (Option2[1]->isChecked()) context().setBaseUrl(numericBaseUrl(area_.txtHL));
+    if (Option2[2]->isChecked()) context().setBaseUrl(QStringLiteral("http://") + tagOf(Option2[index]));
 }
 
-void Form1::txtHL_Change(int index) {
-    const auto &txtHL = address_.txtHL;
+void AddressPanel::txtHL_Change(int index) {
+    const auto &txtHL = area_.txtHL;
     QLineEdit *box = txtHL[index];
     if (box->text().size() > 3) box->setText(QString());   // a paste of four or more
     if (box->text().size() == 3 && index <= 2) {
         CaretToEndOnFocus = false;
         txtHL[index + 1]->setFocus();
     }
-    DeviceBaseUrl = numericBaseUrl(txtHL);
+    context().setBaseUrl(numericBaseUrl(txtHL));
 }
 
-void Form1::txtHL_KeyPress(int index, int &keyAscii) {
-    const auto &txtHL = address_.txtHL;
+void AddressPanel::txtHL_KeyPress(int index, int &keyAscii) {
+    const auto &txtHL = area_.txtHL;
     const bool empty = txtHL[index]->text().isEmpty();
     if (keyAscii == 46 && !empty && index <= 2) {
         keyAscii = 0;
@@ -62,8 +62,8 @@ void Form1::txtHL_KeyPress(int index, int &keyAscii) {
     if (!((keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8)) keyAscii = 0;
 }
 
-void Form1::txtHL_GotFocus(int index) {
-    QLineEdit *box = address_.txtHL[index];
+void AddressPanel::txtHL_GotFocus(int index) {
+    QLineEdit *box = area_.txtHL[index];
     if (!CaretToEndOnFocus) {
         box->selectAll();
     } else {
@@ -72,8 +72,8 @@ void Form1::txtHL_GotFocus(int index) {
     }
 }
 
-bool Form1::txtHL_Event(int index, QEvent *event) {
-    QLineEdit *box = address_.txtHL[index];
+bool AddressPanel::txtHL_Event(int index, QEvent *event) {
+    QLineEdit *box = area_.txtHL[index];
     if (event->type() == QEvent::KeyPress) {
         const std::optional<int> code = typedCode(static_cast<QKeyEvent *>(event));
         if (!code) return false;
@@ -88,7 +88,7 @@ bool Form1::txtHL_Event(int index, QEvent *event) {
         // A mouse press places the caret after the focus arrived: apply the rule after it.
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
             QTimer::singleShot(0, box, [this, index] {
-                if (address_.txtHL[index]->hasFocus()) txtHL_GotFocus(index);
+                if (area_.txtHL[index]->hasFocus()) txtHL_GotFocus(index);
             });
         return true;
     }

@@ -5,17 +5,17 @@
 //   --auto-refresh tick 自动刷新 at start
 //   --language zh|en  the window's language (else the desktop's)
 #include "api/address.h"
+#include "api/cookies.h"
 #include "app/form1.h"
 #include "app/instancelock.h"
 #include "app/language.h"
 #include "app/netmodule.h"
-#include "app/passwordstore.h"
 #include "app/startstamp.h"
+#include "auth/passwordstore.h"
 #include "sim/simdevice.h"
 #include "widgets/look.h"
 #include <QAccessible>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QLockFile>
@@ -170,6 +170,8 @@ int main(int argc, char **argv) {
         options.supportNotice = QStringLiteral("【演示：模拟设备】");
     }
 
+    // The cookie store comes with the network module, loaded at the first request.
+    api::setCookieStoreSource(&netmodule::cookieStore);
     Form1 window(options);
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
     if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
@@ -184,6 +186,6 @@ int main(int argc, char **argv) {
     if (simulated) simulated->startOnFirstConnection(demoDevice);
     if (parser.isSet(commandLine.csv)) window.startCsvLog(parser.value(commandLine.csv));
     if (parser.isSet(commandLine.autoRefresh))   // as a click, once the event loop runs
-        QTimer::singleShot(0, &window, [&window] { window.refreshArea().Check1->setChecked(true); });
+        QTimer::singleShot(0, &window, [&window] { window.startAutoRefresh(); });
     return app.exec();
 }

@@ -1,5 +1,4 @@
 #include "app/netmodule.h"
-#include "api/cookies.h"
 #include "auth/webbrowser.h"
 #include "sim/simdevice.h"
 #include <QDir>
@@ -17,23 +16,33 @@ namespace netmodule {
 
 QString fileName() { return QStringLiteral("brelin_net.so"); }
 
-void *entry(const char *name) {
-    static void *const module = [] {
+Module *module() {
+    static Module *const loaded = [] {
         QStringList reasons;
         for (const QString &dir : weblogin::pluginDirectories()) {
             const QByteArray file = QFile::encodeName(QDir(dir).filePath(fileName()));
-            if (void *handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL)) return handle;
-            reasons << QString::fromLocal8Bit(dlerror());
+            void *handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                reasons << QString::fromLocal8Bit(dlerror());
+                continue;
+            }
+            using Entry = Module *(*)();
+            if (const auto entry = reinterpret_cast<Entry>(dlsym(handle, "brelin_net_module")))
+                return entry();
+            reasons << QFile::decodeName(file) + QStringLiteral(": no brelin_net_module");
+            dlclose(handle);
         }
         std::fprintf(stderr, "brelin-monitor: the network module could not be loaded (%s); "
                              "requests go without cookies and the simulated device does not start\n",
                      qPrintable(reasons.join(QStringLiteral("; "))));
-        return static_cast<void *>(nullptr);
+        return static_cast<Module *>(nullptr);
     }();
-    if (!module) return nullptr;
-    void *function = dlsym(module, name);
-    if (!function) std::fprintf(stderr, "brelin-monitor: %s has no %s\n", qPrintable(fileName()), name);
-    return function;
+    return loaded;
+}
+
+api::CookieStore *cookieStore() {
+    Module *m = module();
+    return m ? m->cookieStore() : nullptr;
 }
 
 DemoDevice::~DemoDevice() {
@@ -72,38 +81,12 @@ void DemoDevice::start(const sim::Options &options) {
     wake_->setEnabled(false);
     wake_->deleteLater();
     wake_ = nullptr;
-    using Start = bool (*)(int, const sim::Options *);
-    const auto startDevice = reinterpret_cast<Start>(entry("brelin_net_start_demo"));
+    Module *m = module();
     const int s = std::exchange(socket_, -1);
     // The device takes the socket in any case; without it the waiting clients are refused.
-    const bool started = startDevice && startDevice(s, &options);
-    if (!startDevice) ::close(s);
+    const bool started = m && m->startDemo(s, options);
+    if (!m) ::close(s);
     if (!started) std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
 }
 
 } // namespace netmodule
-
-namespace api {
-namespace {
-
-// Where the module is missing: requests go, without cookies.
-class NoCookies : public CookieStore {
-public:
-    QList<QPair<QByteArray, QByteArray>> cookiesFor(const QUrl &) override { return {}; }
-    void take(const QList<QByteArray> &, const QUrl &) override {}
-    QNetworkCookieJar *jar() override { return nullptr; }
-};
-
-} // namespace
-
-CookieStore &cookieStore() {
-    static CookieStore *const store = [] {
-        using Get = CookieStore *(*)();
-        const auto get = reinterpret_cast<Get>(netmodule::entry("brelin_net_cookie_store"));
-        CookieStore *kept = get ? get() : nullptr;
-        return kept ? kept : new NoCookies;
-    }();
-    return *store;
-}
-
-} // namespace api

@@ -5,23 +5,42 @@
 // start a few milliseconds and more than a megabyte before the window could appear, for
 // nothing the window shows. The module is looked for where the browser plugin is.
 //
-// api::cookieStore() (api/cookies.h) of this program is defined in netmodule.cpp: it loads the
-// module at the first request.
+// The program hands netmodule::cookieStore to api::setCookieStoreSource: the first request
+// loads the module.
 #include <QString>
 
 class QSocketNotifier;
 
+namespace api {
+class CookieStore;
+}
 namespace sim {
 struct Options;
 }
 
 namespace netmodule {
 
+// What the module gives the program: its one entry, brelin_net_module(), returns this.
+class Module {
+public:
+    // The cookie store on Qt's cookie jar (api/cookiejar.h).
+    virtual api::CookieStore *cookieStore() = 0;
+    // Starts the simulated device on a loopback socket that is bound and listening; the
+    // socket is the device's from then on (closed when it cannot start).
+    virtual bool startDemo(int listeningSocket, const sim::Options &options) = 0;
+
+protected:
+    ~Module() = default;
+};
+
 QString fileName();   // "brelin_net.so"
 
-// The address of a function of the module, loading it first; null when the module or the
-// function is not there (the reason is written to standard error once).
-void *entry(const char *name);
+// The module, loaded at the first call; null when it cannot be loaded (the reason is written
+// to standard error once).
+Module *module();
+
+// The module's cookie store (null without the module): the program's cookie store source.
+api::CookieStore *cookieStore();
 
 // The demo's simulated device: the loopback port is bound at once (the window knows its
 // address from the start); at the first connection the module is loaded and the device starts

@@ -10,7 +10,7 @@ bool IsLoggedIn(const QString &baseUrl) {
 
 Outcome LogIn(const QString &baseUrl, Method method, const QString &password) {
     ApiGet(baseUrl + kHomePagePath);
-    const QString pair = ApiGet(baseUrl + QStringLiteral("/api/webserver/SesTokInfo"));
+    const QString pair = ApiGet(baseUrl + api::kSessionTokenPath);
     const QString sessionId = TextBetween(pair, QStringLiteral("<SesInfo>"), QStringLiteral("</SesInfo>"));
     const QString token = TextBetween(pair, QStringLiteral("<TokInfo>"), QStringLiteral("</TokInfo>"));
     const QByteArray body = requestBody(method, password, token).toUtf8();

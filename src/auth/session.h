@@ -1,16 +1,17 @@
 #pragma once
 // The login sequence and the login guard against a device, without a window: the window's
 // handlers and the command-line tool run the same requests.
+#include "api/paths.h"
 #include "auth/login_request.h"
 #include <QString>
 #include <functional>
 
 namespace login {
 
-inline const QString kStatePath = QStringLiteral("/api/user/state-login");
-inline const QString kLoginPath = QStringLiteral("/api/user/login");
-inline const QString kLogoutPath = QStringLiteral("/api/user/logout");
-inline const QString kHomePagePath = QStringLiteral("/html/home.html");
+using api::kStatePath;
+using api::kLoginPath;
+using api::kLogoutPath;
+using api::kHomePagePath;
 
 // The device reports this client's session as logged in ("<State>0</State>").
 bool IsLoggedIn(const QString &baseUrl);

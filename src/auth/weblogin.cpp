@@ -2,10 +2,11 @@
 // below the visible client area, filled in and submitted when it has loaded.
 #include "api/cookies.h"
 #include "api/http.h"
-#include "app/form1.h"
-#include "widgets/look.h"
+#include "api/paths.h"
 #include "auth/login_request.h"
+#include "auth/loginpanel.h"
 #include "auth/webbrowser.h"
+#include "widgets/look.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -16,18 +17,20 @@ namespace {
 Q_LOGGING_CATEGORY(lcWebLogin, "brelin.weblogin", QtCriticalMsg)
 }
 
-void Form1::startWebLogin() {
+namespace login {
+
+void LoginPanel::startWebLogin() {
     if (!webBrowser) {
         // The browser engine is large: it is loaded and created only when the Web login is
         // first used.
         QString error;
-        webBrowser = weblogin::createBrowser(this, QRect(0, px(6600), px(1455), px(4095)), &error);
+        webBrowser = weblogin::createBrowser(window(), QRect(0, px(6600), px(1455), px(4095)), &error);
         if (!webBrowser) {
             qCWarning(lcWebLogin) << "the embedded browser is not available:" << error;
             // The browser comes in a package of its own, which the user may not have: say
             // which one. Every other login method works without it.
-            lbl->setText(weblogin::missingPluginText());
-            SetTrue();
+            context().resultLabel()->setText(weblogin::missingPluginText());
+            context().SetTrue();
             return;
         }
         WebBrowser1 = webBrowser->widget();
@@ -36,27 +39,29 @@ void Form1::startWebLogin() {
     }
     // A page that never completes does not keep the buttons disabled for good.
     webBrowser->setLoadTimeout(api::defaultTimeoutMs());
-    webBrowser->load(QUrl(DeviceBaseUrl + QStringLiteral("/html/home.html")));
+    webBrowser->load(QUrl(context().baseUrl() + api::kHomePagePath));
 }
 
 // Every completed top-level load in the browser (frames are not reported), whoever started it.
 // Its SetTrue runs as an operation of its own: a page that completes while another operation
 // runs never unlocks the buttons that operation holds.
-void Form1::WebBrowser1_DocumentComplete(bool loaded) {
+void LoginPanel::WebBrowser1_DocumentComplete(bool loaded) {
     if (!loaded) {
-        const Operation operation(*this);
-        SetTrue();
+        const Operation operation(context());
+        context().SetTrue();
         return;
     }
     using weblogin::PageStep;
     const QList<PageStep> steps{
         {PageStep::Click, QStringLiteral("settings"), {}},
         {PageStep::SetValue, QStringLiteral("username"), QStringLiteral("admin")},
-        {PageStep::SetValue, QStringLiteral("password"), login_.txtPassword->text()},   // as typed
+        {PageStep::SetValue, QStringLiteral("password"), area_.txtPassword->text()},   // as typed
         {PageStep::Click, QStringLiteral("pop_login"), {}},
     };
     webBrowser->runSteps(steps, [this](const QList<bool> &) {
-        const Operation operation(*this);
-        SetTrue();
+        const Operation operation(context());
+        context().SetTrue();
     });
 }
+
+} // namespace login

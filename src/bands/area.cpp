@@ -1,6 +1,6 @@
 // Building the band and network-mode area from the catalogue, the boxes' mirror of the model,
 // the choice of a network-mode option and cmdAll.
-#include "app/form1.h"
+#include "bands/bandpanel.h"
 #include "bands/read.h"
 #include "widgets/look.h"
 #include <QButtonGroup>
@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-using namespace bands;
+namespace bands {
 
 namespace {
 
@@ -36,10 +36,10 @@ QLabel *BandArea::*headingMember(const char *name) {
 
 } // namespace
 
-void Form1::setupBandArea() {
-    BandArea &a = bands_;
+BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, window) {
+    BandArea &a = area_;
     for (const Heading &h : headings()) {
-        QLabel *label = makeLabel(this, QLatin1String(h.name), QLatin1String(h.caption), h.left,
+        QLabel *label = makeLabel(window, QLatin1String(h.name), QLatin1String(h.caption), h.left,
                                   h.top, 0, 360);
         label->setFont(monoFont(14.25, true));
         setTextColor(label, kBandTextColor);
@@ -51,7 +51,7 @@ void Form1::setupBandArea() {
     for (const Entry &e : catalogue()) {
         if (e.kind == Kind::Mode || e.column == Column::None) continue;
         const bool lte = e.kind == Kind::Lte;
-        auto *box = new QCheckBox(QString::fromUtf8(e.caption), this);
+        auto *box = new QCheckBox(QString::fromUtf8(e.caption), window);
         box->setObjectName(indexed(lte ? "chkLTE" : "chkBand", e.index));
         box->setFont(monoFont(10.5, true));
         setTextColor(box, kBandTextColor);
@@ -60,7 +60,7 @@ void Form1::setupBandArea() {
         const int i = e.index;
         // A click (or a tick from code) ticks the entry in the model.
         connect(box, &QCheckBox::toggled, this, [this, lte, i](bool on) {
-            (lte ? bands_.boxes.lte[std::size_t(i)] : bands_.boxes.band[std::size_t(i)]).ticked = on;
+            (lte ? area_.boxes.lte[std::size_t(i)] : area_.boxes.band[std::size_t(i)]).ticked = on;
         });
         (lte ? a.chkLTE[std::size_t(i)] : a.chkBand[std::size_t(i)]) = box;
     }
@@ -68,7 +68,7 @@ void Form1::setupBandArea() {
     a.grpOption1 = new QButtonGroup(this);
     for (int i = 0; i < kOptionCount; ++i) {
         const Entry &o = modeEntry(i);
-        auto *option = new QRadioButton(QString::fromUtf8(o.caption), this);
+        auto *option = new QRadioButton(QString::fromUtf8(o.caption), window);
         option->setObjectName(indexed("Option1", i));
         option->setFont(monoFont(10.5, true));
         setTextColor(option, kBandTextColor);
@@ -85,12 +85,12 @@ void Form1::setupBandArea() {
         a.Option1[std::size_t(i)] = option;
     }
 
-    a.cmdAll = place(new QPushButton(kSelectNone, this), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
+    a.cmdAll = place(new QPushButton(kSelectNone, window), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
     a.cmdAll->setAutoDefault(false);
     a.cmdAll->setCursor(Qt::PointingHandCursor);
-    connect(a.cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
+    connect(a.cmdAll, &QPushButton::clicked, this, &BandPanel::cmdAll_Click);
 
-    a.Label8 = makeLabel(this, QStringLiteral("Label8"), QStringLiteral("NetMode-List"), 13080,
+    a.Label8 = makeLabel(window, QStringLiteral("Label8"), QStringLiteral("NetMode-List"), 13080,
                          5160, 1215, 300);
     a.Label8->setCursor(Qt::PointingHandCursor);
     setTextColor(a.Label8, QColor(0, 0, 255));
@@ -109,16 +109,17 @@ void Form1::setupBandArea() {
     a.cmdUnlock = makeActionButton(QStringLiteral("cmdUnlock"), QStringLiteral("解除"),
                                    twipsRect(8880, 5985, 1020, 300));
     a.cmdLockBand->setEnabled(false);   // until the supported bands have been read
-    connect(a.cmdShowHardwareBand, &QPushButton::clicked, this,
-            [this] { cmdShowHardwareBand_Click(); });
-    connect(a.cmdLockBand, &QPushButton::clicked, this, [this] { cmdLockBand_Click(); });
-    connect(a.cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
+    connect(a.cmdShowHardwareBand, &QPushButton::clicked, this, &BandPanel::cmdShowHardwareBand_Click);
+    connect(a.cmdLockBand, &QPushButton::clicked, this, &BandPanel::cmdLockBand_Click);
+    connect(a.cmdUnlock, &QPushButton::clicked, this, &BandPanel::cmdUnlock_Click);
+    // SetTrue unlocks the lock only once the supported bands have been read.
+    context.setEnableCondition(a.cmdLockBand, [this] { return BandsLoaded; });
 
     showBandBoxes();
 }
 
-void Form1::showBandBoxes() {
-    BandArea &a = bands_;
+void BandPanel::showBandBoxes() {
+    BandArea &a = area_;
     const auto show = [](QCheckBox *box, const Box &b) {
         if (!box) return;   // an entry that is never on screen
         const QSignalBlocker quiet(box);
@@ -130,16 +131,18 @@ void Form1::showBandBoxes() {
     for (int i = 0; i < kLteCount; ++i) show(a.chkLTE[std::size_t(i)], a.boxes.lte[std::size_t(i)]);
 }
 
-void Form1::Option1_Click(int index) { NetworkModeCode = tagOf(bands_.Option1[std::size_t(index)]); }
+void BandPanel::Option1_Click(int index) { NetworkModeCode = tagOf(area_.Option1[std::size_t(index)]); }
 
-void Form1::cmdAll_Click() {
-    QPushButton *all = bands_.cmdAll;
+void BandPanel::cmdAll_Click() {
+    QPushButton *all = area_.cmdAll;
     if (all->text() == kSelectAll) {
-        SelectAll(bands_.boxes);
+        SelectAll(area_.boxes);
         all->setText(kSelectNone);
     } else {
-        SelectNoLte(bands_.boxes);
+        SelectNoLte(area_.boxes);
         all->setText(kSelectAll);
     }
     showBandBoxes();
 }
+
+} // namespace bands

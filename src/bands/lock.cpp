@@ -1,33 +1,35 @@
 // Locking the radio to the ticked bands and the chosen network mode ("锁频"), and the release
 // ("解除").
 #include "api/http.h"
-#include "app/form1.h"
+#include "bands/bandpanel.h"
 #include "bands/lock_request.h"
 #include "bands/read.h"
 #include "widgets/look.h"
 #include <QCoreApplication>
 #include <QLabel>
 
-using namespace bands;
+namespace bands {
 
-void Form1::cmdLockBand_Click() {
-    const Operation operation(*this);
-    setFalse();
-    if (!ensureLoggedIn()) return;
-    lbl->setText(kLockingText);
+void BandPanel::cmdLockBand_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    context().resultLabel()->setText(kLockingText);
     QCoreApplication::processEvents();   // painted before the request
     // The boxes are read now: clicks made while the request runs count for the next lock.
-    const QString body = LockBody(NetworkModeCode, bands_.boxes);
-    showText(lbl, ApiPost(DeviceBaseUrl + kNetModePath, body));
-    SetTrue();
+    const QString body = LockBody(NetworkModeCode, area_.boxes);
+    showText(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, body));
+    context().SetTrue();
 }
 
-void Form1::cmdUnlock_Click() {
-    const Operation operation(*this);
-    setFalse();
-    if (!ensureLoggedIn()) return;
-    lbl->setText(kReleasingText);
+void BandPanel::cmdUnlock_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    context().resultLabel()->setText(kReleasingText);
     QCoreApplication::processEvents();
-    showText(lbl, ApiPost(DeviceBaseUrl + kNetModePath, ReleaseBody()));
-    SetTrue();
+    showText(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, ReleaseBody()));
+    context().SetTrue();
 }
+
+} // namespace bands

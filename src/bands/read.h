@@ -1,15 +1,16 @@
 #pragma once
 // Reading the supported bands: what the device's band list and the bands in force mean for
 // the catalogue. Answers in, results out; the handler fetches and applies.
+#include "api/paths.h"
 #include "bands/catalogue.h"
 #include <QString>
 #include <array>
 
 namespace bands {
 
-inline const QString kNetModeListPath = QStringLiteral("/api/net/net-mode-list");
-inline const QString kNetModePath = QStringLiteral("/api/net/net-mode");
-inline const QString kInformationPath = QStringLiteral("/api/device/information");
+using api::kNetModeListPath;
+using api::kNetModePath;
+using api::kInformationPath;
 
 // The notice that follows the device name when the device cannot list its LTE bands.
 inline const QString kLteListUnavailableNotice = QStringLiteral(

@@ -1,6 +1,7 @@
 // The commands of brelin-cli.
 #include "api/address.h"
 #include "api/http.h"
+#include "api/paths.h"
 #include "api/text.h"
 #include "auth/session.h"
 #include "bands/lock_request.h"
@@ -30,11 +31,11 @@ namespace cli {
 namespace {
 
 const QString kDefaultDevice = QStringLiteral("http://192.168.8.1");
-const QString kInformationPath = QStringLiteral("/api/device/information");
-const QString kPlmnPath = QStringLiteral("/api/net/current-plmn");
-const QString kStatusPath = QStringLiteral("/api/monitoring/status");
-const QString kTrafficPath = QStringLiteral("/api/monitoring/traffic-statistics");
-const QString kSignalPath = QStringLiteral("/api/device/signal");
+using api::kInformationPath;
+using api::kPlmnPath;
+using api::kStatusPath;
+using api::kTrafficPath;
+using api::kSignalPath;
 const QString kDataSwitchPath = control::kMobileDataPath;
 
 bool g_stop = false;

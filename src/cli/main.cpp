@@ -1,7 +1,8 @@
 // brelin-cli: the Brelin device from a shell. The commands live in the brelin_cli library
 // (cli.h); this is the program around them: arguments, standard streams, the keyring, and
 // SIGINT/SIGTERM, which end a running watch cleanly.
-#include "app/passwordstore.h"
+#include "api/cookiejar.h"
+#include "auth/passwordstore.h"
 #include "cli/cli.h"
 #include "cli/survey.h"
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ std::optional<QString> storedDevicePassword(const QString &base, QString *proble
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    api::setCookieStoreSource([]() -> api::CookieStore * { return &api::jarStore(); });
     QCoreApplication::setApplicationName(QStringLiteral("brelin-cli"));
 
     // SIGINT and SIGTERM end the program as usual, except in a watch's loop of readings and in

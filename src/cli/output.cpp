@@ -1,6 +1,6 @@
 #include "cli/output.h"
 #include "api/text.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include <QJsonDocument>
 #include <cmath>
 

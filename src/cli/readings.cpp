@@ -1,5 +1,6 @@
 #include "cli/readings.h"
 #include "api/text.h"
+#include "control/commands.h"
 #include "monitor/format.h"
 #include "monitor/history.h"
 #include <QJsonArray>
@@ -112,8 +113,7 @@ short technologyOf(const SignalAnswers &a) {
 
 namespace {
 
-// The model rules look for model texts in the window's caption, which ends with the device name.
-QString captionOf(const SignalAnswers &a) { return between(a.information, "<DeviceName>", "</DeviceName>"); }
+api::DeviceModel modelOf(const SignalAnswers &a) { return api::DeviceModel::fromInformation(a.information); }
 
 // What a channel number of the technology counts.
 QString channelKindOf(short type) {
@@ -133,7 +133,7 @@ QString networkTypeOf(const monitor::StatusReadout &status) {
 
 monitor::LogRecord logRecord(const SignalAnswers &a, const QString &trafficAnswer, const QDateTime &time) {
     const short type = technologyOf(a);
-    const auto texts = applied(monitor::SignalReadouts(a.signal, type, captionOf(a)));
+    const auto texts = applied(monitor::SignalReadouts(a.signal, type, modelOf(a)));
     auto text = [&](Field f) { return texts[std::size_t(f)]; };
     monitor::LogRecord r;
     r.time = time;
@@ -152,10 +152,10 @@ monitor::LogRecord logRecord(const SignalAnswers &a, const QString &trafficAnswe
 }
 
 Record signalRecord(const SignalAnswers &a) {
-    const QString caption = captionOf(a);
+    const api::DeviceModel model = modelOf(a);
     const short type = technologyOf(a);
     const unsigned tech = techBit(type);
-    const auto texts = applied(monitor::SignalReadouts(a.signal, type, caption));
+    const auto texts = applied(monitor::SignalReadouts(a.signal, type, model));
     const monitor::StatusReadout status = monitor::StatusFromAnswer(a.status);
 
     Record r;
@@ -168,7 +168,7 @@ Record signalRecord(const SignalAnswers &a) {
     // RNC/cell), given to scripts as the whole normalised number.
     const monitor::SignalValues values =
         monitor::SignalValuesOf(monitor::CleanSignalAnswer(a.signal));
-    const QString cellId = monitor::NormaliseCellId(values.cellId, caption);
+    const QString cellId = monitor::NormaliseCellId(values.cellId, model);
     const bool cellApplies = (tech & (L | U | G)) != 0;
     const Item cellItem = item(QStringLiteral("cell_id"),
                                tech == L ? QStringLiteral("ECellID") : QStringLiteral("CellID"),
@@ -210,7 +210,7 @@ Record signalRecord(const SignalAnswers &a) {
 Record statusRecord(const StatusAnswers &a) {
     const monitor::OperatorReadout op = monitor::OperatorFromAnswer(a.plmn);
     const monitor::StatusReadout s = monitor::StatusFromAnswer(a.status);
-    const std::optional<bool> data = monitor::DataSwitchState(a.dataSwitch);
+    const std::optional<bool> data = control::DataSwitchState(a.dataSwitch);
     Record r;
     r << textItem("operator", "Operator", op.name);
     r << textItem("technology", "Technology", op.technology ? op.technology->text : kNA);

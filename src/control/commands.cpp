@@ -12,6 +12,13 @@ QString DataSwitchBody(bool on) {
                                : QStringLiteral("<dataswitch>0</dataswitch></request>"));
 }
 
+std::optional<bool> DataSwitchState(const QString &answer) {
+    std::optional<bool> on;
+    if (answer.contains(QLatin1String("<dataswitch>1</dataswitch>"))) on = true;
+    if (answer.contains(QLatin1String("<dataswitch>0</dataswitch>"))) on = false;
+    return on;
+}
+
 bool IsRawGetUrl(const QString &typed) { return typed.startsWith(QLatin1String("http")); }
 
 QString WithoutBlanks(const QString &text) {

@@ -1,15 +1,17 @@
 #pragma once
 // Device control, mobile data and the raw console: paths, request bodies and the few
 // decisions of the console. Pure functions.
+#include "api/paths.h"
 #include <QString>
+#include <optional>
 
 namespace control {
 
-inline const QString kControlPath = QStringLiteral("/api/device/control");
-inline const QString kMobileDataPath = QStringLiteral("/api/dialup/mobile-dataswitch");
-inline const QString kInformationPath = QStringLiteral("/api/device/information");
-inline const QString kStatusPath = QStringLiteral("/api/monitoring/status");
-inline const QString kSignalPath = QStringLiteral("/api/device/signal");
+using api::kControlPath;
+using api::kMobileDataPath;
+using api::kInformationPath;
+using api::kStatusPath;
+using api::kSignalPath;
 
 // Control codes of /api/device/control.
 constexpr int kRestartCode = 1;
@@ -18,6 +20,9 @@ constexpr int kSwitchOffCode = 4;
 QString ControlBody(int code);
 // RequestProlog + "<dataswitch>1</dataswitch></request>" (or 0).
 QString DataSwitchBody(bool on);
+// The mobile-data state of a dataswitch answer: true "1", false "0", nothing when the answer
+// holds neither (the box stays disabled and is asked again next time).
+std::optional<bool> DataSwitchState(const QString &dataSwitchAnswer);
 
 // The raw GET goes only to a text whose first four characters are exactly "http".
 bool IsRawGetUrl(const QString &typed);

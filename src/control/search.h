@@ -1,14 +1,15 @@
 #pragma once
 // Operator search and registration: the listing of a scan answer, the entry the user chose,
 // and the two registration bodies. Pure functions on the device's text.
+#include "api/paths.h"
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace control {
 
-inline const QString kPlmnListPath = QStringLiteral("/api/net/plmn-list");
-inline const QString kRegisterPath = QStringLiteral("/api/net/register");
+using api::kPlmnListPath;
+using api::kRegisterPath;
 
 // Titles and texts of the search's two dialogs.
 inline const QString kSearchTitle = QStringLiteral("搜索网络");

@@ -1,13 +1,13 @@
-// Operator search and registration: handlers of the main window.
+// Operator search and registration.
 #include "api/http.h"
-#include "app/form1.h"
-#include "app/prompter.h"
+#include "control/devicepanel.h"
 #include "control/search.h"
 #include "widgets/look.h"
+#include "widgets/prompter.h"
 #include <QLabel>
 #include <QStringList>
 
-using namespace control;
+namespace control {
 
 namespace {
 
@@ -28,30 +28,32 @@ QString boundedListing(const QString &listing) {
 
 } // namespace
 
-void Form1::cmdSearch_Click() {
-    const Operation operation(*this);
-    setFalse();
-    if (!ensureLoggedIn()) return;
-    if (!prompter().askYesNo(this, kSearchTitle, kSearchQuestion)) {
-        SetTrue();
+void DeviceControlPanel::cmdSearch_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    if (!context().prompter().askYesNo(window(), kSearchTitle, kSearchQuestion)) {
+        context().SetTrue();
         return;
     }
     // The scan takes minutes; the window goes on meanwhile. The request is never repeated:
     // a second one would start the scan again.
-    const QString all = ApiGetOnce(DeviceBaseUrl + kPlmnListPath, api::kScanTimeoutMs);
-    const std::optional<QString> typed = prompter().askText(
-        this, kSearchTitle, kSearchPrompt + QStringLiteral("\r\n") + boundedListing(NetworkListing(all)),
+    const QString all = ApiGetOnce(context().baseUrl() + kPlmnListPath, api::kScanTimeoutMs);
+    const std::optional<QString> typed = context().prompter().askText(
+        window(), kSearchTitle, kSearchPrompt + QStringLiteral("\r\n") + boundedListing(NetworkListing(all)),
         QString());
     // Cancelled, empty, or no entry with that number: nothing is sent.
     const std::optional<ChosenNetwork> chosen = ChooseNetwork(all, typed.value_or(QString()));
-    if (chosen) showText(lbl, ApiPost(DeviceBaseUrl + kRegisterPath, ManualRegisterBody(*chosen)));
-    SetTrue();
+    if (chosen) showText(context().resultLabel(), ApiPost(context().baseUrl() + kRegisterPath, ManualRegisterBody(*chosen)));
+    context().SetTrue();
 }
 
-void Form1::cmdAutoRegister_Click() {
-    const Operation operation(*this);
-    setFalse();
-    if (!ensureLoggedIn()) return;
-    showText(lbl, ApiPost(DeviceBaseUrl + kRegisterPath, AutoRegisterBody()));
-    SetTrue();
+void DeviceControlPanel::cmdAutoRegister_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    showText(context().resultLabel(), ApiPost(context().baseUrl() + kRegisterPath, AutoRegisterBody()));
+    context().SetTrue();
 }
+
+} // namespace control

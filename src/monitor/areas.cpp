@@ -1,15 +1,11 @@
-// Building the monitoring areas of the window from their tables (positions in twips).
-#include "app/form1.h"
+// Building the readout panel from its tables (positions in twips).
+#include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
 #include "widgets/look.h"
-#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
-#include <QTimer>
-
-using namespace monitor;
+#include <QMouseEvent>
 
 namespace {
 
@@ -56,7 +52,26 @@ QPixmap chargePixmap() {
 
 } // namespace
 
-void Form1::setupSignalArea() {
+namespace monitor {
+
+ReadoutPanel::ReadoutPanel(DeviceContext &context, QWidget *window) : Panel(context, window) {
+    setupSignalArea();
+    setupCellArea();
+    setupTrafficArea();
+    for (const FieldInfo &f : kFields)
+        if (f.kind != FieldKind::Action)
+            readoutTargets_[int(f.field)] = window->findChild<QWidget *>(QLatin1String(f.name));
+    // A click on the download rate switches the rate unit.
+    onEvent(traffic_.lblDLRate, [this](QEvent *e) {
+        if (e->type() != QEvent::MouseButtonPress ||
+            static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
+            return false;
+        lblDLRate_Click();
+        return true;
+    });
+}
+
+void ReadoutPanel::setupSignalArea() {
     SignalArea &a = signal_;
     static const std::pair<const char *, Bar *SignalArea::*> bars[] = {
         {"barRSSI", &SignalArea::barRSSI},     {"barRSRP", &SignalArea::barRSRP},
@@ -65,7 +80,7 @@ void Form1::setupSignalArea() {
         {"barDLMCS", &SignalArea::barDLMCS},   {"barDLMCS2", &SignalArea::barDLMCS2},
         {"barULMCS", &SignalArea::barULMCS}};
     for (const BarInstance &instance : mainWindowBars()) {
-        Bar *bar = makeBar(this, instance);
+        Bar *bar = makeBar(window(), instance);
         for (const auto &[name, member] : bars)
             if (qstrcmp(name, instance.name) == 0) a.*member = bar;
         if (qstrcmp(instance.name, "barBattery") == 0) traffic_.barBattery = bar;
@@ -77,7 +92,7 @@ void Form1::setupSignalArea() {
         {60, 180, 135}, {180, 135, 180}, {300, 90, 225}, {420, 45, 270}};
     for (int i = 1; i <= 4; ++i) {
         const auto &s = shapes[i - 1];
-        auto *shape = place(new QFrame(this), indexed("Shape1", i), s.left, s.top, 75, s.height);
+        auto *shape = place(new QFrame(window()), indexed("Shape1", i), s.left, s.top, 75, s.height);
         shape->setFrameShape(QFrame::Box);
         shape->setLineWidth(1);
         shape->setAutoFillBackground(true);   // black or the window's background, by level
@@ -102,14 +117,14 @@ void Form1::setupSignalArea() {
          Qt::AlignLeft | Qt::AlignVCenter},
     };
     for (const auto &c : captions) {
-        QLabel *label = makeLabel(this, QLatin1String(c.name), QString::fromUtf8(c.text), c.left,
+        QLabel *label = makeLabel(window(), QLatin1String(c.name), QString::fromUtf8(c.text), c.left,
                                   c.top, c.width, c.height);
         label->setAlignment(c.align);
         a.*c.member = label;
     }
 }
 
-void Form1::setupCellArea() {
+void ReadoutPanel::setupCellArea() {
     using S = ReadoutSpec<CellArea>;
     static const S cells[] = {
         {&CellArea::Label5, "Label5", "PLMN", &CellArea::lblPLMN, "lblPLMN", 0, 0},
@@ -125,10 +140,10 @@ void Form1::setupCellArea() {
         {&CellArea::Label17, "Label17", "Neighbor PCI", &CellArea::lblNei, "lblNei", 0, 5},
         {&CellArea::Label34, "Label34", "RRC State", &CellArea::lblRRC, "lblRRC", 1, 5},
     };
-    buildReadouts(this, cell_, cells, 2040);
+    buildReadouts(window(), cell_, cells, 2040);
 }
 
-void Form1::setupTrafficArea() {
+void ReadoutPanel::setupTrafficArea() {
     TrafficArea &a = traffic_;
     using S = ReadoutSpec<TrafficArea>;
     static const S traffic[] = {
@@ -144,38 +159,23 @@ void Form1::setupTrafficArea() {
         {&TrafficArea::lblUL, "lblUL", "DL Rate", &TrafficArea::lblDLRate, "lblDLRate", 0, 5},
         {&TrafficArea::lblDL, "lblDL", "UL Rate", &TrafficArea::lblULRate, "lblULRate", 1, 5},
     };
-    buildReadouts(this, a, traffic, 3540);
+    buildReadouts(window(), a, traffic, 3540);
     setTag(a.lblDLRate, QStringLiteral("0"));   // rate unit: bytes per second
     a.lblDLRate->setCursor(Qt::PointingHandCursor);
 
     // Operator and technology, beside the signal icon; the refresh moves lblType to follow
     // the operator name.
-    a.lblOpeatorName = makeLabel(this, QStringLiteral("lblOpeatorName"), QStringLiteral("Unknown"),
+    a.lblOpeatorName = makeLabel(window(), QStringLiteral("lblOpeatorName"), QStringLiteral("Unknown"),
                                  600, 30, 1200, 300);
-    a.lblType = makeLabel(this, QStringLiteral("lblType"), kNA, 0, 30, 600, 300);
+    a.lblType = makeLabel(window(), QStringLiteral("lblType"), kNA, 0, 30, 600, 300);
     for (QLabel *l : {a.lblOpeatorName, a.lblType}) l->setFont(uiFont(10.5, true));
     a.lblOpeatorName->adjustSize();
     a.lblOpeatorName->resize(a.lblOpeatorName->width(), px(300));
     a.lblType->move(a.lblOpeatorName->x() + a.lblOpeatorName->width() + px(60), a.lblType->y());
 
-    a.picCharge = place(new QLabel(this), QStringLiteral("picCharge"), 4755, 45, 150, 285);
+    a.picCharge = place(new QLabel(window()), QStringLiteral("picCharge"), 4755, 45, 150, 285);
     a.picCharge->setPixmap(chargePixmap());
     a.picCharge->hide();
 }
 
-void Form1::setupRefreshArea() {
-    RefreshArea &a = refresh_;
-    a.cmdRefresh = makeActionButton(QStringLiteral("cmdRefresh"), QStringLiteral("刷新"),
-                                    twipsRect(5160, 5985, 1320, 300));
-    connect(a.cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
-
-    a.Check1 = place(new QCheckBox(QStringLiteral("自动刷新"), this), QStringLiteral("Check1"),
-                     2760, 30, 1140, 300);
-    // Every way of ticking the box by a user runs the handler (a click, the space key, an
-    // assistive tool's toggle); the window's own changes block the box's signals.
-    connect(a.Check1, &QCheckBox::stateChanged, this, [this] { Check1_Click(); });
-    a.Timer1 = new QTimer(this);
-    a.Timer1->setObjectName(QStringLiteral("Timer1"));
-    a.Timer1->setInterval(100);
-    connect(a.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-}
+} // namespace monitor

@@ -1,6 +1,7 @@
 #pragma once
-// The monitoring areas of the window: what each holds. Form1 builds them (src/monitor/areas.cpp)
-// and holds one of each; tests reach a control through its area or by its object name.
+// The monitoring areas of the window: what each holds. The readout panel builds the signal,
+// cell and traffic areas (src/monitor/areas.cpp), the monitor panel the refresh and recording
+// areas; tests reach a control by its object name.
 #include <QString>
 #include <array>
 
@@ -60,14 +61,6 @@ struct RecordingArea {
     QPushButton *cmdHistory = nullptr;
     QCheckBox *chkCsv = nullptr;
 };
-
-// Document paths of the refresh.
-inline const QString kInformationPath = QStringLiteral("/api/device/information");
-inline const QString kDataSwitchPath = QStringLiteral("/api/dialup/mobile-dataswitch");
-inline const QString kPlmnPath = QStringLiteral("/api/net/current-plmn");
-inline const QString kTrafficPath = QStringLiteral("/api/monitoring/traffic-statistics");
-inline const QString kStatusPath = QStringLiteral("/api/monitoring/status");
-inline const QString kSignalPath = QStringLiteral("/api/device/signal");
 
 // Shown when the refresh ends without a login.
 inline const QString kPartialInfoMessage =

@@ -1,6 +1,6 @@
 #include "monitor/csvlog.h"
 #include "api/text.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,10 @@
-// Radio display modes: clearing the radio readouts and switching titles and thresholds
-// between LTE, 3G and 2G.
+// Showing readouts on the readout panel, and the radio display modes: clearing the radio
+// readouts and switching titles and thresholds between LTE, 3G and 2G.
 #include "api/text.h"
-#include "app/form1.h"
+#include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
+#include "widgets/look.h"
+#include <QFrame>
 #include <QLabel>
 #include <optional>
 
@@ -43,8 +45,9 @@ void setThresholds(Bar *bar, const std::optional<Thresholds> &t) {
 
 } // namespace
 
-void Form1::SetNA() {
-    using namespace monitor;
+namespace monitor {
+
+void ReadoutPanel::SetNA() {
     for (const FieldInfo &f : kFields) {
         if (!f.clearedBySetNA) continue;
         QWidget *target = readoutTargets_[int(f.field)];
@@ -53,7 +56,7 @@ void Form1::SetNA() {
     }
 }
 
-void Form1::ToType(short NewType) {
+void ReadoutPanel::ToType(short NewType) {
     SetNA();
     for (const DisplayMode &m : kModes) {
         if (m.type != NewType) continue;
@@ -67,3 +70,83 @@ void Form1::ToType(short NewType) {
         setThresholds(signal_.barRSRQ, m.rsrq);
     }
 }
+
+void ReadoutPanel::applyReadouts(const Readouts &readouts) {
+    for (const Readout &r : readouts) {
+        const FieldInfo &field = fieldInfo(r.field);
+        QWidget *target = readoutTargets_[int(r.field)];
+        switch (field.kind) {
+        case FieldKind::Action: SetNA(); break;
+        case FieldKind::Label: showText(static_cast<QLabel *>(target), r.text); break;
+        case FieldKind::Bar: static_cast<Bar *>(target)->setVal(r.text); break;
+        }
+    }
+}
+
+void ReadoutPanel::applyTechnology(const OperatorReadout &op) {
+    if (!op.technology) return;
+    showText(traffic_.lblType, op.technology->text);
+    CurrentType = op.technology->type;
+}
+
+void ReadoutPanel::followTechnology() {
+    if (CurrentType != LastType) ToType(CurrentType);
+    LastType = CurrentType;
+}
+
+void ReadoutPanel::applyStatus(const StatusReadout &s) {
+    TrafficArea &t = traffic_;
+    if (s.batteryKnown) {
+        t.barBattery->setVisible(true);
+        t.barBattery->setVal(s.batteryVal);
+        t.picCharge->setVisible(s.chargeVisible);
+    } else {
+        t.picCharge->setVisible(true);
+    }
+    if (s.signalIconLevel) SignalIconLevel = *s.signalIconLevel;
+    showText(t.lblDNS1, s.dns1);
+    showText(t.lblDNS2, s.dns2);
+    showText(t.lblNetWorkType, s.networkTypeName);
+    if (s.noService) CurrentType = 0;
+    followTechnology();
+    if (s.fourGPlus) t.lblNetWorkType->setText(QStringLiteral("4G+"));
+}
+
+void ReadoutPanel::drawSignalIcon() {
+    const SignalArea &a = signal_;
+    const std::array<BarState, 4> bars{{{a.barRSRP->Val(), a.barRSRP->Rank()},
+                                        {a.barRSRQ->Val(), a.barRSRQ->Rank()},
+                                        {a.barRSSI->Val(), a.barRSSI->Rank()},
+                                        {a.barSINR->Val(), a.barSINR->Rank()}}};
+    const int level = SignalIconLevelFor(bars, SignalIconLevel);
+    const QColor background = window()->palette().color(QPalette::Window);
+    for (int i = 1; i <= 4; ++i) {
+        QFrame *shape = a.Shape1[i];
+        QPalette p = shape->palette();
+        p.setColor(QPalette::Window, i <= level ? QColor(Qt::black) : background);
+        shape->setPalette(p);
+        shape->setAutoFillBackground(true);
+    }
+}
+
+// The operator name as wide as its text (the row keeps its height); lblType follows it.
+void ReadoutPanel::showOperatorName(const QString &name) {
+    QLabel *label = traffic_.lblOpeatorName;
+    showText(label, name);
+    const int nameHeight = label->height();
+    label->adjustSize();
+    label->resize(label->width(), nameHeight);
+    const double rightEdge = twips(label->x() + label->width());
+    traffic_.lblType->move(px(rightEdge + 5), traffic_.lblType->y());
+}
+
+QString ReadoutPanel::rateUnit() const { return tagOf(traffic_.lblDLRate); }
+
+// The rate unit, in the tag of lblDLRate: "0" bytes per second, else bits per second. The next
+// refresh shows it.
+void ReadoutPanel::lblDLRate_Click() {
+    QLabel *rate = traffic_.lblDLRate;
+    setTag(rate, tagOf(rate).toDouble() != 0 ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+} // namespace monitor

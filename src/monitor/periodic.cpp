@@ -1,15 +1,30 @@
 // Automatic refresh: the "自动刷新" box and the ticks of Timer1.
 #include "api/http.h"
+#include "api/paths.h"
 #include "api/text.h"
-#include "app/form1.h"
+#include "monitor/monitorpanel.h"
+#include "monitor/readoutpanel.h"
 #include <QCheckBox>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 
-using namespace monitor;
+namespace monitor {
 
-void Form1::Check1_Click() {
+bool MonitorPanel::busy() const { return context().operationDepth() > 0 || tickRunning_; }
+
+void MonitorPanel::operationsEnded() {
+    if (busy()) return;
+    // 自动刷新 ticked while busy: its timer starts now, after the operation that was running.
+    if (autoRefreshPending_ && refresh_.Check1->isChecked()) refresh_.Timer1->start();
+    autoRefreshPending_ = false;
+}
+
+void MonitorPanel::startAutoRefresh() { refresh_.Check1->setChecked(true); }
+
+void MonitorPanel::stopTimer() { refresh_.Timer1->stop(); }
+
+void MonitorPanel::Check1_Click() {
     const RefreshArea &a = refresh_;
     if (a.Check1->checkState() == Qt::Unchecked) {
         a.Timer1->stop();
@@ -28,7 +43,7 @@ void Form1::Check1_Click() {
     }
 }
 
-void Form1::Timer1_Timer() {
+void MonitorPanel::Timer1_Timer() {
     // Skipped while an operation runs or an earlier tick still waits for the device.
     if (busy()) return;
     tickRunning_ = true;
@@ -37,23 +52,25 @@ void Form1::Timer1_Timer() {
         operationsEnded();
     });
 
-    applyTechnology(OperatorFromAnswer(ApiGet(DeviceBaseUrl + kPlmnPath)));
-    followTechnology();
+    readouts_.applyTechnology(OperatorFromAnswer(ApiGet(context().baseUrl() + api::kPlmnPath)));
+    readouts_.followTechnology();
 
     if (!trafficStep()) return;
 
-    const QString answer = ApiGet(DeviceBaseUrl + kSignalPath);
-    applyReadouts(TickSignalHead(answer));
-    if (answer == kNA && !IsLoggedIn()) {
+    const QString answer = ApiGet(context().baseUrl() + api::kSignalPath);
+    readouts_.applyReadouts(TickSignalHead(answer));
+    if (answer == kNA && !context().isLoggedIn()) {
         // The session has expired: log in once; failing that, automatic refresh ends here.
-        cmdLogin_Click();
-        if (!IsLoggedIn()) {
+        context().logIn();
+        if (!context().isLoggedIn()) {
             refresh_.Timer1->stop();
             const QSignalBlocker quiet(refresh_.Check1);   // unticked by the tick, not by the user
             refresh_.Check1->setCheckState(Qt::Unchecked);
             return;
         }
     }
-    applyReadouts(TickSignalBody(answer, CurrentType, caption()));
+    readouts_.applyReadouts(TickSignalBody(answer, readouts_.currentType(), context().model()));
     recordReadouts();
 }
+
+} // namespace monitor

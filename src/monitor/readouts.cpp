@@ -4,7 +4,7 @@
 #include "monitor/earfcn.h"
 #include "monitor/format.h"
 #include "monitor/uarfcn.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -107,13 +107,6 @@ OperatorReadout OperatorFromAnswer(const QString &plmnAnswer) {
             TechnologyForRat(between(plmnAnswer, "<Rat>", "</Rat>"))};
 }
 
-std::optional<bool> DataSwitchState(const QString &answer) {
-    std::optional<bool> on;
-    if (answer.contains(QLatin1String("<dataswitch>1</dataswitch>"))) on = true;
-    if (answer.contains(QLatin1String("<dataswitch>0</dataswitch>"))) on = false;
-    return on;
-}
-
 // ---- traffic and status
 
 Readouts TrafficReadouts(const QString &answer, const QString &rateTag) {
@@ -182,10 +175,10 @@ QString CleanSignalAnswer(const QString &answer) {
     return a;
 }
 
-QString NormaliseCellId(const QString &cellId, const QString &caption) {
+QString NormaliseCellId(const QString &cellId, const api::DeviceModel &model) {
     if (cellId == kNA) return kNA;
     QString c = cellId.trimmed();
-    if (caption.contains(QLatin1String("TR90")) || !isDecimalInteger(c)) {
+    if (model.hexCellId() || !isDecimalInteger(c)) {
         const auto v = leadingHex(c);
         if (!v) return kNA;
         c = QString::number(*v);
@@ -270,9 +263,9 @@ std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int
     return NumberText(*p + offset - *q);
 }
 
-QString ReportedRssi(const QString &rssi, const QString &caption) {
+QString ReportedRssi(const QString &rssi, const api::DeviceModel &model) {
     const QString level = without(rssi, "dBm");
-    if (caption.contains(QLatin1String("MXC308")) && level == QLatin1String("-113")) return kNA;
+    if (model.rssiFloorMeansNone() && level == QLatin1String("-113")) return kNA;
     return level;
 }
 
@@ -343,7 +336,7 @@ SignalValues SignalValuesOf(const QString &a) {
 
 // ---- signal: the steps
 
-Readouts SignalReadouts(const QString &signalAnswer, short currentType, const QString &caption) {
+Readouts SignalReadouts(const QString &signalAnswer, short currentType, const api::DeviceModel &model) {
     const QString a = CleanSignalAnswer(signalAnswer);
     const SignalValues v = SignalValuesOf(a);
     Readouts r{
@@ -351,10 +344,10 @@ Readouts SignalReadouts(const QString &signalAnswer, short currentType, const QS
         {Field::lblDLFreq, DownlinkFrequencyText(v.dlEarfcn, currentType, v.band, v.plmn)},
         {Field::lblULFreq, UplinkFrequencyText(v.ulEarfcn, currentType, v.band, v.plmn)},
         {Field::lblBW, BandwidthText(v.bandwidth)},
-        {Field::barRSSI, ReportedRssi(v.rssi, caption)},
+        {Field::barRSSI, ReportedRssi(v.rssi, model)},
         {Field::lblPLMN, v.plmn},
     };
-    const QString cell = NormaliseCellId(v.cellId, caption);
+    const QString cell = NormaliseCellId(v.cellId, model);
     switch (currentType) {
     case 4:
         r << Readout{Field::lblCI, SplitCellId(cell, 256)} << Readout{Field::lblTAC, v.tac}
@@ -393,11 +386,11 @@ Readouts TickSignalHead(const QString &signalAnswer) {
             {Field::lblBand, BandText(between(signalAnswer, "<band>", "</band>"))}};
 }
 
-Readouts TickSignalBody(const QString &signalAnswer, short currentType, const QString &caption) {
+Readouts TickSignalBody(const QString &signalAnswer, short currentType, const api::DeviceModel &model) {
     const QString a = CleanSignalAnswer(signalAnswer);
     const SignalValues v = SignalValuesOf(a);
-    const QString rssi = ReportedRssi(v.rssi, caption);
-    const QString cell = NormaliseCellId(v.cellId, caption);
+    const QString rssi = ReportedRssi(v.rssi, model);
+    const QString cell = NormaliseCellId(v.cellId, model);
     Readouts r;
     if (rssi == kNA && without(v.rssi, "dBm") != kNA) r << Readout{Field::barRSSI, kNA};  // MXC308
     switch (currentType) {

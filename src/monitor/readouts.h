@@ -7,6 +7,7 @@
 // readout concerned; a SignalIcon that is not a 16-bit integer leaves SignalIconLevel as it
 // was. Counters, times and the SignalIcon are read as Qt reads numbers, so blanks around
 // them are allowed ("  12" is 12). Nothing here fails on any answer.
+#include "api/devicemodel.h"
 #include <QList>
 #include <QString>
 #include <array>
@@ -34,7 +35,7 @@ enum class FieldKind { Label, Bar, Action };
     X(barRSSI, Bar, true) X(barRSRP, Bar, true) X(barRSRQ, Bar, true) X(barSINR, Bar, true)    \
     X(barPUSCH, Bar, true) X(barPUCCH, Bar, true) X(barDLMCS, Bar, true)                       \
     X(barDLMCS2, Bar, true) X(barULMCS, Bar, true)                                             \
-    /* not a control: clear the radio readouts (Form1::SetNA); its text is unused */           \
+    /* not a control: clear the radio readouts (ReadoutPanel::SetNA); its text is unused */    \
     X(SetNA, Action, false)
 
 enum class Field {
@@ -89,10 +90,6 @@ struct OperatorReadout {
 };
 OperatorReadout OperatorFromAnswer(const QString &plmnAnswer);
 
-// The mobile-data state of a dataswitch answer: true "1", false "0", nothing when the answer
-// holds neither (the box stays disabled and is asked again next time).
-std::optional<bool> DataSwitchState(const QString &dataSwitchAnswer);
-
 // ---- traffic and status
 
 // The eight traffic readouts in their order (totals, currents, rates, times). `rateTag` is the
@@ -117,11 +114,12 @@ StatusReadout StatusFromAnswer(const QString &statusAnswer);
 // The answer with every "&gt;=" and "&amp;lt;=" deleted.
 QString CleanSignalAnswer(const QString &answer);
 
-// Cell id normalisation: hexadecimal reading on "TR90" devices or for a non-decimal id,
+// Cell id normalisation: hexadecimal reading on a model that gives it so (hexCellId) or for a
+// non-decimal id,
 // again for an id beginning with "0", and +65536 for negatives. "N/A" stays "N/A", and
 // so does an id that cannot be read (more than eight hexadecimal digits, a decimal beyond
 // 64 bits).
-QString NormaliseCellId(const QString &cellId, const QString &caption);
+QString NormaliseCellId(const QString &cellId, const api::DeviceModel &model);
 // Normalised id n shown as n / divisor "/" n % divisor (LTE 256, 3G 65536), truncating towards
 // zero. "N/A" for "N/A" and for an id that does not fit a 32-bit integer.
 QString SplitCellId(const QString &normalised, int divisor);
@@ -140,8 +138,8 @@ QString BandwidthText(const QString &bandwidth);
 int BandwidthOffset(const QString &bandwidth);
 // RSRP + offset - RSRQ as text, when the offset is not 0 and both are numbers.
 std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int offset);
-// The RSSI text without "dBm"; "N/A" for "-113" on an "MXC308" device.
-QString ReportedRssi(const QString &rssi, const QString &caption);
+// The RSSI text without "dBm"; "N/A" for "-113" on a model whose floor means no value.
+QString ReportedRssi(const QString &rssi, const api::DeviceModel &model);
 // Downlink / uplink frequency text of a channel number text ("N/A" when it is not a number),
 // read for the technology code: UARFCN on 3G, ARFCN on 2G (where the band and operator code
 // settle DCS 1800 against PCS 1900), and EARFCN on LTE and any other code. On 3G and 2G a
@@ -162,14 +160,14 @@ SignalValues SignalValuesOf(const QString &cleanAnswer);
 
 // ---- signal: the steps
 
-// The signal step of the full refresh, for the answer as received, the technology code, the
-// window caption (model tests). Ends with lblBand and lblNei; the icon comes after (below).
-Readouts SignalReadouts(const QString &signalAnswer, short currentType, const QString &caption);
+// The signal step of the full refresh, for the answer as received, the technology code and the
+// device's model. Ends with lblBand and lblNei; the icon comes after (below).
+Readouts SignalReadouts(const QString &signalAnswer, short currentType, const api::DeviceModel &model);
 
 // The signal part of a periodic tick, in two halves: lblPLMN and lblBand from the answer as
 // received, then (after the tick's login test) the rest.
 Readouts TickSignalHead(const QString &signalAnswer);
-Readouts TickSignalBody(const QString &signalAnswer, short currentType, const QString &caption);
+Readouts TickSignalBody(const QString &signalAnswer, short currentType, const api::DeviceModel &model);
 
 // ---- signal icon
 

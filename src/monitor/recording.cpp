@@ -1,12 +1,13 @@
 // The signal history and the CSV log: what each refresh and each tick has shown is kept for
 // the history window and written to the log. The samples are read back from the controls
 // the readouts went to (the bars' Val and Rank, the cell labels), so they are what the user saw.
-#include "app/form1.h"
-#include "app/prompter.h"
 #include "monitor/historyplot.h"
+#include "monitor/monitorpanel.h"
+#include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include "widgets/look.h"
+#include "widgets/prompter.h"
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -16,7 +17,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
-using namespace monitor;
+namespace monitor {
 
 namespace {
 
@@ -55,48 +56,50 @@ std::array<SeriesLook, kSeriesCount> looksOf(const SignalArea &s) {
 
 } // namespace
 
-void Form1::setupRecordingArea() {
+void MonitorPanel::setupRecordingArea() {
     RecordingArea &a = recording_;
     // In the free row between the signal bars and the transmit powers, under RSRQ and SINR.
-    a.chkCsv = place(new QCheckBox(QStringLiteral("记录CSV"), this), QStringLiteral("chkCsv"),
+    a.chkCsv = place(new QCheckBox(QStringLiteral("记录CSV"), window()), QStringLiteral("chkCsv"),
                      2880, 945, 1230, 300);
     a.chkCsv->setToolTip(kCsvHint);
     // Every way of ticking it by a user runs the handler; the window's own changes block the
     // box's signals. (toggled, not stateChanged: a box unticked again from inside its own
     // stateChanged keeps the ticked state as the last one told, and the next tick is not told.)
-    connect(a.chkCsv, &QCheckBox::toggled, this, [this] { chkCsv_Click(); });
+    connect(a.chkCsv, &QCheckBox::toggled, this, &MonitorPanel::chkCsv_Click);
 
-    a.cmdHistory = new QPushButton(QStringLiteral("历史"), this);   // history
+    a.cmdHistory = new QPushButton(QStringLiteral("历史"), window());   // history
     a.cmdHistory->setObjectName(QStringLiteral("cmdHistory"));
     a.cmdHistory->setGeometry(twipsRect(4200, 945, 735, 300));
     a.cmdHistory->setAutoDefault(false);
     a.cmdHistory->setCursor(Qt::PointingHandCursor);
     a.cmdHistory->setToolTip(QStringLiteral("信号历史：最近 30 分钟的电平和小区变化"));
-    connect(a.cmdHistory, &QPushButton::clicked, this, [this] { cmdHistory_Click(); });
+    connect(a.cmdHistory, &QPushButton::clicked, this, &MonitorPanel::cmdHistory_Click);
 }
 
-void Form1::cmdHistory_Click() {
+void MonitorPanel::cmdHistory_Click() {
     auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
     if (!window) {
-        window = new HistoryWindow(history_, this);
+        window = new HistoryWindow(history_, this->window());
         window->resize(window->sizeHint());
         historyWindow_ = window;
     }
-    window->plot()->setLooks(looksOf(signal_));
+    window->plot()->setLooks(looksOf(readouts_.signalArea()));
     window->refresh();
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void Form1::recordReadouts() {
-    const std::array<Bar *, kSeriesCount> bars = levelBars(signal_);
+void MonitorPanel::recordReadouts() {
+    const std::array<Bar *, kSeriesCount> bars = levelBars(readouts_.signalArea());
+    const CellArea &cell = readouts_.cellArea();
+    const short type = readouts_.currentType();
     // The clock only: the local time (and the time zone it reads) is for the CSV row alone.
     const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
 
     SignalSample sample;
     sample.msecs = msecs;
-    sample.technology = CurrentType;
+    sample.technology = type;
     std::array<QString, kSeriesCount> vals;
     for (size_t i = 0; i < bars.size(); ++i) {
         vals[i] = bars[i]->Val();
@@ -105,39 +108,38 @@ void Form1::recordReadouts() {
             sample.classes[i] = qint8(bars[i]->Rank());
         }
     }
-    history_.add(sample, {CurrentType, cell_.lblPCI->text(), cell_.lblBand->text()});
+    history_.add(sample, {type, cell.lblPCI->text(), cell.lblBand->text()});
     if (auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
         window && window->isVisible()) {
-        window->plot()->setLooks(looksOf(signal_));   // thresholds and titles follow ToType
+        window->plot()->setLooks(looksOf(readouts_.signalArea()));   // thresholds and titles follow ToType
         window->refresh();
     }
 
     if (!csv_.isOpen()) return;
     LogRecord r;
     r.time = QDateTime::fromMSecsSinceEpoch(msecs);
-    if (CurrentType == 2 || CurrentType == 3 || CurrentType == 4)
-        r.technology = TechnologyName(CurrentType);
-    r.plmn = cell_.lblPLMN->text();
-    r.band = cell_.lblBand->text();
-    r.earfcn = cell_.lblARFCN->text();
-    r.pci = cell_.lblPCI->text();
-    r.cellId = cell_.lblCI->text();
-    r.setLevels(CurrentType, vals);
+    if (type == 2 || type == 3 || type == 4) r.technology = TechnologyName(type);
+    r.plmn = cell.lblPLMN->text();
+    r.band = cell.lblBand->text();
+    r.earfcn = cell.lblARFCN->text();
+    r.pci = cell.lblPCI->text();
+    r.cellId = cell.lblCI->text();
+    r.setLevels(type, vals);
     r.dlRate = trafficRates_.download;
     r.ulRate = trafficRates_.upload;
-    r.networkType = traffic_.lblNetWorkType->text();
+    r.networkType = readouts_.trafficArea().lblNetWorkType->text();
     QString error;
     if (!csv_.append(LogFields(r), &error)) csvLogFailed(error);
 }
 
-void Form1::chkCsv_Click() {
+void MonitorPanel::chkCsv_Click() {
     QCheckBox *box = recording_.chkCsv;
     if (!box->isChecked()) {
         csv_.close();
         return;
     }
     const std::optional<QString> typed =
-        prompter().askText(this, kCsvTitle, QStringLiteral("每次刷新记录一行到文件："),   // a row per refresh into
+        context().prompter().askText(window(), kCsvTitle, QStringLiteral("每次刷新记录一行到文件："),   // a row per refresh into
                            csvPath_.isEmpty() ? defaultCsvPath() : csvPath_);
     const QString path = typed ? typedPath(*typed) : QString();
     if (path.isEmpty()) {
@@ -148,7 +150,7 @@ void Form1::chkCsv_Click() {
     startCsvLog(path);
 }
 
-bool Form1::startCsvLog(const QString &path) {
+bool MonitorPanel::startCsvLog(const QString &path) {
     csvPath_ = path;
     QString error;
     const bool ok = csv_.open(path, LogColumns(), &error);
@@ -167,7 +169,7 @@ bool Form1::startCsvLog(const QString &path) {
 
 // The log cannot be written: told once, the log stops and its box is unticked; the window
 // goes on. Ticking the box again tries afresh.
-void Form1::csvLogFailed(const QString &error) {
+void MonitorPanel::csvLogFailed(const QString &error) {
     csv_.close();
     QCheckBox *box = recording_.chkCsv;
     {
@@ -175,7 +177,9 @@ void Form1::csvLogFailed(const QString &error) {
         box->setChecked(false);
     }
     box->setToolTip(kCsvHint);
-    prompter().notice(this, kCsvTitle,
+    context().prompter().notice(window(), kCsvTitle,
                       QStringLiteral("无法写入 CSV 文件：%1\n（%2）\n记录已停止。")   // cannot write; stopped
                           .arg(QFileInfo(csvPath_).absoluteFilePath(), error));
 }
+
+} // namespace monitor

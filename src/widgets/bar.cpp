@@ -1,6 +1,6 @@
 // Bar: drawing, properties, saved settings, and the main window's instances.
 #include "widgets/bar.h"
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include "widgets/look.h"
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 // The password store against a real Secret Service. Runs only inside with-keyring.sh, which
 // gives it a private session bus and a fresh, unlocked keyring.
-#include "app/passwordstore.h"
+#include "auth/passwordstore.h"
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>

@@ -35,3 +35,14 @@ TEST(ConsoleShownText, LongLinesAreBrokenNothingElseChanges) {
         EXPECT_EQ(got.broken, c.broken) << c.name;
     }
 }
+
+TEST(DataSwitch, MarkersOrNothing) {
+    const auto doc = [](const char *value) {
+        return QStringLiteral("<response><dataswitch>%1</dataswitch></response>").arg(QLatin1String(value));
+    };
+    EXPECT_EQ(DataSwitchState(doc("1")), std::optional<bool>(true));
+    EXPECT_EQ(DataSwitchState(doc("0")), std::optional<bool>(false));
+    EXPECT_EQ(DataSwitchState(doc("")), std::nullopt);
+    EXPECT_EQ(DataSwitchState(QStringLiteral("N/A")), std::nullopt);
+    EXPECT_EQ(DataSwitchState(QString()), std::nullopt);
+}

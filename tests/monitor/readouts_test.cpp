@@ -16,7 +16,7 @@ QString doc(std::initializer_list<std::pair<const char *, const char *>> element
     return d + QStringLiteral("</response>\r\n");
 }
 
-const QString kCaption = QStringLiteral("Brelin monitor 1.0.0 BRL-7S");
+const api::DeviceModel kModel{QStringLiteral("BRL-7S")};
 
 QString lteSignal() {
     return doc({{"pci", "337"}, {"sc", ""}, {"cell_id", "1A2B3C4"}, {"rsrq", "-10.5dB"},
@@ -97,14 +97,6 @@ TEST(OperatorName, FromAnswerWithRatTable) {
     EXPECT_EQ(s(OperatorFromAnswer(doc({{"Rat", "7"}})).name), "N/A");
     EXPECT_EQ(s(OperatorFromAnswer(QString()).name), "N/A");
     EXPECT_FALSE(OperatorFromAnswer(QString()).technology);
-}
-
-TEST(DataSwitch, MarkersOrNothing) {
-    EXPECT_EQ(DataSwitchState(doc({{"dataswitch", "1"}})), std::optional<bool>(true));
-    EXPECT_EQ(DataSwitchState(doc({{"dataswitch", "0"}})), std::optional<bool>(false));
-    EXPECT_EQ(DataSwitchState(doc({{"dataswitch", ""}})), std::nullopt);
-    EXPECT_EQ(DataSwitchState(QStringLiteral("N/A")), std::nullopt);
-    EXPECT_EQ(DataSwitchState(QString()), std::nullopt);
 }
 
 // ---- traffic
@@ -218,32 +210,32 @@ TEST(Status, NetworkTypeDnsAndSignalIcon) {
 // ---- signal pieces
 
 TEST(CellId, Normalisation) {
-    const QString tr90 = QStringLiteral("Brelin monitor 1.0.0 TR90-2");
+    const api::DeviceModel tr90{QStringLiteral("TR90-2")};
     const struct {
         const char *id;
-        QString caption;
+        api::DeviceModel model;
         const char *normalised;
     } cases[] = {
-        {"1A2B3C4", kCaption, "27440068"},   // hexadecimal, 32-bit
+        {"1A2B3C4", kModel, "27440068"},   // hexadecimal, 32-bit
         {"1234", tr90, "4660"},              // TR90 ids are always hexadecimal
-        {"1234", kCaption, "1234"},
-        {"FFFF", kCaption, "65535"},         // 16-bit -1, then +65536
-        {"-1", kCaption, "65535"},
-        {"0", kCaption, "0"},
-        {"012345", kCaption, "74565"},       // leading zero: hexadecimal
-        {"2558877", kCaption, "2558877"},
-        {"FFFFFFF0", kCaption, "65520"},     // 32-bit -16, then +65536
-        {"8000000A", kCaption, "N/A"},       // still negative after +65536: out of range
-        {"-100000", kCaption, "N/A"},
-        {"0000FFFF", kCaption, "65535"},
-        {"zz", kCaption, "0"},               // no hexadecimal digits
-        {"1A2B3C4D5", kCaption, "N/A"},      // more than eight hexadecimal digits
-        {"99999999999999999999", kCaption, "N/A"},   // decimal beyond 64 bits
-        {"N/A", kCaption, "N/A"},
+        {"1234", kModel, "1234"},
+        {"FFFF", kModel, "65535"},         // 16-bit -1, then +65536
+        {"-1", kModel, "65535"},
+        {"0", kModel, "0"},
+        {"012345", kModel, "74565"},       // leading zero: hexadecimal
+        {"2558877", kModel, "2558877"},
+        {"FFFFFFF0", kModel, "65520"},     // 32-bit -16, then +65536
+        {"8000000A", kModel, "N/A"},       // still negative after +65536: out of range
+        {"-100000", kModel, "N/A"},
+        {"0000FFFF", kModel, "65535"},
+        {"zz", kModel, "0"},               // no hexadecimal digits
+        {"1A2B3C4D5", kModel, "N/A"},      // more than eight hexadecimal digits
+        {"99999999999999999999", kModel, "N/A"},   // decimal beyond 64 bits
+        {"N/A", kModel, "N/A"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(s(NormaliseCellId(QString::fromLatin1(c.id), c.caption)), c.normalised);
+        EXPECT_EQ(s(NormaliseCellId(QString::fromLatin1(c.id), c.model)), c.normalised);
     }
 }
 
@@ -303,9 +295,9 @@ TEST(SignalPieces, BandwidthTextOffsetAndDerivedRssi) {
 }
 
 TEST(SignalPieces, RssiFrequenciesRoutingArea) {
-    const QString mxc = QStringLiteral("Brelin monitor 1.0.0 MXC308");
+    const api::DeviceModel mxc{QStringLiteral("MXC308")};
     EXPECT_EQ(s(ReportedRssi(QStringLiteral("-113dBm"), mxc)), "N/A");
-    EXPECT_EQ(s(ReportedRssi(QStringLiteral("-113dBm"), kCaption)), "-113");
+    EXPECT_EQ(s(ReportedRssi(QStringLiteral("-113dBm"), kModel)), "-113");
     EXPECT_EQ(s(ReportedRssi(QStringLiteral("-90dBm"), mxc)), "-90");
 
     EXPECT_EQ(s(DownlinkFrequencyText(QStringLiteral("1650"))), "1850.0MHz");
@@ -331,7 +323,7 @@ TEST(SignalPieces, ComparisonMarkersAreDeleted) {
 // ---- the signal step of the full refresh
 
 TEST(SignalStep, LteInOrder) {
-    const Readouts r = SignalReadouts(lteSignal(), 4, kCaption);
+    const Readouts r = SignalReadouts(lteSignal(), 4, kModel);
     const Readouts expected{
         R(Field::lblARFCN, "1650"),    R(Field::lblDLFreq, "1850.0MHz"), R(Field::lblULFreq, "1755.0MHz"),
         R(Field::lblBW, "20 MHz"),     R(Field::barRSSI, "-67"),         R(Field::lblPLMN, "46001"),
@@ -346,7 +338,7 @@ TEST(SignalStep, LteInOrder) {
 }
 
 TEST(SignalStep, UmtsAndGsm) {
-    const Readouts umts = SignalReadouts(umtsSignal(), 3, kCaption);
+    const Readouts umts = SignalReadouts(umtsSignal(), 3, kModel);
     const Readouts expected3{
         R(Field::lblARFCN, "10700"), R(Field::lblDLFreq, "2140.0MHz"), R(Field::lblULFreq, "1950.0MHz"),
         R(Field::lblBW, "N/A"),      R(Field::barRSSI, "-71"),      R(Field::lblPLMN, "46001"),
@@ -356,7 +348,7 @@ TEST(SignalStep, UmtsAndGsm) {
     };
     EXPECT_EQ(umts, expected3) << dump(umts);
 
-    const Readouts gsm = SignalReadouts(gsmSignal(), 2, kCaption);
+    const Readouts gsm = SignalReadouts(gsmSignal(), 2, kModel);
     const Readouts expected2{
         R(Field::lblARFCN, "60"),  R(Field::lblDLFreq, "947.0MHz"),  R(Field::lblULFreq, "902.0MHz"),
         R(Field::lblBW, "N/A"),    R(Field::barRSSI, "-75"),         R(Field::lblPLMN, "46000"),
@@ -387,21 +379,21 @@ TEST(SignalStep, ChannelNumbersAreReadForTheTechnology) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.earfcn << " " << c.plmn);
         const QString a = doc({{"earfcn", c.earfcn}, {"band", c.band}, {"plmn", c.plmn}});
-        const Readouts r = SignalReadouts(a, c.type, kCaption);
+        const Readouts r = SignalReadouts(a, c.type, kModel);
         EXPECT_EQ(s(*lastText(r, Field::lblDLFreq)), c.down);
         EXPECT_EQ(s(*lastText(r, Field::lblULFreq)), c.up);
     }
 }
 
 TEST(SignalStep, NoServiceClearsButStillDrawsBandAndNeighbours) {
-    const Readouts r = SignalReadouts(lteSignal(), 0, kCaption);
+    const Readouts r = SignalReadouts(lteSignal(), 0, kModel);
     ASSERT_GE(r.size(), 3);
     EXPECT_EQ(r[r.size() - 3].field, Field::SetNA);
     EXPECT_EQ(r[r.size() - 2], R(Field::lblBand, "B3"));
     EXPECT_EQ(r[r.size() - 1], R(Field::lblNei, "120,87,301"));
     EXPECT_FALSE(lastText(r, Field::lblCI));
     // Any other code: neither SetNA nor technology readouts.
-    const Readouts other = SignalReadouts(lteSignal(), 5, kCaption);
+    const Readouts other = SignalReadouts(lteSignal(), 5, kModel);
     EXPECT_FALSE(lastText(other, Field::SetNA));
     EXPECT_FALSE(lastText(other, Field::lblCI));
     EXPECT_EQ(other.size(), 8);
@@ -411,19 +403,19 @@ TEST(SignalStep, EdgeAnswers) {
     // Failed request, error document: every value N/A, no RRC, 3G area code 40960.
     for (const QString &answer : {QString(), QStringLiteral("N/A")}) {
         SCOPED_TRACE(s(answer));
-        const Readouts lte = SignalReadouts(answer, 4, kCaption);
+        const Readouts lte = SignalReadouts(answer, 4, kModel);
         EXPECT_FALSE(lastText(lte, Field::lblRRC));
         EXPECT_EQ(s(*lastText(lte, Field::lblCI)), "N/A");
         EXPECT_EQ(s(*lastText(lte, Field::barRSSI)), "N/A");
         EXPECT_EQ(s(*lastText(lte, Field::lblDLFreq)), "N/A");
-        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 3, kCaption), Field::lblTAC)), "40960");
-        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 3, kCaption), Field::lblCI)), "N/A");
-        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 2, kCaption), Field::lblCI)), "N/A");
+        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 3, kModel), Field::lblTAC)), "40960");
+        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 3, kModel), Field::lblCI)), "N/A");
+        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 2, kModel), Field::lblCI)), "N/A");
     }
     // An earfcn without "DL:".
     QString noDl = lteSignal();
     noDl.replace(QStringLiteral("DL:1650 UL:19650"), QStringLiteral("1650 UL:19650"));
-    const Readouts r = SignalReadouts(noDl, 4, kCaption);
+    const Readouts r = SignalReadouts(noDl, 4, kModel);
     EXPECT_EQ(s(*lastText(r, Field::lblARFCN)), "N/A");
     EXPECT_EQ(s(*lastText(r, Field::lblDLFreq)), "N/A");
     EXPECT_EQ(s(*lastText(r, Field::lblULFreq)), "1755.0MHz");
@@ -431,12 +423,12 @@ TEST(SignalStep, EdgeAnswers) {
     QString weak = lteSignal();
     weak.replace(QStringLiteral("-67dBm"), QStringLiteral("-113dBm"))
         .replace(QStringLiteral("20MHz"), QStringLiteral("200KHz"));
-    EXPECT_EQ(s(*lastText(SignalReadouts(weak, 4, QStringLiteral("x MXC308")), Field::barRSSI)), "N/A");
-    EXPECT_EQ(s(*lastText(SignalReadouts(weak, 4, kCaption), Field::barRSSI)), "-113");
+    EXPECT_EQ(s(*lastText(SignalReadouts(weak, 4, api::DeviceModel{QStringLiteral("MXC308")}), Field::barRSSI)), "N/A");
+    EXPECT_EQ(s(*lastText(SignalReadouts(weak, 4, kModel), Field::barRSSI)), "-113");
     // A channel number that is not a number.
     QString bad = lteSignal();
     bad.replace(QStringLiteral("DL:1650 UL:19650"), QStringLiteral("DL:16x0 UL:ab"));
-    const Readouts b = SignalReadouts(bad, 4, kCaption);
+    const Readouts b = SignalReadouts(bad, 4, kModel);
     EXPECT_EQ(s(*lastText(b, Field::lblARFCN)), "16x0");
     EXPECT_EQ(s(*lastText(b, Field::lblDLFreq)), "N/A");
     EXPECT_EQ(s(*lastText(b, Field::lblULFreq)), "N/A");
@@ -451,7 +443,7 @@ TEST(TickSignal, LteDifferences) {
     const Readouts head = TickSignalHead(a);
     EXPECT_EQ(head, (Readouts{R(Field::lblPLMN, "46001"), R(Field::lblBand, "B3")}));
 
-    const Readouts r = TickSignalBody(a, 4, kCaption);
+    const Readouts r = TickSignalBody(a, 4, kModel);
     const Readouts expected{
         R(Field::lblARFCN, "1650"), R(Field::lblTAC, "21550"),  R(Field::lblPCI, "337"),
         R(Field::barULMCS, "24"),   R(Field::barDLMCS, "27"),   R(Field::barDLMCS2, "26"),
@@ -461,32 +453,32 @@ TEST(TickSignal, LteDifferences) {
     EXPECT_EQ(r, expected) << dump(r);   // no lblCI, no derived RSSI, no frequencies/TDD/BW
 
     // With every value: the split id first, the derived RSSI before the RRC state.
-    const Readouts full = TickSignalBody(lteSignal(), 4, kCaption);
+    const Readouts full = TickSignalBody(lteSignal(), 4, kModel);
     EXPECT_EQ(full.first(), R(Field::lblCI, "107187/196"));
     EXPECT_EQ(full[full.size() - 2], R(Field::barRSSI, "-64.5"));
     // Offset 0: the reported RSSI, unless it is N/A.
     QString narrow = lteSignal();
     narrow.replace(QStringLiteral("20MHz"), QStringLiteral("200KHz"));
-    EXPECT_EQ(s(*lastText(TickSignalBody(narrow, 4, kCaption), Field::barRSSI)), "-67");
+    EXPECT_EQ(s(*lastText(TickSignalBody(narrow, 4, kModel), Field::barRSSI)), "-67");
     narrow.replace(QStringLiteral("-67dBm"), QStringLiteral("-113dBm"));
-    const Readouts mxc = TickSignalBody(narrow, 4, QStringLiteral("x MXC308"));
+    const Readouts mxc = TickSignalBody(narrow, 4, api::DeviceModel{QStringLiteral("MXC308")});
     EXPECT_EQ(mxc.first(), R(Field::barRSSI, "N/A"));   // at once
     EXPECT_EQ(std::count_if(mxc.begin(), mxc.end(), [](const Readout &x) { return x.field == Field::barRSSI; }), 1);
 }
 
 TEST(TickSignal, UmtsGsmAndNoService) {
-    const Readouts umts = TickSignalBody(umtsSignal(), 3, kCaption);
+    const Readouts umts = TickSignalBody(umtsSignal(), 3, kModel);
     const Readouts expected3{R(Field::lblCI, "39/2973"), R(Field::barRSSI, "-71"),
                              R(Field::lblTAC, "40965"),  R(Field::lblPCI, "123"),
                              R(Field::barRSRP, "-85"),   R(Field::barRSRQ, "-7"),
                              R(Field::barPUSCH, "10")};
     EXPECT_EQ(umts, expected3) << dump(umts);
-    const Readouts gsm = TickSignalBody(gsmSignal(), 2, kCaption);
+    const Readouts gsm = TickSignalBody(gsmSignal(), 2, kModel);
     const Readouts expected2{R(Field::lblCI, "12345"), R(Field::lblTAC, "9533"),
                              R(Field::barRSSI, "-75"), R(Field::barPUSCH, "24")};
     EXPECT_EQ(gsm, expected2) << dump(gsm);
-    EXPECT_TRUE(TickSignalBody(lteSignal(), 0, kCaption).isEmpty());   // no SetNA in a tick
-    EXPECT_EQ(s(*lastText(TickSignalBody(QStringLiteral("N/A"), 3, kCaption), Field::lblCI)), "N/A");
+    EXPECT_TRUE(TickSignalBody(lteSignal(), 0, kModel).isEmpty());   // no SetNA in a tick
+    EXPECT_EQ(s(*lastText(TickSignalBody(QStringLiteral("N/A"), 3, kModel), Field::lblCI)), "N/A");
 }
 
 // ---- signal icon

@@ -1,12 +1,18 @@
 #pragma once
 // Shared test fixtures: the in-process simulated device, queued dialog answers, a window that
 // talks only to the simulator, and the window reached as a user reaches it.
+#include "api/paths.h"
+#include "app/addresspanel.h"
 #include "app/form1.h"
-#include "widgets/look.h"
-#include "app/memorystore.h"
-#include "app/prompter.h"
+#include "auth/loginpanel.h"
+#include "auth/memorystore.h"
+#include "bands/bandpanel.h"
+#include "monitor/monitorpanel.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
+#include "widgets/devicecontext.h"
+#include "widgets/look.h"
+#include "widgets/prompter.h"
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -105,18 +111,15 @@ QList<QPushButton *> actionButtons(const QObject &window);
 // The device reports the window's session as logged in (asked as the window asks).
 bool loggedIn(const sim::Device &sim);
 
-// Requests that the network guard stopped (non-loopback hosts). Tests may inspect it.
-QStringList blockedRequests();
-
 // What tests may see and set of the window's private state.
 struct Form1Probe {
     static QLabel *lbl(const Form1 &f) { return f.lbl; }
-    static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_.boxes; }
-    static bool bandsLoaded(const Form1 &f) { return f.BandsLoaded; }
-    static void setBandsLoaded(Form1 &f, bool loaded) { f.BandsLoaded = loaded; }
-    static bool caretToEndOnFocus(const Form1 &f) { return f.CaretToEndOnFocus; }
-    static bool passwordSaveEnabled(const Form1 &f) { return f.PasswordSaveEnabled; }
-    static bool tickRunning(const Form1 &f) { return f.tickRunning_; }
-    static QWidget *webBrowser(const Form1 &f) { return f.WebBrowser1; }
-    static bool ensureLoggedIn(Form1 &f) { return f.ensureLoggedIn(); }
+    static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_->bandArea().boxes; }
+    static bool bandsLoaded(const Form1 &f) { return f.bands_->BandsLoaded; }
+    static void setBandsLoaded(Form1 &f, bool loaded) { f.bands_->BandsLoaded = loaded; }
+    static bool caretToEndOnFocus(const Form1 &f) { return f.address_->CaretToEndOnFocus; }
+    static bool passwordSaveEnabled(const Form1 &f) { return f.login_->passwordSaveEnabled(); }
+    static bool tickRunning(const Form1 &f) { return f.monitor_->tickRunning(); }
+    static QWidget *webBrowser(const Form1 &f) { return f.login_->webBrowserView(); }
+    static bool ensureLoggedIn(Form1 &f) { return f.context_->ensureLoggedIn(); }
 };

@@ -1,9 +1,13 @@
 // Test main: a headless application with fresh HOME and runtime folders, and a network guard
 // that fails the test for any request to a host other than loopback.
+#include "api/cookiejar.h"
 #include "api/http.h"
-#include "support/fixtures.h"
-#include <QApplication>
+#include "support/testing.h"
+#include <QCoreApplication>
 #include <QDir>
+#ifdef BRELIN_TEST_GUI
+#include <QApplication>
+#endif
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,7 +36,12 @@ int main(int argc, char **argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+#ifdef BRELIN_TEST_GUI
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    api::setCookieStoreSource([]() -> api::CookieStore * { return &api::jarStore(); });
 
     api::setRequestGuard([](const QUrl &url) {
         const QString host = url.host();

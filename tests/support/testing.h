@@ -5,6 +5,7 @@
 #include "sim/simdevice.h"
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,3 +59,6 @@ protected:
 };
 
 } // namespace testing_support
+
+// Requests that the network guard stopped (non-loopback hosts). Tests may inspect it.
+QStringList blockedRequests();

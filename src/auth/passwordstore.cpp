@@ -10,8 +10,8 @@
 //   read). It is not moved into the keyring: the password reaches the keyring the first time
 //   the user changes the password box.
 // The password never goes to a log, a command line or a plain file.
-#include "app/passwordstore.h"
-#include "app/memorystore.h"
+#include "auth/passwordstore.h"
+#include "auth/memorystore.h"
 #include "auth/ansi.h"
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // A password store that keeps the password in memory only, for this run: the demo's store, so
 // that trying the tool never reads or overwrites the real device's password in the keyring.
-#include "app/passwordstore.h"
+#include "auth/passwordstore.h"
 
 class MemoryPasswordStore : public PasswordStore {
     Q_OBJECT

@@ -1,5 +1,5 @@
 // The pure rules of the signal bar.
-#include "widgets/barscale.h"
+#include "api/barscale.h"
 #include <QRegularExpression>
 #include <cmath>
 

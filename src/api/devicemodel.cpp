@@ -1,0 +1,10 @@
+#include "api/devicemodel.h"
+#include "api/text.h"
+
+namespace api {
+
+DeviceModel DeviceModel::fromInformation(const QString &informationAnswer) {
+    return {TextBetween(informationAnswer, QStringLiteral("<DeviceName>"), QStringLiteral("</DeviceName>"))};
+}
+
+} // namespace api

@@ -1,0 +1,40 @@
+#pragma once
+// The address panel (Frame1): where the device is, as four octet boxes or the device's web host
+// name. It sets the device context's base URL.
+#include "widgets/panel.h"
+#include <array>
+
+struct Form1Probe;
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+
+// Frame1 and its controls.
+struct AddressArea {
+    QGroupBox *Frame1 = nullptr;
+    std::array<QLineEdit *, 4> txtHL{};
+    std::array<QRadioButton *, 3> Option2{};   // [1] custom address, [2] "Auto URL"; [0] unused
+    QButtonGroup *grpOption2 = nullptr;
+};
+
+class AddressPanel : public Panel {
+    Q_OBJECT
+public:
+    AddressPanel(DeviceContext &context, QWidget *window);
+    const AddressArea &addressArea() const { return area_; }
+
+private slots:
+    void Option2_Click(int index);
+    void txtHL_Change(int index);
+    void txtHL_GotFocus(int index);
+
+private:
+    friend struct ::Form1Probe;   // tests' view of the state (tests/support/fixtures.h)
+
+    void txtHL_KeyPress(int index, int &keyAscii);
+    bool txtHL_Event(int index, QEvent *event);
+
+    AddressArea area_;
+    bool CaretToEndOnFocus = false;
+};

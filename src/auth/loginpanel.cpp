@@ -1,0 +1,117 @@
+// Building the login row and the login-method frame, and the password box with its store.
+#include "auth/loginpanel.h"
+#include "auth/passwordstore.h"
+#include "widgets/look.h"
+#include "widgets/prompter.h"
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
+namespace login {
+
+LoginPanel::LoginPanel(DeviceContext &context, QWidget *window, PasswordStore &store)
+    : Panel(context, window), store_(store) {
+    LoginArea &a = area_;
+    a.Label4 = makeLabel(window, QStringLiteral("Label4"), QStringLiteral("Password"), 60, 5040, 780, 300);
+    a.txtPassword = place(new QLineEdit(window), QStringLiteral("txtPassword"), 840, 5040, 1320, 300);
+    a.txtPassword->setEchoMode(QLineEdit::Password);
+    a.txtPassword->setToolTip(QStringLiteral("Brelin管理员登录密码"));
+    connect(a.txtPassword, &QLineEdit::textChanged, this, &LoginPanel::txtPassword_Change);
+
+    static const struct {
+        QPushButton *LoginArea::*member;
+        const char *name, *caption;
+        int left;
+        void (LoginPanel::*handler)();
+    } buttons[] = {
+        {&LoginArea::cmdLogin, "cmdLogin", "登录", 2220, &LoginPanel::cmdLogin_Click},
+        {&LoginArea::cmdLogOut, "cmdLogOut", "注销", 3000, &LoginPanel::cmdLogOut_Click},
+        {&LoginArea::cmdLoginState, "cmdLoginState", "Login State", 3780, &LoginPanel::cmdLoginState_Click},
+    };
+    for (const auto &b : buttons) {
+        const int width = b.member == &LoginArea::cmdLoginState ? 1260 : 720;
+        QPushButton *button = makeActionButton(QLatin1String(b.name), QString::fromUtf8(b.caption),
+                                               twipsRect(b.left, 5040, width, 300));
+        connect(button, &QPushButton::clicked, this, b.handler);
+        a.*b.member = button;
+    }
+
+    // Frame2: the login method, read at each login.
+    a.Frame2 = place(new QGroupBox(QStringLiteral("LoginMode"), window), QStringLiteral("Frame2"),
+                     3360, 5400, 1740, 1170);
+    a.grpOption3 = new QButtonGroup(this);
+    static const struct { const char *caption, *tooltip; } methods[] = {
+        {"Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
+        {"New", "推荐大部分设备使用该方法登录"},
+        {"Web", "适用于各种老版UI设备登录"}};
+    for (int i = 0; i < 3; ++i) {
+        a.Option3[i] = place(new QRadioButton(QString::fromUtf8(methods[i].caption), a.Frame2),
+                             indexed("Option3", i), 150, 300 + i * 255, 1500, 255);
+        a.Option3[i]->setToolTip(QString::fromUtf8(methods[i].tooltip));
+        a.grpOption3->addButton(a.Option3[i], i);
+    }
+    a.Option3[1]->setChecked(true);
+
+    context.setLoginGuard(this);
+}
+
+void LoginPanel::startUp() {
+    // A missing or locked keyring is told once, after the window has appeared.
+    connect(&store_, &PasswordStore::unavailable, this,
+            [this](const QString &reason) { showKeyringNotice(reason); }, Qt::QueuedConnection);
+
+    // The keyring is asked once the window has been painted (its answer takes a while, its
+    // first use longer: D-Bus calls that would hold up the window's first frame); a store
+    // that answers at once fills the box now.
+    if (store_.answersAtOnce()) {
+        fillPasswordFromStore();
+    } else {
+        auto asked = std::make_shared<bool>(false);
+        const auto ask = [this, asked] {
+            if (std::exchange(*asked, true)) return;
+            QTimer::singleShot(0, this, [this] { fillPasswordFromStore(); });
+        };
+        onEvent(window(), [ask](QEvent *e) {
+            if (e->type() == QEvent::Paint) ask();
+            return false;
+        });
+        QTimer::singleShot(2000, this, ask);   // a window that is not shown
+    }
+    PasswordSaveEnabled = true;
+}
+
+void LoginPanel::fillPasswordFromStore() {
+    const std::optional<QString> stored = store_.load();
+    // A password typed before the store answered stays as typed.
+    if (!stored || !area_.txtPassword->text().isEmpty()) return;
+    const bool saving = std::exchange(PasswordSaveEnabled, false);
+    area_.txtPassword->setText(*stored);   // unchanged; not saved back
+    PasswordSaveEnabled = saving;
+}
+
+void LoginPanel::showKeyringNotice(const QString &reason) {
+    if (keyringNoticeShown_) return;
+    keyringNoticeShown_ = true;
+    QString text = QStringLiteral("无法使用系统密钥环保存管理员密码，本次运行中输入的密码不会被保存。");
+    if (!reason.isEmpty()) text += QStringLiteral("\n（") + reason + QStringLiteral("）");
+    context().prompter().notice(window(), QStringLiteral("密码存储"), text);
+}
+
+void LoginPanel::txtPassword_Change() {
+    // Only blanks (U+0020) are trimmed for the store; tabs and other spaces are kept.
+    if (!PasswordSaveEnabled) return;
+    const QString text = area_.txtPassword->text();
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == u' ') ++from;
+    while (to > from && text.at(to - 1) == u' ') --to;
+    store_.save(text.mid(from, to - from));
+}
+
+} // namespace login

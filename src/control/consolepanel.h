@@ -1,0 +1,37 @@
+#pragma once
+// The console panel: the raw GET and POST, the information views, and the button that widens
+// the window to show them.
+#include "control/areas.h"
+#include "widgets/panel.h"
+
+namespace control {
+
+class ConsolePanel : public Panel {
+    Q_OBJECT
+public:
+    ConsolePanel(DeviceContext &context, QWidget *window);
+
+    const ConsoleArea &consoleArea() const { return area_; }
+
+public slots:
+    // Into the content box as plain text, very long lines broken.
+    void showConsoleText(const QString &text);
+
+private slots:
+    void cmdGET_Click();                    // also Enter in txtURL
+    void cmdPOST_Click();
+    void cmdClear_Click();
+    void txtURL_DblClick();
+    void cmdShowInfo_Click();
+    void cmdShowState_Click();
+    void cmdShowSignal_Click();
+    void Command5_Click();
+
+private:
+    void showDocument(const QString &path, bool flatten);   // the information views
+    bool txtURL_Event(QEvent *event);
+
+    ConsoleArea area_;
+};
+
+} // namespace control

@@ -1,0 +1,35 @@
+#pragma once
+// The device control panel: operator search and registration, restart, switch-off and mobile
+// data.
+#include "control/areas.h"
+#include "widgets/panel.h"
+
+namespace control {
+
+class DeviceControlPanel : public Panel {
+    Q_OBJECT
+public:
+    DeviceControlPanel(DeviceContext &context, QWidget *window);
+
+    const DeviceControlArea &deviceControlArea() const { return area_; }
+
+public slots:
+    // The refresh's read of mobile data: once, until the device tells.
+    void readDataSwitchUnlessKnown();
+
+private slots:
+    void cmdSearch_Click();
+    void cmdAutoRegister_Click();
+    void cmdReboot_Click();
+    void cmdShutdown_Click();
+    void chkDataSwitch_Click();
+
+private:
+    void sendDeviceControl(int code);       // restart and switch-off
+
+    DeviceControlArea area_;
+    bool dataSwitchRunning_ = false;        // the mobile-data handler waits for the device
+    bool dataSwitchAgain_ = false;          // the box changed meanwhile: send its state again
+};
+
+} // namespace control

@@ -1,0 +1,74 @@
+#pragma once
+// The monitor panel: the full refresh ("刷新"), automatic refresh (自动刷新 and the ticks of
+// Timer1), the signal history and the CSV log. It shows what it reads on the readout panel.
+#include "monitor/areas.h"
+#include "monitor/csvlog.h"
+#include "monitor/history.h"
+#include "widgets/panel.h"
+#include <QPointer>
+
+namespace monitor {
+
+class ReadoutPanel;
+
+class MonitorPanel : public Panel {
+    Q_OBJECT
+public:
+    MonitorPanel(DeviceContext &context, QWidget *window, ReadoutPanel &readouts);
+
+    const RefreshArea &refreshArea() const { return refresh_; }
+    const RecordingArea &recordingArea() const { return recording_; }
+    const SignalHistory &signalHistory() const { return history_; }
+    QWidget *historyWindow() const { return historyWindow_; }
+
+    // An operation is running (the action buttons are locked by it), or a tick waits.
+    bool busy() const;
+    bool tickRunning() const { return tickRunning_; }
+
+    // Ticks 自动刷新 as the user does.
+    void startAutoRefresh();
+    // No tick runs from now on (the window closes).
+    void stopTimer();
+    // Starts the CSV log into `path` (the box ticked); false when it cannot be written (told
+    // once through the prompter, the box unticked).
+    bool startCsvLog(const QString &path);
+
+signals:
+    // The refresh, after its login check: the band panel reads the bands unless it has them.
+    void bandsWanted();
+    // The refresh, after the device information: the mobile-data box is read unless known.
+    void dataSwitchWanted();
+
+private slots:
+    void cmdRefresh_Click();
+    void Check1_Click();
+    void Timer1_Timer();
+    void cmdHistory_Click();                 // opens the signal history window
+    void chkCsv_Click();                     // the CSV log switch
+
+private:
+    void setupRefreshArea();
+    void setupRecordingArea();
+    void operationsEnded();                  // the outermost operation (or a tick) has ended
+
+    // The refresh steps shared by the full refresh and the periodic tick.
+    bool trafficStep();                      // false: the device gave an empty answer
+    void statusStep();
+    void signalStep();
+    // After the readouts of a refresh or a tick are shown: the history sample and the CSV row.
+    void recordReadouts();
+    void csvLogFailed(const QString &error);
+
+    ReadoutPanel &readouts_;
+    RefreshArea refresh_;
+    RecordingArea recording_;
+    SignalHistory history_;
+    QPointer<QWidget> historyWindow_;        // created on first use
+    CsvLogFile csv_;
+    QString csvPath_;                        // the last file chosen
+    TrafficRates trafficRates_;              // of the latest traffic answer
+    bool tickRunning_ = false;               // a tick is waiting for the device
+    bool autoRefreshPending_ = false;        // 自动刷新 was ticked while busy
+};
+
+} // namespace monitor

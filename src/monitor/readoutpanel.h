@@ -1,0 +1,57 @@
+#pragma once
+// The readout panel: the signal bars and icon, the serving cell, the operator and the traffic,
+// as the refresh and the tick show them, and the display mode of the technology shown.
+#include "monitor/areas.h"
+#include "monitor/readouts.h"
+#include "widgets/panel.h"
+#include <array>
+
+namespace monitor {
+
+class ReadoutPanel : public Panel {
+    Q_OBJECT
+public:
+    ReadoutPanel(DeviceContext &context, QWidget *window);
+
+    const SignalArea &signalArea() const { return signal_; }
+    const CellArea &cellArea() const { return cell_; }
+    const TrafficArea &trafficArea() const { return traffic_; }
+
+    short currentType() const { return CurrentType; }
+    short lastType() const { return LastType; }
+    short signalIconLevel() const { return SignalIconLevel; }
+
+    // Applies readouts in their order (labels get the text, bars their Val, SetNA runs SetNA).
+    void applyReadouts(const Readouts &readouts);
+    void SetNA();
+    void ToType(short NewType);
+
+    // The technology of an operator answer (lblType and CurrentType), when it names one.
+    void applyTechnology(const OperatorReadout &op);
+    // The display mode follows CurrentType when it changed.
+    void followTechnology();
+    // The operator name as wide as its text; lblType follows it.
+    void showOperatorName(const QString &name);
+    void applyStatus(const StatusReadout &status);
+    void drawSignalIcon();
+    // The rate unit, the tag of lblDLRate: "0" bytes per second, else bits per second.
+    QString rateUnit() const;
+
+private slots:
+    void lblDLRate_Click();
+
+private:
+    void setupSignalArea();
+    void setupCellArea();
+    void setupTrafficArea();
+
+    SignalArea signal_;
+    CellArea cell_;
+    TrafficArea traffic_;
+    std::array<QWidget *, kFieldCount> readoutTargets_{};
+    short CurrentType = 0;
+    short LastType = 0;
+    short SignalIconLevel = 0;
+};
+
+} // namespace monitor
