@@ -3,9 +3,9 @@
 // unchanged or, for a field that is no plain number and starts like a formula, with one "'"
 // in front; no field read back starts like a formula unless it is a plain number.
 // Input: fields separated by NUL bytes.
+#include "api/barscale.h"
 #include "fuzz.h"
 #include "monitor/csvlog.h"
-#include "api/barscale.h"
 
 using namespace monitor;
 

@@ -3,10 +3,10 @@
 // table of a whole answer, operator names and technology codes. No fault, and each result
 // keeps the form its readout needs.
 // Input: device name NUL a NUL b (otherwise the whole input is both texts, an ordinary name).
+#include "api/barscale.h"
 #include "api/text.h"
 #include "fuzz.h"
 #include "monitor/readouts.h"
-#include "api/barscale.h"
 #include <QRegularExpression>
 
 using namespace monitor;

@@ -1,6 +1,6 @@
 #include "cli/output.h"
-#include "api/text.h"
 #include "api/barscale.h"
+#include "api/text.h"
 #include <QJsonDocument>
 #include <cmath>
 

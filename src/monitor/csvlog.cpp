@@ -1,6 +1,6 @@
 #include "monitor/csvlog.h"
-#include "api/text.h"
 #include "api/barscale.h"
+#include "api/text.h"
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "monitor/readouts.h"
+#include "api/barscale.h"
 #include "api/text.h"
 #include "monitor/arfcn.h"
 #include "monitor/earfcn.h"
 #include "monitor/format.h"
 #include "monitor/uarfcn.h"
-#include "api/barscale.h"
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
 // The signal history and the CSV log: what each refresh and each tick has shown is kept for
 // the history window and written to the log. The samples are read back from the controls
 // the readouts went to (the bars' Val and Rank, the cell labels), so they are what the user saw.
+#include "api/barscale.h"
 #include "monitor/historyplot.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
-#include "api/barscale.h"
 #include "widgets/look.h"
 #include "widgets/prompter.h"
 #include <QCheckBox>

@@ -224,7 +224,7 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     Form1Options o;
     o.passwordStore = &store;
     o.prompter = &prompter;
-    Form1 form(o);
+    TestForm form(o);
     form.onClose = [] {};
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -5,7 +5,7 @@
 #include "bands/boxes_support.h"
 #include "bands/lock_request.h"
 #include "bands/read.h"
-#include "monitor/areas.h"
+#include "api/paths.h"
 #include "support/fixtures.h"
 #include <QCheckBox>
 #include <algorithm>
@@ -360,7 +360,7 @@ TEST_F(Bands, NotLoggedInChangesAndSendsNothing) {
 }
 
 TEST_F(Bands, FirstRefreshReadsTheBandsAndKeepsTheLockLockedUntilItEnds) {
-    sim->setFault(monitor::kInformationPath, delayOnce(150));
+    sim->setFault(api::kInformationPath, delayOnce(150));
     std::optional<bool> lockDuring, refreshDuring;
     {
         const OnRequest on(*sim, QStringLiteral("GET /api/device/information"), [&] {

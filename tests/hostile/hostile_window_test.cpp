@@ -60,7 +60,7 @@ struct Step {
 };
 
 // The readouts by control name: label texts and bar values.
-std::map<QString, QString> readouts(const Form1 &f) {
+std::map<QString, QString> readouts(const TestForm &f) {
     std::map<QString, QString> out;
     for (const monitor::FieldInfo &info : monitor::kFields) {
         const QString name = QLatin1String(info.name);
@@ -70,7 +70,7 @@ std::map<QString, QString> readouts(const Form1 &f) {
     return out;
 }
 
-void expectPlainLabels(const Form1 &f) {
+void expectPlainLabels(const TestForm &f) {
     for (const QLabel *l : f.findChildren<QLabel *>())
         EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
 }
@@ -99,14 +99,14 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
 
     const std::vector<Step> steps{
         {"refresh",
-         {bands::kNetModeListPath, bands::kNetModePath, monitor::kInformationPath, monitor::kDataSwitchPath,
-          monitor::kPlmnPath, monitor::kTrafficPath, monitor::kStatusPath, monitor::kSignalPath},
+         {bands::kNetModeListPath, bands::kNetModePath, api::kInformationPath, api::kMobileDataPath,
+          api::kPlmnPath, api::kTrafficPath, api::kStatusPath, api::kSignalPath},
          16,
          [](TestWindow &w) {
              Form1Probe::setBandsLoaded(*w, false);   // the band read runs inside it
              click(*w, "cmdRefresh");
          }},
-        {"ticks", {monitor::kPlmnPath, monitor::kSignalPath}, 16,
+        {"ticks", {api::kPlmnPath, api::kSignalPath}, 16,
          [](TestWindow &w) {
              tick(*w);
              tick(*w);

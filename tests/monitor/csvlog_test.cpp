@@ -314,8 +314,8 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
     EXPECT_EQ(s(row[column("Network type")]), "4G");
 
     // Device text is data: commas, quotes, line breaks and formulas read back as shown.
-    sim->setElement(monitor::kSignalPath, "band", "3,\"4\"\n5");
-    sim->setElement(monitor::kSignalPath, "plmn", "=HYPERLINK(\"x\")");
+    sim->setElement(api::kSignalPath, "band", "3,\"4\"\n5");
+    sim->setElement(api::kSignalPath, "plmn", "=HYPERLINK(\"x\")");
     runTicks(3);
     child<QCheckBox>(*w, "Check1")->click();   // off
     bool whole = false;

@@ -188,9 +188,9 @@ TEST_F(History, TheButtonOpensALivePlotThatMarksCellChanges) {
     EXPECT_TRUE(w->signalHistory().changes().empty());
 
     // The cell moves: PCI, then band, then technology.
-    sim->setElement(monitor::kSignalPath, "pci", "120");
+    sim->setElement(api::kSignalPath, "pci", "120");
     runTicks(3);
-    sim->setElement(monitor::kSignalPath, "band", "1");
+    sim->setElement(api::kSignalPath, "band", "1");
     runTicks(3);
     sim->clearElements();
     sim->setProfile(sim::Profile::Umts);
@@ -225,8 +225,8 @@ TEST_F(History, ThePlotsColoursAreTheBarsClasses) {
     const QColor before = Bar::classColour(rsrp->Rank());   // -95: class 3
     EXPECT_GT(pixelsOf(paintedPlot(window), before), 0);
 
-    sim->setElement(monitor::kSignalPath, "rsrp", "-117dBm");
-    sim->setElement(monitor::kSignalPath, "sinr", "-5dB");
+    sim->setElement(api::kSignalPath, "rsrp", "-117dBm");
+    sim->setElement(api::kSignalPath, "sinr", "-5dB");
     runTicks(3);
     ASSERT_EQ(rsrp->Rank(), 0);
     const QColor red = Bar::classColour(0);
@@ -243,7 +243,7 @@ TEST_F(History, UnansweredTicksLeaveGapsAndNoMarks) {
     sim::Fault f;
     f.errorCode = 100002;   // logged in, the device refuses the signal document
     f.times = 3;
-    sim->setFault(monitor::kSignalPath, f);
+    sim->setFault(api::kSignalPath, f);
     runTicks(6);
     const SignalHistory &h = w->signalHistory();
     int gaps = 0;

@@ -1,6 +1,6 @@
 // The signal bar: value rules, drawing results, settings, and what is painted.
-#include "widgets/bar.h"
 #include "api/barscale.h"
+#include "widgets/bar.h"
 #include "widgets/look.h"
 #include <QAccessible>
 #include <QCoreApplication>
