@@ -183,9 +183,9 @@ TEST_F(Address, NetworkModeOptionGivesItsCode) {
     for (int i : {5, 0, 8, 10, 7, 3}) {
         SCOPED_TRACE(i);
         child<QRadioButton>(*w, indexed("Option1", i))->setChecked(true);   // a selection from code runs the handler too
-        EXPECT_EQ(w->networkModeCode(), QLatin1String(codes[i]));
+        EXPECT_EQ(Form1Probe::bands(*w).networkModeCode(), QLatin1String(codes[i]));
     }
     child<QRadioButton>(*w, "Option1(4)")->setEnabled(true);
     QTest::mouseClick(child<QRadioButton>(*w, "Option1(4)"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(w->networkModeCode(), QStringLiteral("0201"));
+    EXPECT_EQ(Form1Probe::bands(*w).networkModeCode(), QStringLiteral("0201"));
 }

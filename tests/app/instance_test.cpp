@@ -224,7 +224,7 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     Form1Options o;
     o.passwordStore = &store;
     o.prompter = &prompter;
-    TestForm form(o);
+    Form1 form(o);
     form.onClose = [] {};
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -281,7 +281,7 @@ TEST(Window, StartUpState) {
     Fresh f;
     Form1 &w = *f.form;
     EXPECT_EQ(w.deviceBaseUrl(), QStringLiteral("http://192.168.8.1"));
-    EXPECT_EQ(w.networkModeCode(), QStringLiteral("00"));
+    EXPECT_EQ(Form1Probe::bands(w).networkModeCode(), QStringLiteral("00"));
     EXPECT_TRUE(Form1Probe::passwordSaveEnabled(w));
     EXPECT_FALSE(Form1Probe::bandsLoaded(w));
     EXPECT_FALSE(Form1Probe::caretToEndOnFocus(w));
@@ -341,7 +341,7 @@ TEST(Window, SetFalseAndSetTrue) {
         // Pending events are processed once, after the buttons have changed.
         bool ranDuringSetFalse = false;
         QTimer::singleShot(0, &w, [&] { ranDuringSetFalse = !child<QPushButton>(w, "cmdRefresh")->isEnabled(); });
-        w.setFalse();
+        Form1Probe::context(w).setFalse();
         EXPECT_TRUE(ranDuringSetFalse);
         for (QPushButton *b : actionButtons(w)) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         for (QWidget *c : untouched) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -352,7 +352,7 @@ TEST(Window, SetFalseAndSetTrue) {
             lockDuringEvents = child<QPushButton>(w, "cmdLockBand")->isEnabled();
             refreshDuringEvents = child<QPushButton>(w, "cmdRefresh")->isEnabled();
         });
-        w.SetTrue();
+        Form1Probe::context(w).SetTrue();
         EXPECT_EQ(refreshDuringEvents, std::optional<bool>(true));
         EXPECT_EQ(lockDuringEvents, std::optional<bool>(false));   // cmdLockBand comes last
         for (QPushButton *b : actionButtons(w))

@@ -140,14 +140,14 @@ TEST(Login, WrongPasswordAndTheGuard) {
     auto sim = startSim();
     auto w = makeWindow(*sim);
     child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("wrong"));
-    w->setFalse();
+    Form1Probe::context(*w).setFalse();
     EXPECT_FALSE(Form1Probe::ensureLoggedIn(*w));
     EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("登录失败！密码错误"));
     // The guard enables the buttons again when the login left them disabled.
     EXPECT_EQ(enabledActionButtons(*w.form), 15);
 
     child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("admin"));
-    w->setFalse();
+    Form1Probe::context(*w).setFalse();
     EXPECT_TRUE(Form1Probe::ensureLoggedIn(*w));
 }
 

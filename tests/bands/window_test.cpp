@@ -129,7 +129,7 @@ protected:
     }
 
     void expectReadEnded() const {
-        EXPECT_TRUE(w->bandsLoaded());
+        EXPECT_TRUE(Form1Probe::bands(*w).bandsLoaded());
         EXPECT_TRUE(lbl()->text().isEmpty()) << s(lbl()->text());
         for (QPushButton *b : actionButtons(*w)) EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
         expectMirrored();
@@ -224,7 +224,7 @@ TEST_F(Bands, AreaAsDesigned) {
     EXPECT_TRUE(sameBoxes(boxes(), Boxes::atStart()));
     EXPECT_FALSE(boxes().lte[5].visible);
     EXPECT_FALSE(boxes().lte[47].visible);
-    EXPECT_EQ(s(w->networkModeCode()), "00");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "00");
 }
 
 // ---- the read
@@ -235,13 +235,13 @@ TEST_F(Bands, ReadShowsTheSupportedBandsTickedAsInForce) {
                                             QStringLiteral("GET /api/net/net-mode")}));
     EXPECT_EQ(shownOptions(), (Ints{0, 1, 2, 3, 4, 5, 6, 8}));
     EXPECT_TRUE(option(0)->isChecked());
-    EXPECT_EQ(s(w->networkModeCode()), "00");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "00");
     // GSM 900/1800 and WCDMA B1, all in force; LTE B1, B3, B7, B8, B20, all in force.
     for (Prop p : {Enabled, Visible, Ticked}) {
         EXPECT_EQ(where(boxes().band, p), (Ints{7, 8, 9, 22}));
         EXPECT_EQ(where(boxes().lte, p), (Ints{0, 2, 6, 7, 19}));
     }
-    EXPECT_FALSE(w->lteListUnavailable());
+    EXPECT_FALSE(Form1Probe::bands(*w).lteListUnavailable());
     expectReadEnded();
 
     // A read again ends the same, without a new login.
@@ -265,7 +265,7 @@ TEST_F(Bands, AllLteDeviceShowsTheBandsSwitchedOn) {
     }
     // The notice with the device name stays while the last request runs, then goes.
     EXPECT_EQ(s(during), s(QStringLiteral("BRL-A100") + kLteListUnavailableNotice));
-    EXPECT_TRUE(w->lteListUnavailable());
+    EXPECT_TRUE(Form1Probe::bands(*w).lteListUnavailable());
     EXPECT_EQ(bandPaths(*sim), (QStringList{QStringLiteral("GET /api/net/net-mode-list"),
                                             QStringLiteral("GET /api/device/information"),
                                             QStringLiteral("GET /api/net/net-mode")}));
@@ -286,7 +286,7 @@ TEST_F(Bands, AllLteDeviceShowsTheBandsSwitchedOn) {
     click(*w, "cmdUnlock");
     read();
     for (Prop p : {Enabled, Visible, Ticked}) EXPECT_EQ(where(boxes().lte, p), (Ints{0, 2, 6, 7, 19}));
-    EXPECT_TRUE(w->lteListUnavailable());
+    EXPECT_TRUE(Form1Probe::bands(*w).lteListUnavailable());
 }
 
 TEST_F(Bands, ShiftedWcdmaList) {
@@ -341,7 +341,7 @@ TEST_F(Bands, BrokenListsStillEndTheRead) {
 TEST_F(Bands, NotLoggedInChangesAndSendsNothing) {
     open(sim::Options(), QStringLiteral("wrong"));
     read();
-    EXPECT_FALSE(w->bandsLoaded());
+    EXPECT_FALSE(Form1Probe::bands(*w).bandsLoaded());
     EXPECT_FALSE(child<QPushButton>(*w, "cmdLockBand")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(*w, "cmdShowHardwareBand")->isEnabled());
     EXPECT_TRUE(sameBoxes(boxes(), Boxes::atStart()));
@@ -376,7 +376,7 @@ TEST_F(Bands, FirstRefreshReadsTheBandsAndKeepsTheLockLockedUntilItEnds) {
     EXPECT_EQ(paths.mid(0, 3), (QStringList{QStringLiteral("GET /api/net/net-mode-list"),
                                             QStringLiteral("GET /api/net/net-mode"),
                                             QStringLiteral("GET /api/device/information")}));
-    EXPECT_TRUE(w->bandsLoaded());
+    EXPECT_TRUE(Form1Probe::bands(*w).bandsLoaded());
     EXPECT_TRUE(child<QPushButton>(*w, "cmdLockBand")->isEnabled());
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19}));
 
@@ -421,7 +421,7 @@ TEST_F(Bands, LockSendsTheTickedBandsAndAReadShowsThem) {
                                                        "</LTEBand></request>")});
     EXPECT_EQ(s(lbl()->text()), "操作已成功！");
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{2, 6, 19}));   // the lock reads, never changes
-    EXPECT_EQ(s(w->networkModeCode()), "03");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "03");
 
     read();   // the locked state
     EXPECT_TRUE(option(3)->isChecked());
@@ -456,7 +456,7 @@ TEST_F(Bands, LockSendsTheTickedBandsAndAReadShowsThem) {
     EXPECT_EQ(s(lbl()->text()), "操作已成功！");
     EXPECT_TRUE(sameBoxes(boxes(), before));
     EXPECT_TRUE(option(2)->isChecked());
-    EXPECT_EQ(s(w->networkModeCode()), "02");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "02");
     read();
     EXPECT_TRUE(option(0)->isChecked());
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19}));
@@ -525,7 +525,7 @@ TEST_F(Bands, ModeFromTheReadIsSentByTheNextLock) {
     sim->setElement(kNetModePath, "NetworkMode", "0203");
     read();
     EXPECT_TRUE(option(8)->isChecked());
-    EXPECT_EQ(s(w->networkModeCode()), "0203");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "0203");
     sim->setElement(kNetModePath, "NetworkMode", "0999");
     read();
     EXPECT_TRUE(option(8)->isChecked());
@@ -533,13 +533,13 @@ TEST_F(Bands, ModeFromTheReadIsSentByTheNextLock) {
     sim->setElement(kNetModePath, "NetworkMode", "0302");
     read();
     EXPECT_TRUE(option(6)->isChecked());
-    EXPECT_EQ(s(w->networkModeCode()), "0302");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "0302");
     // Selected even when the device does not list it (hidden and disabled).
     sim->setElement(kNetModePath, "NetworkMode", "07");
     read();
     EXPECT_TRUE(option(10)->isHidden());
     EXPECT_TRUE(option(10)->isChecked());
-    EXPECT_EQ(s(w->networkModeCode()), "07");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "07");
     const QStringList posts = netModePosts(*sim);
     ASSERT_EQ(posts.size(), 2);
     EXPECT_TRUE(posts[0].contains(QLatin1String("<NetworkMode>00</NetworkMode>"))) << s(posts[0]);
@@ -550,7 +550,7 @@ TEST_F(Bands, SimulatedRadioFollowsTheLock) {
     read();
     click(*w, "cmdRefresh");
     EXPECT_EQ(s(shown(*w, "lblBand")), "B3");
-    EXPECT_EQ(w->currentType(), 4);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 4);
 
     choose(3);
     for (int i : {0, 2, 7, 19}) untick(lteBox(i));   // B7 only
@@ -563,17 +563,17 @@ TEST_F(Bands, SimulatedRadioFollowsTheLock) {
     choose(2);   // 3G
     click(*w, "cmdLockBand");
     click(*w, "cmdRefresh");
-    EXPECT_EQ(w->currentType(), 3);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 3);
 
     choose(3);
     untick(lteBox(6));   // LTE without an LTE band: no service
     click(*w, "cmdLockBand");
     click(*w, "cmdRefresh");
-    EXPECT_EQ(w->currentType(), 0);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 0);
 
     click(*w, "cmdUnlock");
     click(*w, "cmdRefresh");
-    EXPECT_EQ(w->currentType(), 4);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 4);
     EXPECT_EQ(s(shown(*w, "lblBand")), "B3");
 }
 
@@ -582,9 +582,9 @@ TEST_F(Bands, SimulatedRadioFollowsTheLock) {
 TEST_F(Bands, ThroughTheRealControls) {
     showWindow();
     read();
-    ASSERT_TRUE(w->bandsLoaded());
+    ASSERT_TRUE(Form1Probe::bands(*w).bandsLoaded());
     choose(3);
-    EXPECT_EQ(s(w->networkModeCode()), "03");
+    EXPECT_EQ(s(Form1Probe::bands(*w).networkModeCode()), "03");
     click(*w, "cmdAll");   // select none
     for (int i : {2, 6, 19}) click(lteBox(i));
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{2, 6, 19}));

@@ -7,6 +7,7 @@
 #include "auth/session.h"
 #include "cli/readings.h"
 #include "cli_support.h"
+#include "control/commands.h"
 #include "monitor/readouts.h"
 #include "sim/replay.h"
 #include "support/fixtures.h"
@@ -56,11 +57,11 @@ QJsonObject readouts(const QString &base) {
     a.signal = doc("/api/device/signal");
     const QString traffic = doc("/api/monitoring/traffic-statistics");
     const QString dataSwitch = doc("/api/dialup/mobile-dataswitch");
-    const QString caption = TextBetween(a.information, QStringLiteral("<DeviceName>"), QStringLiteral("</DeviceName>"));
+    const api::DeviceModel model = api::DeviceModel::fromInformation(a.information);
 
     const monitor::OperatorReadout op = monitor::OperatorFromAnswer(a.plmn);
     const monitor::StatusReadout st = monitor::StatusFromAnswer(a.status);
-    const std::optional<bool> data = monitor::DataSwitchState(dataSwitch);
+    const std::optional<bool> data = control::DataSwitchState(dataSwitch);
     return {
         {QStringLiteral("operator"),
          QJsonObject{{QStringLiteral("lblOpeatorName"), op.name},
@@ -77,7 +78,7 @@ QJsonObject readouts(const QString &base) {
                      {QStringLiteral("4g_plus"), st.fourGPlus}}},
         {QStringLiteral("mobile_data"), data ? QJsonValue(*data) : QJsonValue()},
         {QStringLiteral("traffic"), readoutList(monitor::TrafficReadouts(traffic, QStringLiteral("0")))},
-        {QStringLiteral("signal"), readoutList(monitor::SignalReadouts(a.signal, cli::technologyOf(a), caption))},
+        {QStringLiteral("signal"), readoutList(monitor::SignalReadouts(a.signal, cli::technologyOf(a), model))},
     };
 }
 

@@ -60,7 +60,7 @@ struct Step {
 };
 
 // The readouts by control name: label texts and bar values.
-std::map<QString, QString> readouts(const TestForm &f) {
+std::map<QString, QString> readouts(const Form1 &f) {
     std::map<QString, QString> out;
     for (const monitor::FieldInfo &info : monitor::kFields) {
         const QString name = QLatin1String(info.name);
@@ -70,7 +70,7 @@ std::map<QString, QString> readouts(const TestForm &f) {
     return out;
 }
 
-void expectPlainLabels(const TestForm &f) {
+void expectPlainLabels(const Form1 &f) {
     for (const QLabel *l : f.findChildren<QLabel *>())
         EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
 }
@@ -163,7 +163,7 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
                 if (took > 200) {
                     EXPECT_GT(heart.beats, 0);
                 }
-                EXPECT_FALSE(w->busy());
+                EXPECT_FALSE(Form1Probe::monitor(*w).busy());
                 expectPlainLabels(*w);
                 if (lost->second) {
                     for (const auto &[name, text] : readouts(*w)) {
@@ -200,7 +200,7 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
         }
         EXPECT_EQ(now, expected);
         EXPECT_NE(Form1Probe::lbl(*w)->text(), monitor::kPartialInfoMessage);
-        EXPECT_FALSE(w->busy());
+        EXPECT_FALSE(Form1Probe::monitor(*w).busy());
     }
 }
 
@@ -220,7 +220,7 @@ TEST(HostileWindow, CookieFloodBeforeTheLoginStillRefreshes) {
     w->show();
     click(*w, "cmdRefresh");
     EXPECT_EQ(countOf(sim->requests(), "POST", kLogin), 1);
-    EXPECT_EQ(countOf(sim->requests(), "GET", monitor::kSignalPath), 1);
+    EXPECT_EQ(countOf(sim->requests(), "GET", api::kSignalPath), 1);
     EXPECT_EQ(readouts(*w).at(QStringLiteral("barRSRP")), QStringLiteral("-95"));
     EXPECT_LE(api::cookieJar().cookiesForUrl(QUrl(sim->baseUrl())).size(), api::kMaxCookiesPerHost);
 }

@@ -327,7 +327,7 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
     EXPECT_EQ(s(r.last()[column("Band")]), "B3,\"4\"\n5");
     EXPECT_EQ(s(r.last()[column("PLMN")]), "'=HYPERLINK(\"x\")");
     // One row per refresh and per tick.
-    EXPECT_EQ(r.size() - 1, w->signalHistory().size());
+    EXPECT_EQ(r.size() - 1, Form1Probe::monitor(*w).signalHistory().size());
 
     // Unticked: no more rows; ticked again, the last file is offered and appended to.
     clickCsvBox();   // unticking asks nothing

@@ -154,7 +154,7 @@ protected:
     }
     HistoryWindow *openHistory() {
         QTest::mouseClick(child<QPushButton>(*w, "cmdHistory"), Qt::LeftButton);
-        return qobject_cast<HistoryWindow *>(w->historyWindow());
+        return qobject_cast<HistoryWindow *>(Form1Probe::monitor(*w).historyWindow());
     }
     // The plot as painted now.
     QImage paintedPlot(HistoryWindow *window) {
@@ -179,13 +179,13 @@ TEST_F(History, TheButtonOpensALivePlotThatMarksCellChanges) {
     runTicks(5);
 
     // The samples are what the bars showed, with the bars' classes.
-    const SignalSample &last = w->signalHistory().newest();
+    const SignalSample &last = Form1Probe::monitor(*w).signalHistory().newest();
     const Bar *rsrp = child<Bar>(*w, "barRSRP");
     EXPECT_EQ(last.technology, 4);
     EXPECT_EQ(QString::number(last.values[0]), rsrp->Val());
     EXPECT_EQ(last.classes[0], rsrp->Rank());
     EXPECT_EQ(QString::number(last.values[3]), shown(*w, "barRSSI"));
-    EXPECT_TRUE(w->signalHistory().changes().empty());
+    EXPECT_TRUE(Form1Probe::monitor(*w).signalHistory().changes().empty());
 
     // The cell moves: PCI, then band, then technology.
     sim->setElement(api::kSignalPath, "pci", "120");
@@ -195,7 +195,7 @@ TEST_F(History, TheButtonOpensALivePlotThatMarksCellChanges) {
     sim->clearElements();
     sim->setProfile(sim::Profile::Umts);
     runTicks(3);
-    const QStringList marks = changeTexts(w->signalHistory());
+    const QStringList marks = changeTexts(Form1Probe::monitor(*w).signalHistory());
     ASSERT_EQ(marks.size(), 3) << s(marks.join(u'|'));
     EXPECT_EQ(s(marks[0]), "PCI 337→120");
     EXPECT_EQ(s(marks[1]), "B3→B1");
@@ -213,7 +213,7 @@ TEST_F(History, TheButtonOpensALivePlotThatMarksCellChanges) {
     runTicks(2);
     window->plot()->repaint();
     EXPECT_GT(window->plot()->drawn().toMs, before);
-    EXPECT_EQ(window->plot()->drawn().samples, w->signalHistory().size());
+    EXPECT_EQ(window->plot()->drawn().samples, Form1Probe::monitor(*w).signalHistory().size());
     EXPECT_TRUE(window->findChild<QLabel *>(QStringLiteral("lblHistoryCell"))
                     ->text().contains(QStringLiteral("PCI 123")));
 }
@@ -245,7 +245,7 @@ TEST_F(History, UnansweredTicksLeaveGapsAndNoMarks) {
     f.times = 3;
     sim->setFault(api::kSignalPath, f);
     runTicks(6);
-    const SignalHistory &h = w->signalHistory();
+    const SignalHistory &h = Form1Probe::monitor(*w).signalHistory();
     int gaps = 0;
     for (int i = 0; i < h.size(); ++i) gaps += !h.at(i).hasValue(0);
     EXPECT_GE(gaps, 3);
@@ -263,10 +263,10 @@ TEST(HistoryDemo, TheSimulatedHandoversAreMarked) {
     TestWindow w = makeWindow(*device);
     Form1Probe::setBandsLoaded(*w, true);
     child<QCheckBox>(*w, "Check1")->click();
-    const bool moved = QTest::qWaitFor([&] { return w->signalHistory().changes().size() >= 2; }, 10000);
+    const bool moved = QTest::qWaitFor([&] { return Form1Probe::monitor(*w).signalHistory().changes().size() >= 2; }, 10000);
     child<QTimer>(*w, "Timer1")->stop();
     ASSERT_TRUE(moved);
-    const QStringList marks = changeTexts(w->signalHistory());
+    const QStringList marks = changeTexts(Form1Probe::monitor(*w).signalHistory());
     EXPECT_EQ(s(marks[0]), "PCI 337→120");
     EXPECT_EQ(s(marks[1]), "PCI 120→87  B3→B1");
     EXPECT_EQ(s(shown(*w, "lblARFCN")), "100");

@@ -1,7 +1,7 @@
 // The full refresh, the periodic tick and the display modes, end to end against the
 // simulated device.
 #include "api/http.h"
-#include "monitor/areas.h"
+#include "api/paths.h"
 #include <QAccessible>
 #include <functional>
 #include "support/fixtures.h"
@@ -83,7 +83,7 @@ TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
     EXPECT_EQ(handlerRuns, 0);
     const QStringList first = sim->paths();
     EXPECT_TRUE(first.contains(QStringLiteral("POST /api/user/login")));
-    EXPECT_EQ(count(first, monitor::kDataSwitchPath), 1);
+    EXPECT_EQ(count(first, api::kMobileDataPath), 1);
     EXPECT_TRUE(child<QCheckBox>(*w, "chkDataSwitch")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>(*w, "chkDataSwitch")->isChecked());
     EXPECT_EQ(w->windowTitle(), w->captionPrefix() + QStringLiteral("BRL-X600"));
@@ -91,18 +91,18 @@ TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
 
     sim->clearLog();
     click(*w, "cmdRefresh");
-    EXPECT_EQ(count(sim->paths(), monitor::kDataSwitchPath), 0);
+    EXPECT_EQ(count(sim->paths(), api::kMobileDataPath), 0);
     for (const auto &r : sim->requests()) EXPECT_NE(r.method, QByteArray("POST")) << s(r.path);
 }
 
 TEST_F(Monitor, DataAnswerWithoutMarkerLeavesTheBoxDisabledAndAsksAgain) {
     sim::Fault f;
     f.customBody = "<response><dataswitch></dataswitch></response>";
-    sim->setFault(monitor::kDataSwitchPath, f);
+    sim->setFault(api::kMobileDataPath, f);
     settle();
     EXPECT_FALSE(child<QCheckBox>(*w, "chkDataSwitch")->isEnabled());
     click(*w, "cmdRefresh");
-    EXPECT_EQ(count(sim->paths(), monitor::kDataSwitchPath), 1);
+    EXPECT_EQ(count(sim->paths(), api::kMobileDataPath), 1);
     EXPECT_FALSE(child<QCheckBox>(*w, "chkDataSwitch")->isEnabled());
 }
 
@@ -130,8 +130,8 @@ TEST_F(Monitor, ReadoutsPerProfile) {
         Form1Probe::setBandsLoaded(*win, true);
         click(*win, "cmdRefresh");
         EXPECT_EQ(s(shown(*win, "lblType")), c.type);
-        EXPECT_EQ(win->currentType(), c.currentType);
-        EXPECT_EQ(win->lastType(), c.currentType);
+        EXPECT_EQ(Form1Probe::readouts(*win).currentType(), c.currentType);
+        EXPECT_EQ(Form1Probe::readouts(*win).lastType(), c.currentType);
         EXPECT_EQ(s(shown(*win, "lblNetWorkType")), c.netType);
         EXPECT_EQ(s(shown(*win, "lblOpeatorName")), c.oper);
         EXPECT_EQ(s(shown(*win, "lblCI")), c.cellId);   // no service: SetNA leaves lblCI
@@ -193,11 +193,11 @@ TEST_F(Monitor, LteDetailsRateUnitAndOperatorPlacement) {
 
     // Model texts in the device name, 4G+ and a charging battery.
     sim->setDeviceName(QStringLiteral("MXC308"));
-    sim->setElement(monitor::kSignalPath, "rssi", "-113dBm");
-    sim->setElement(monitor::kSignalPath, "dlbandwidth", "200KHz");
-    sim->setElement(monitor::kSignalPath, "rsrp", "&gt;=-44dBm");
-    sim->setElement(monitor::kStatusPath, "CurrentNetworkTypeEx", "1011");
-    sim->setElement(monitor::kStatusPath, "usbup", "1");
+    sim->setElement(api::kSignalPath, "rssi", "-113dBm");
+    sim->setElement(api::kSignalPath, "dlbandwidth", "200KHz");
+    sim->setElement(api::kSignalPath, "rsrp", "&gt;=-44dBm");
+    sim->setElement(api::kStatusPath, "CurrentNetworkTypeEx", "1011");
+    sim->setElement(api::kStatusPath, "usbup", "1");
     click(*w, "cmdRefresh");
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("MXC308")));
     EXPECT_EQ(s(shown(*w, "barRSSI")), "N/A");
@@ -214,7 +214,7 @@ TEST_F(Monitor, TechnologyChangesRetitleAndKeepWhatTheModeLeaves) {
 
     sim->setProfile(sim::Profile::Umts);
     click(*w, "cmdRefresh");
-    EXPECT_EQ(w->lastType(), 3);
+    EXPECT_EQ(Form1Probe::readouts(*w).lastType(), 3);
     EXPECT_EQ(s(shown(*w, "Label1") + u'|' + shown(*w, "Label23") + u'|' + shown(*w, "lPCI") + u'|' +
                 shown(*w, "Label9") + u'|' + shown(*w, "Label11")),
               "RSCP|EC/IO|SC|LAC|CellID");
@@ -225,7 +225,7 @@ TEST_F(Monitor, TechnologyChangesRetitleAndKeepWhatTheModeLeaves) {
 
     sim->setProfile(sim::Profile::Gsm);
     click(*w, "cmdRefresh");
-    EXPECT_EQ(w->lastType(), 2);
+    EXPECT_EQ(Form1Probe::readouts(*w).lastType(), 2);
     EXPECT_EQ(s(shown(*w, "Label1") + u'|' + shown(*w, "Label23") + u'|' + shown(*w, "lPCI") + u'|' +
                 shown(*w, "Label9") + u'|' + shown(*w, "Label11")),
               "RSCP|EC/IO|SC|LAC|CellID");
@@ -236,8 +236,8 @@ TEST_F(Monitor, TechnologyChangesRetitleAndKeepWhatTheModeLeaves) {
 
     sim->setProfile(sim::Profile::NoService);
     click(*w, "cmdRefresh");
-    EXPECT_EQ(w->currentType(), 0);
-    EXPECT_EQ(w->lastType(), 0);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 0);
+    EXPECT_EQ(Form1Probe::readouts(*w).lastType(), 0);
     EXPECT_EQ(s(shown(*w, "lblType")), "2G");   // no Rat: the technology text stays
     EXPECT_EQ(s(shown(*w, "Label9")), "LAC");
     EXPECT_EQ(thresholdsOf(child<Bar>(*w, "barRSSI")), (Thresholds{-70, -80, -90, -100}));
@@ -249,9 +249,9 @@ TEST_F(Monitor, TechnologyChangesRetitleAndKeepWhatTheModeLeaves) {
 TEST_F(Monitor, DisplayModesDirectly) {
     child<QLabel>(*w, "lblCI")->setText(QStringLiteral("107187/196"));
     child<Bar>(*w, "barBattery")->setVal(QStringLiteral("55"));
-    w->ToType(3);
+    Form1Probe::readouts(*w).ToType(3);
     const QString titles3 = shown(*w, "Label1") + shown(*w, "Label23") + shown(*w, "lPCI");
-    w->ToType(0);   // clears, leaves titles and thresholds
+    Form1Probe::readouts(*w).ToType(0);   // clears, leaves titles and thresholds
     EXPECT_EQ(shown(*w, "Label1") + shown(*w, "Label23") + shown(*w, "lPCI"), titles3);
     EXPECT_EQ(thresholdsOf(child<Bar>(*w, "barRSRP")), (Thresholds{-60, -80, -100, -120}));
     EXPECT_EQ(s(shown(*w, "lblCI")), "107187/196");
@@ -263,8 +263,8 @@ TEST_F(Monitor, DisplayModesDirectly) {
                               "lblULFreq", "lblDLFreq"})
         EXPECT_EQ(s(shown(*w, label)), "N/A") << label;
     // Twice the same code gives the same window; the grey bars stay grey.
-    w->ToType(4);
-    w->ToType(4);
+    Form1Probe::readouts(*w).ToType(4);
+    Form1Probe::readouts(*w).ToType(4);
     EXPECT_EQ(s(shown(*w, "Label1") + shown(*w, "Label11")), "RSRPECellID");
     EXPECT_EQ(thresholdsOf(child<Bar>(*w, "barRSRQ")), (Thresholds{-6, -10, -15, -20}));
     EXPECT_EQ(child<Bar>(*w, "barRSRP")->Rank(), 6);
@@ -277,12 +277,12 @@ TEST_F(Monitor, EmptyTrafficAnswerSkipsStatusAndSignal) {
     child<QLabel>(*w, "lblTotalUL")->setText(QStringLiteral("kept"));
     sim::Fault drop;
     drop.drop = true;
-    sim->setFault(monitor::kTrafficPath, drop);
+    sim->setFault(api::kTrafficPath, drop);
     click(*w, "cmdRefresh");
     const QStringList paths = sim->paths();
-    EXPECT_EQ(count(paths, monitor::kTrafficPath), 1);
-    EXPECT_EQ(count(paths, monitor::kStatusPath), 0);
-    EXPECT_EQ(count(paths, monitor::kSignalPath), 0);
+    EXPECT_EQ(count(paths, api::kTrafficPath), 1);
+    EXPECT_EQ(count(paths, api::kStatusPath), 0);
+    EXPECT_EQ(count(paths, api::kSignalPath), 0);
     EXPECT_EQ(s(shown(*w, "lblPCI")), "kept");
     EXPECT_EQ(s(shown(*w, "lblTotalUL")), "kept");
     EXPECT_TRUE(Form1Probe::lbl(*w)->text().isEmpty());   // still logged in
@@ -293,7 +293,7 @@ TEST_F(Monitor, LoginFailuresAndALoginLostMidway) {
     // The login fails: nothing is read, the buttons come back.
     sim->setAdminPassword(QStringLiteral("other"));
     click(*w, "cmdRefresh");
-    EXPECT_EQ(count(sim->paths(), monitor::kInformationPath), 0);
+    EXPECT_EQ(count(sim->paths(), api::kInformationPath), 0);
     EXPECT_EQ(s(shown(*w, "lblOpeatorName")), "Unknown");
     EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
 
@@ -301,16 +301,16 @@ TEST_F(Monitor, LoginFailuresAndALoginLostMidway) {
     sim->setAdminPassword(QStringLiteral("admin"));
     sim::Fault slow;
     slow.delayMs = 200;
-    sim->setFault(monitor::kStatusPath, slow);
+    sim->setFault(api::kStatusPath, slow);
     QTimer watch;   // the session ends while the device works on the status request
     QObject::connect(&watch, &QTimer::timeout, [this, &watch] {
-        if (count(sim->paths(), monitor::kStatusPath) == 0) return;
+        if (count(sim->paths(), api::kStatusPath) == 0) return;
         sim->expireSessions();
         watch.stop();
     });
     watch.start(5);
     click(*w, "cmdRefresh");
-    EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);
+    EXPECT_EQ(count(sim->paths(), api::kSignalPath), 1);
     EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), "由于没有自动登录成功，可能仅显示了部分信息！");
     EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
 }
@@ -318,10 +318,10 @@ TEST_F(Monitor, LoginFailuresAndALoginLostMidway) {
 TEST_F(Monitor, DeviceTextIsShownAsPlainTextAndCutToWhatALabelShows) {
     settle();
     const QByteArray nested = QByteArray("<i>").repeated(100000) + "deep" + QByteArray("</i>").repeated(100000);
-    sim->setElement(monitor::kPlmnPath, "FullName", QByteArray(6 * 1024 * 1024, 'A'));
-    sim->setElement(monitor::kSignalPath, "plmn", "<h1 style='font-size:200px'>46001</h1>");
-    sim->setElement(monitor::kSignalPath, "pci", nested);
-    sim->setElement(monitor::kStatusPath, "PrimaryDns", "<img src='http://127.0.0.2/x.png'>");
+    sim->setElement(api::kPlmnPath, "FullName", QByteArray(6 * 1024 * 1024, 'A'));
+    sim->setElement(api::kSignalPath, "plmn", "<h1 style='font-size:200px'>46001</h1>");
+    sim->setElement(api::kSignalPath, "pci", nested);
+    sim->setElement(api::kStatusPath, "PrimaryDns", "<img src='http://127.0.0.2/x.png'>");
     click(*w, "cmdRefresh");
     const QLabel *plmn = child<QLabel>(*w, "lblPLMN");
     EXPECT_EQ(plmn->text(), QStringLiteral("<h1 style='font-size:200px'>46001</h1>"));
@@ -348,7 +348,7 @@ TEST_F(Monitor, AutoRefreshBoxStartsAndStopsTheTimer) {
     EXPECT_FALSE(timer()->isActive());
 
     tickAutoRefresh();
-    EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);   // one full refresh
+    EXPECT_EQ(count(sim->paths(), api::kSignalPath), 1);   // one full refresh
     EXPECT_TRUE(timer()->isActive());
     EXPECT_EQ(timer()->interval(), 100);
 
@@ -363,8 +363,8 @@ TEST_F(Monitor, TickReadsTechnologyTrafficAndRadioOnly) {
     child<QLabel>(*w, "lblDNS1")->setText(QStringLiteral("kept"));
     child<QLabel>(*w, "lblCI")->setText(QStringLiteral("kept"));
     child<QLabel>(*w, "lblTotalUL")->setText(QString());
-    sim->removeElement(monitor::kSignalPath, "cell_id");
-    sim->setElement(monitor::kSignalPath, "rsrq", "Unknown");
+    sim->removeElement(api::kSignalPath, "cell_id");
+    sim->setElement(api::kSignalPath, "rsrq", "Unknown");
     const QString caption = w->windowTitle();
     tick(*w);
     const QStringList expected{QStringLiteral("GET /api/net/current-plmn"),
@@ -386,15 +386,15 @@ TEST_F(Monitor, TickFollowsATechnologyChange) {
     settle();
     sim->setProfile(sim::Profile::Umts);
     tick(*w);
-    EXPECT_EQ(w->currentType(), 3);
-    EXPECT_EQ(w->lastType(), 3);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 3);
+    EXPECT_EQ(Form1Probe::readouts(*w).lastType(), 3);
     EXPECT_EQ(s(shown(*w, "Label1")), "RSCP");
     EXPECT_EQ(s(shown(*w, "lblTAC")), "40965");
     EXPECT_EQ(s(shown(*w, "lblARFCN")), "N/A");   // cleared by ToType, not read by a 3G tick
     // No service: the tick has no status step, so CurrentType stays and nothing is cleared.
     sim->setProfile(sim::Profile::NoService);
     tick(*w);
-    EXPECT_EQ(w->currentType(), 3);
+    EXPECT_EQ(Form1Probe::readouts(*w).currentType(), 3);
 }
 
 TEST_F(Monitor, ExpiredSessionIsRenewedByTheTick) {
@@ -430,18 +430,18 @@ TEST_F(Monitor, TicksNeverOverlapAndSkipWhileTheRefreshWaits) {
     // The real timer keeps firing while a request is slow; none of those ticks may start.
     sim::Fault slow;
     slow.delayMs = 450;
-    sim->setFault(monitor::kSignalPath, slow);
+    sim->setFault(api::kSignalPath, slow);
     sim->clearLog();
     tick(*w);
-    EXPECT_EQ(count(sim->paths(), monitor::kPlmnPath), 1);
+    EXPECT_EQ(count(sim->paths(), api::kPlmnPath), 1);
 
     sim->clearLog();
     click(*w, "cmdRefresh");   // the buttons are disabled while it waits
     // Up to the refresh's last request (SetTrue may let a tick in after it).
     QStringList during = sim->paths();
     during = during.mid(0, during.lastIndexOf(QStringLiteral("GET /api/user/state-login")));
-    EXPECT_EQ(count(during, monitor::kSignalPath), 1);
-    EXPECT_EQ(count(during, monitor::kPlmnPath), 1);
+    EXPECT_EQ(count(during, api::kSignalPath), 1);
+    EXPECT_EQ(count(during, api::kPlmnPath), 1);
     EXPECT_TRUE(timer()->isActive());
 }
 
@@ -466,14 +466,14 @@ TEST_F(Monitor, TheRefreshsOwnLoginKeepsTheButtonsLockedAndTheTicksOut) {
     sim->expireSessions();                 // the next refresh logs in
     sim::Fault slow;
     slow.delayMs = 300;
-    sim->setFault(monitor::kSignalPath, slow);   // after the login, the refresh waits here
+    sim->setFault(api::kSignalPath, slow);   // after the login, the refresh waits here
     sim->clearLog();
     int unlockedDuringSignal = 0;
     bool sawSignalWait = false;
     Probe watch([&] {
         // While the refresh waits for the signal answer, after its own login.
         const QStringList log = sim->paths();
-        const qsizetype signal = log.lastIndexOf(QStringLiteral("GET ") + monitor::kSignalPath);
+        const qsizetype signal = log.lastIndexOf(QStringLiteral("GET ") + api::kSignalPath);
         if (signal < 0 || !log.contains(QStringLiteral("POST /api/user/login"))) return;
         if (log.indexOf(QStringLiteral("GET /api/user/state-login"), signal) >= 0) return;
         sawSignalWait = true;
@@ -484,7 +484,7 @@ TEST_F(Monitor, TheRefreshsOwnLoginKeepsTheButtonsLockedAndTheTicksOut) {
     EXPECT_EQ(unlockedDuringSignal, 0);    // the login's end did not unlock the refresh
     const QStringList log = sim->paths();
     const int end = int(log.lastIndexOf(QStringLiteral("GET /api/user/state-login")));
-    EXPECT_EQ(count(log.mid(0, end), monitor::kPlmnPath), 1);   // no tick ran inside it
+    EXPECT_EQ(count(log.mid(0, end), api::kPlmnPath), 1);   // no tick ran inside it
     EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());       // the refresh's own end did
 }
 
@@ -492,11 +492,11 @@ TEST_F(Monitor, TickingAutoRefreshDuringARefreshStartsTheTimerAfterIt) {
     settle();
     sim::Fault slow;
     slow.delayMs = 300;
-    sim->setFault(monitor::kSignalPath, slow);
+    sim->setFault(api::kSignalPath, slow);
     sim->clearLog();
     bool ticked = false, timerDuring = false, lockedAfterTick = true;
     Probe watch([&] {
-        if (!ticked && sim->paths().contains(QStringLiteral("GET ") + monitor::kTrafficPath)) {
+        if (!ticked && sim->paths().contains(QStringLiteral("GET ") + api::kTrafficPath)) {
             ticked = true;   // the user ticks the box while the refresh waits
             QTest::mouseClick(child<QCheckBox>(*w, "Check1"), Qt::LeftButton);
         } else if (ticked) {
@@ -510,8 +510,8 @@ TEST_F(Monitor, TickingAutoRefreshDuringARefreshStartsTheTimerAfterIt) {
     EXPECT_TRUE(child<QCheckBox>(*w, "Check1")->isChecked());
     EXPECT_FALSE(timerDuring);             // no second refresh, no tick inside this one
     EXPECT_TRUE(lockedAfterTick);          // nothing unlocked the refresh early
-    EXPECT_EQ(count(sim->paths(), monitor::kInformationPath), 1);
-    EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);
+    EXPECT_EQ(count(sim->paths(), api::kInformationPath), 1);
+    EXPECT_EQ(count(sim->paths(), api::kSignalPath), 1);
     EXPECT_TRUE(timer()->isActive());   // started when the refresh ended
 }
 
@@ -530,7 +530,7 @@ TEST_F(Monitor, AutoRefreshBoxRunsForEveryWayOfTickingIt) {
     sim->clearLog();
     a11y->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(box->isChecked());
-    EXPECT_EQ(count(sim->paths(), monitor::kSignalPath), 1);   // the full refresh ran
+    EXPECT_EQ(count(sim->paths(), api::kSignalPath), 1);   // the full refresh ran
     EXPECT_TRUE(timer()->isActive());
 }
 
@@ -539,7 +539,7 @@ TEST_F(Monitor, DeviceThatStopsAnsweringKeepsTheWindowAlive) {
     api::setDefaultTimeoutForTesting(400);
     sim::Fault never;
     never.never = true;
-    sim->setFault(monitor::kSignalPath, never);
+    sim->setFault(api::kSignalPath, never);
     bool fired = false;
     QTimer::singleShot(50, [&fired] { fired = true; });
     tick(*w);
@@ -548,7 +548,7 @@ TEST_F(Monitor, DeviceThatStopsAnsweringKeepsTheWindowAlive) {
     EXPECT_TRUE(child<QCheckBox>(*w, "Check1")->isChecked());
     EXPECT_EQ(s(shown(*w, "barRSRP")), "N/A");
 
-    sim->setFault(monitor::kTrafficPath, never);
+    sim->setFault(api::kTrafficPath, never);
     tick(*w);                   // empty traffic answer: the tick ends there
     EXPECT_TRUE(timer()->isActive());
     EXPECT_FALSE(Form1Probe::tickRunning(*w));

@@ -70,8 +70,8 @@ void StillWindowTest::TearDown() {
 void StillWindowTest::runTicks(int more) {
     auto *box = child<QCheckBox>(*w, "Check1");
     if (!box->isChecked()) click(box);
-    const int want = w->signalHistory().size() + more;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->signalHistory().size() >= want; }, 20000));
+    const int want = Form1Probe::monitor(*w).signalHistory().size() + more;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form1Probe::monitor(*w).signalHistory().size() >= want; }, 20000));
 }
 
 // ---- the window as a user reaches it

@@ -8,6 +8,7 @@
 #include "auth/memorystore.h"
 #include "bands/bandpanel.h"
 #include "monitor/monitorpanel.h"
+#include "monitor/readoutpanel.h"
 #include "sim/simdevice.h"
 #include "support/testing.h"
 #include "widgets/devicecontext.h"
@@ -114,6 +115,10 @@ bool loggedIn(const sim::Device &sim);
 // What tests may see and set of the window's private state.
 struct Form1Probe {
     static QLabel *lbl(const Form1 &f) { return f.lbl; }
+    static DeviceContext &context(const Form1 &f) { return *f.context_; }
+    static monitor::ReadoutPanel &readouts(const Form1 &f) { return *f.readouts_; }
+    static monitor::MonitorPanel &monitor(const Form1 &f) { return *f.monitor_; }
+    static bands::BandPanel &bands(const Form1 &f) { return *f.bands_; }
     static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_->bandArea().boxes; }
     static bool bandsLoaded(const Form1 &f) { return f.bands_->BandsLoaded; }
     static void setBandsLoaded(Form1 &f, bool loaded) { f.bands_->BandsLoaded = loaded; }
