@@ -3,6 +3,7 @@
 #include "control/devicepanel.h"
 #include "widgets/look.h"
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +34,8 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
          &ConsolePanel::cmdShowInfo_Click},
         {&ConsoleArea::cmdShowState, "cmdShowState", "显示设备状态", 13200, 5520, 1620, 330,
          &ConsolePanel::cmdShowState_Click},
+        {&ConsoleArea::cmdExportDiagnostics, "cmdExportDiagnostics", "导出诊断数据", 13200, 5910, 1620, 330,
+         &ConsolePanel::cmdExportDiagnostics_Click},
     };
     for (const auto &b : buttons) {
         a.*b.member = makeActionButton(QLatin1String(b.name), QString::fromUtf8(b.caption),
@@ -50,6 +53,13 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
 
     // Enter runs the GET, a double-click empties the box.
     onEvent(a.txtURL, [this](QEvent *e) { return txtURL_Event(e); });
+    // The export is no action button of its own: it is locked while anything runs, as the
+    // information view beside it is.
+    a.cmdExportDiagnostics->setEnabled(a.cmdShowInfo->isEnabled());
+    onEvent(a.cmdShowInfo, [this](QEvent *e) {
+        if (e->type() == QEvent::EnabledChange) area_.cmdExportDiagnostics->setEnabled(area_.cmdShowInfo->isEnabled());
+        return false;
+    });
 }
 
 DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)

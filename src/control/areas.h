@@ -15,6 +15,8 @@ struct ConsoleArea {
     QPlainTextEdit *txtPOST = nullptr;   // its tag holds RequestProlog
     QPushButton *cmdGET = nullptr, *cmdPOST = nullptr, *cmdClear = nullptr, *Command5 = nullptr;
     QPushButton *cmdShowSignal = nullptr, *cmdShowState = nullptr, *cmdShowInfo = nullptr;
+    // "导出诊断数据" (Export diagnostics): locked and unlocked with cmdShowInfo.
+    QPushButton *cmdExportDiagnostics = nullptr;
     QLabel *Label22 = nullptr, *Label29 = nullptr;
 };
 

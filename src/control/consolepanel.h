@@ -26,6 +26,7 @@ private slots:
     void cmdShowState_Click();
     void cmdShowSignal_Click();
     void Command5_Click();
+    void cmdExportDiagnostics_Click();      // src/control/diagnostics.cpp
 
 private:
     void showDocument(const QString &path, bool flatten);   // the information views

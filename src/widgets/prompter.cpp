@@ -1,4 +1,5 @@
 #include "widgets/prompter.h"
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,4 +31,11 @@ void DialogPrompter::notice(QWidget *parent, const QString &title, const QString
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+std::optional<QString> DialogPrompter::askSaveFileName(QWidget *parent, const QString &title,
+                                                       const QString &suggested) {
+    const QString name = QFileDialog::getSaveFileName(parent, title, suggested, QStringLiteral("JSON (*.json)"));
+    if (name.isEmpty()) return std::nullopt;
+    return name;
 }

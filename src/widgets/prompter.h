@@ -15,6 +15,11 @@ public:
                                            const QString &prompt, const QString &initial) = 0;
     // A non-blocking notice (the window goes on).
     virtual void notice(QWidget *parent, const QString &title, const QString &text) = 0;
+    // The name of a file to write, `suggested` first; nothing when cancelled. Unless a prompter
+    // has a file dialog, the name is asked for as text.
+    virtual std::optional<QString> askSaveFileName(QWidget *parent, const QString &title, const QString &suggested) {
+        return askText(parent, title, QStringLiteral("文件："), suggested);
+    }
 };
 
 // Real dialogs.
@@ -24,4 +29,5 @@ public:
     std::optional<QString> askText(QWidget *parent, const QString &title, const QString &prompt,
                                    const QString &initial) override;
     void notice(QWidget *parent, const QString &title, const QString &text) override;
+    std::optional<QString> askSaveFileName(QWidget *parent, const QString &title, const QString &suggested) override;
 };

@@ -5,6 +5,8 @@
 #include "cli_support.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -312,4 +314,72 @@ TEST(CliCaptureProgram, ReplayRefusesWhatIsNoCapture) {
         EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << "no URL: it serves nothing";
         EXPECT_TRUE(p.readAllStandardError().contains("--replay: ")) << given.toStdString();
     }
+}
+
+namespace {
+
+// The file without its time: two captures of one still device differ only there.
+QByteArray withoutTime(QByteArray json) {
+    const qsizetype at = json.indexOf("\n  \"time\": ");
+    if (at >= 0) json.remove(at, json.indexOf('\n', at + 1) - at);
+    return json;
+}
+
+} // namespace
+
+// "导出诊断数据" in the window's console pane, pressed as a user presses it: the same file as
+// brelin-cli capture of the same device, a note of what was removed, nothing written when the
+// dialog is cancelled, and the button locked while another operation runs.
+TEST(WindowExport, WritesTheFileTheCliWrites) {
+    sim::Options o;
+    o.drift = false;
+    const auto sim = startSim(o);
+    TestWindow w = makeWindow(*sim);
+    w->show();
+    QTemporaryDir dir;
+    const QString fromWindow = dir.filePath(QStringLiteral("window.json"));
+    const QString fromCli = dir.filePath(QStringLiteral("cli.json"));
+
+    click(*w, QStringLiteral("Command5"));   // widens the window to show the console pane
+    QPushButton *exportButton = child<QPushButton>(*w, QStringLiteral("cmdExportDiagnostics"));
+    EXPECT_EQ(exportButton->text(), QStringLiteral("导出诊断数据"));
+    EXPECT_TRUE(geometryIn(*w, exportButton).right() < w->width()) << "inside the widened window";
+    EXPECT_TRUE(geometryIn(*w, exportButton).bottom() < w->height());
+    for (QWidget *other : w->findChildren<QWidget *>())
+        if (other != exportButton && other->isVisible() && !other->isAncestorOf(exportButton) &&
+            geometryIn(*w, other).intersects(geometryIn(*w, exportButton)))
+            ADD_FAILURE() << "the button covers " << other->objectName().toStdString();
+
+    // Cancelled: nothing asked of the device, nothing written.
+    sim->clearLog();
+    click(exportButton);
+    EXPECT_FALSE(QFile::exists(fromWindow));
+    EXPECT_TRUE(sim->requests().isEmpty());
+    EXPECT_TRUE(exportButton->isEnabled());
+
+    w.prompter->texts.push_back(fromWindow);
+    click(exportButton);
+    ASSERT_TRUE(QFile::exists(fromWindow)) << Form1Probe::lbl(*w)->text().toStdString();
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("诊断数据已导出"));
+    ASSERT_EQ(w.prompter->notices.size(), 1);
+    const QString note = w.prompter->notices.first();
+    for (const char *told : {"IMEI (/api/device/information <Imei>)", "session id (/api/webserver/SesTokInfo <SesInfo>)",
+                             "window.json"})
+        EXPECT_TRUE(note.contains(QLatin1String(told))) << told << "\n" << note.toStdString();
+    for (const sim::LoggedRequest &q : sim->requests())
+        EXPECT_TRUE(q.method == "GET" || q.path == QLatin1String("/api/user/login")) << q.path.toStdString();
+    const QByteArray window = readFile(fromWindow);
+    for (const char *value : kPrivate) EXPECT_FALSE(window.contains(value)) << value;
+
+    const auto r = runCli(*sim, {QStringLiteral("capture"), fromCli});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(withoutTime(window).toStdString(), withoutTime(readFile(fromCli)).toStdString());
+    EXPECT_NE(window.indexOf("\"time\": "), -1);
+
+    // Locked with the other device buttons while an operation runs.
+    DeviceContext &context = Form1Probe::context(*w);
+    context.setFalse();
+    EXPECT_FALSE(exportButton->isEnabled());
+    context.SetTrue();
+    EXPECT_TRUE(exportButton->isEnabled());
 }
