@@ -8,6 +8,10 @@ namespace {
 // Originals shorter than this are replaced only where their element or header names them: a
 // short text ("12") also occurs as a part of unrelated values.
 constexpr int kMinSweptLength = 6;
+// At most this many originals are swept for through every text (a device has a dozen; a hostile
+// answer could bring hundreds of thousands, each a pass over megabytes). Beyond them an
+// original is still replaced in its own element, and a MAC address anywhere.
+constexpr int kMaxSwept = 64;
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isHexDigit(QChar c) { return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
@@ -212,10 +216,9 @@ QString Redactor::remember(Kind kind, const QString &original) {
     placeholders_.insert(original, p);
     given_.insert(p);
     kindOf_.insert(original, kind);
-    if (original.size() >= kMinSweptLength) {
+    if (original.size() >= kMinSweptLength && originals_.size() < kMaxSwept) {
         originals_.append(original);
-        std::stable_sort(originals_.begin(), originals_.end(),
-                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        sorted_ = false;
     }
     return p;
 }
@@ -224,7 +227,10 @@ void Redactor::note(Kind kind, const QString &path, const QString &where) {
     // An element's name is device text: a place is named in at most this many characters.
     constexpr int kMaxWhere = 80;
     const Removal r{kind, path, where.size() > kMaxWhere ? where.left(kMaxWhere - 1) + u'…' : where};
-    if (!removals_.contains(r)) removals_.append(r);
+    const QString key = QString::number(int(kind)) + u'\n' + r.path + u'\n' + r.where;
+    if (noted_.contains(key)) return;
+    noted_.insert(key);
+    removals_.append(r);
 }
 
 void Redactor::learnBody(const QString &body) {
@@ -269,6 +275,11 @@ void Redactor::learnHeader(const QString &path, const QString &name, const QStri
 }
 
 QString Redactor::sweep(const QString &path, const QString &given, const QString &where) {
+    if (!sorted_) {
+        std::stable_sort(originals_.begin(), originals_.end(),
+                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        sorted_ = true;
+    }
     QString text = given;
     for (const QString &original : std::as_const(originals_)) {
         const QString &p = placeholders_[original];

@@ -69,7 +69,9 @@ private:
 
     QHash<QString, QString> placeholders_;   // original -> placeholder
     QHash<QString, Kind> kindOf_;            // original -> its kind
-    QList<QString> originals_;               // longest first when sweeping
+    QList<QString> originals_;               // swept for, longest first (once sorted)
+    bool sorted_ = true;
+    QSet<QString> noted_;                    // the removals listed, as keys
     QSet<QString> given_;                    // the placeholders handed out
     int count_ = 0;                          // originals so far
     QList<Removal> removals_;

@@ -164,9 +164,18 @@ TEST(Redactor, HostileBodies) {
     for (int i = 0; i < 100000; ++i) nested += QStringLiteral("<a>");
     nested += QStringLiteral("<Imei>861234051234567</Imei>");
     const QString huge = QStringLiteral("<Iccid>") + QString(4 * 1024 * 1024, u'7') + QStringLiteral("</Iccid>");
+    // Many distinct originals: each replaced in its element, the listing of places kept brief.
+    QString many;
+    for (int i = 0; i < 100000; ++i)
+        many += QStringLiteral("<Imei%1>%2</Imei%1><M>02:00:%3:%4:00:01</M>")
+                    .arg(i)
+                    .arg(860000000000000LL + i)
+                    .arg(i / 256 % 256, 2, 16, QLatin1Char('0'))
+                    .arg(i % 256, 2, 16, QLatin1Char('0'));
     const Case cases[] = {
         {"deep nesting", nested, "861234051234567"},
         {"a 4 MiB value", huge, "7777777777"},
+        {"100 000 IMEIs and MAC addresses", many, "860000000099999"},
         {"control characters", QStringLiteral("<SesInfo>ab;\r\ncd\x01" "efgh</SesInfo>"), "efgh"},
         {"unclosed", QStringLiteral("<Imei>861234051234567"), nullptr},
         {"attributes", QStringLiteral("<Imei type=\"x\">861234051234567</Imei>"), "861234051234567"},
