@@ -5,6 +5,7 @@
 #include "auth/loginpanel.h"
 #include "auth/passwordstore.h"
 #include "bands/bandpanel.h"
+#include "bands/survey_window.h"
 #include "control/consolepanel.h"
 #include "control/devicepanel.h"
 #include "monitor/monitorpanel.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,6 +57,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     connect(monitor_, &monitor::MonitorPanel::dataSwitchWanted, control_,
             &control::DeviceControlPanel::readDataSwitchUnlessKnown);
     connect(bands_, &bands::BandPanel::bandListRead, console_, &control::ConsolePanel::showConsoleText);
+    connectSurvey();
     connect(context_, &DeviceContext::modelChanged, this,
             [this](const api::DeviceModel &model) { setCaption(captionPrefix() + model.name); });
 
@@ -119,7 +122,20 @@ void Form1::setCaption(const QString &caption) {
     setWindowTitle(caption);
 }
 
+void Form1::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    // A journal left by a band survey is offered once the window is there (never for a
+    // window that is not shown).
+    if (!std::exchange(shown_, true)) QTimer::singleShot(0, bands_, &bands::BandPanel::offerSurveyRestore);
+}
+
 void Form1::closeEvent(QCloseEvent *e) {
+    // A band survey puts the device back first; the window closes once it has.
+    if (bands::SurveyWindow *survey = bands_->surveyWindow(); survey && survey->running()) {
+        e->ignore();
+        survey->cancelThen([this] { close(); });
+        return;
+    }
     // No tick may run inside the close; the password was saved while it was typed, so only
     // wait (bounded) for the last write.
     monitor_->stopTimer();

@@ -48,6 +48,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     friend struct Form1Probe;   // tests' view of the panels (tests/support/fixtures.h)
@@ -55,6 +56,7 @@ private:
     void setupWindow();
     void collectActionButtons();
     void setCaption(const QString &caption);
+    void connectSurvey();                   // the band survey's readings (survey_sample.cpp)
 
     Form1Options options_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -70,4 +72,5 @@ private:
     control::ConsolePanel *console_ = nullptr;
     control::DeviceControlPanel *control_ = nullptr;
     QString caption_;
+    bool shown_ = false;                    // shown once (the survey journal was looked at)
 };

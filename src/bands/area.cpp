@@ -114,6 +114,7 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
     connect(a.cmdUnlock, &QPushButton::clicked, this, &BandPanel::cmdUnlock_Click);
     // SetTrue unlocks the lock only once the supported bands have been read.
     context.setEnableCondition(a.cmdLockBand, [this] { return BandsLoaded; });
+    setupSurvey();
 
     showBandBoxes();
 }

@@ -1,13 +1,19 @@
 #pragma once
 // The band panel: the boxes of the catalogue, the network-mode options, the band read
-// ("显示设备频段"), the lock ("锁频") and the release ("解除").
+// ("显示设备频段"), the lock ("锁频"), the release ("解除") and the band survey ("频段测试").
 #include "bands/area.h"
+#include "bands/survey.h"
 #include "widgets/panel.h"
+#include <QPointer>
 #include <QString>
+#include <functional>
 
 struct Form1Probe;
 
 namespace bands {
+
+class SurveyWindow;
+struct SurveyHost;
 
 class BandPanel : public Panel {
     Q_OBJECT
@@ -18,6 +24,14 @@ public:
     QString networkModeCode() const { return NetworkModeCode; }
     bool bandsLoaded() const { return BandsLoaded; }
     bool lteListUnavailable() const { return LteListUnavailable; }
+
+    // The band survey's readings: one reading of the readouts, shown in the window (the window
+    // fills it from the monitoring panel).
+    void setSurveySampler(std::function<survey::Sample()> sample) { surveySampler_ = std::move(sample); }
+    SurveyWindow *surveyWindow() const;
+    // Once the window is shown: a journal of a survey that never finished is offered for a
+    // restore.
+    void offerSurveyRestore();
 
 public slots:
     // The refresh's band read: the supported bands, unless they have been read.
@@ -34,16 +48,25 @@ private slots:
     void Label8_Click();
     void cmdLockBand_Click();
     void cmdUnlock_Click();
+    void cmdSurvey_Click();
 
 private:
     friend struct ::Form1Probe;   // tests' view of the state (tests/support/fixtures.h)
 
     void showBandBoxes();   // the displayed boxes show their model entries
+    // The band survey (survey_panel.cpp).
+    void setupSurvey();
+    SurveyHost surveyHost();
+    bool surveyLoggedIn();
+    void asSurveyOperation(const std::function<void()> &work);
 
     BandArea area_;
     QString NetworkModeCode = QStringLiteral("00");
     bool BandsLoaded = false;
     bool LteListUnavailable = false;
+    QPushButton *cmdSurvey = nullptr;   // "频段测试"
+    QPointer<SurveyWindow> surveyWindow_;
+    std::function<survey::Sample()> surveySampler_;
 };
 
 } // namespace bands

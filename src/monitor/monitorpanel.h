@@ -4,6 +4,7 @@
 #include "monitor/areas.h"
 #include "monitor/csvlog.h"
 #include "monitor/history.h"
+#include "monitor/readouts.h"
 #include "widgets/panel.h"
 #include <QPointer>
 
@@ -29,6 +30,9 @@ public:
     void startAutoRefresh();
     // No tick runs from now on (the window closes).
     void stopTimer();
+    // One reading of the technology and the signal as a tick reads them, shown and kept in the
+    // history; `answered` false when the device did not answer (src/monitor/reading.cpp).
+    Readouts signalReading(bool *answered);
     // Starts the CSV log into `path` (the box ticked); false when it cannot be written (told
     // once through the prompter, the box unticked).
     bool startCsvLog(const QString &path);

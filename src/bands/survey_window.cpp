@@ -1,0 +1,303 @@
+#include "bands/survey_window.h"
+#include "api/http.h"
+#include "bands/lock_request.h"
+#include "bands/read.h"
+#include "widgets/look.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace bands {
+namespace {
+
+using namespace survey;
+
+QString number(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 15) : kNA; }
+
+QString levelText(const Stat &s) {
+    if (!s.median) return kNA;
+    return QStringLiteral("%1 (%2…%3)").arg(number(s.median), number(s.min), number(s.max));
+}
+
+QString secondsText(qint64 ms) { return QString::number(double(ms) / 1000, 'f', 1); }
+
+} // namespace
+
+SurveyWindow::SurveyWindow(SurveyHost host, const QList<int> &offered, QWidget *parent)
+    : QWidget(parent, Qt::Window), host_(std::move(host)) {
+    setObjectName(QStringLiteral("frmSurvey"));
+    setWindowTitle(tr("频段测试"));
+    setFont(uiFont(9));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *bandsRow = new QHBoxLayout;
+    bandsRow->addWidget(new QLabel(tr("测试频段："), this));
+    for (int band : offered) {
+        auto *box = new QCheckBox(QStringLiteral("B%1").arg(band), this);
+        box->setObjectName(indexed("chkSurveyBand", band));
+        box->setChecked(true);
+        box->setProperty("band", band);
+        chkSurveyBand << box;
+        bandsRow->addWidget(box);
+    }
+    if (offered.isEmpty()) bandsRow->addWidget(new QLabel(tr("设备支持的全部LTE频段"), this));
+    bandsRow->addStretch();
+    layout->addLayout(bandsRow);
+
+    auto *times = new QHBoxLayout;
+    auto spin = [this, times](const char *name, const QString &caption, int seconds) {
+        times->addWidget(new QLabel(caption, this));
+        auto *s = new QSpinBox(this);
+        s->setObjectName(QLatin1String(name));
+        s->setRange(0, 3600);
+        s->setValue(seconds);
+        s->setSuffix(tr(" 秒"));
+        times->addWidget(s);
+        return s;
+    };
+    txtDwell = spin("txtDwell", tr("每个频段采样："), kDefaultDwellMs / 1000);
+    txtSettle = spin("txtSettle", tr("最长等待服务："), kDefaultSettleMs / 1000);
+    times->addStretch();
+    cmdSurveyStart = new QPushButton(tr("开始"), this);
+    cmdSurveyStart->setObjectName(QStringLiteral("cmdSurveyStart"));
+    cmdSurveyCancel = new QPushButton(tr("取消"), this);
+    cmdSurveyCancel->setObjectName(QStringLiteral("cmdSurveyCancel"));
+    cmdSurveyCancel->setEnabled(false);
+    times->addWidget(cmdSurveyStart);
+    times->addWidget(cmdSurveyCancel);
+    layout->addLayout(times);
+
+    prgSurvey = new QProgressBar(this);
+    prgSurvey->setObjectName(QStringLiteral("prgSurvey"));
+    prgSurvey->setRange(0, 1000);
+    prgSurvey->setValue(0);
+    prgSurvey->setTextVisible(true);
+    prgSurvey->setFormat(tr("未开始"));
+    layout->addWidget(prgSurvey);
+
+    tblSurvey = new QTableWidget(0, 12, this);
+    tblSurvey->setObjectName(QStringLiteral("tblSurvey"));
+    tblSurvey->setHorizontalHeaderLabels({tr("排名"), tr("频段"), tr("服务"), QStringLiteral("SINR dB"),
+                                          QStringLiteral("RSRQ dB"), QStringLiteral("RSRP dBm"),
+                                          QStringLiteral("RSSI dBm"), QStringLiteral("EARFCN"),
+                                          QStringLiteral("DL MHz"), QStringLiteral("PCI"), tr("样本"),
+                                          tr("服务用时")});
+    tblSurvey->verticalHeader()->hide();
+    tblSurvey->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblSurvey->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblSurvey->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(tblSurvey, 1);
+
+    lblSurveyNote = new QLabel(this);
+    lblSurveyNote->setObjectName(QStringLiteral("lblSurveyNote"));
+    lblSurveyNote->setTextFormat(Qt::PlainText);
+    lblSurveyNote->setWordWrap(true);
+    layout->addWidget(lblSurveyNote);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    cmdSurveyLock = new QPushButton(tr("锁定此频段"), this);
+    cmdSurveyLock->setObjectName(QStringLiteral("cmdSurveyLock"));
+    cmdSurveyLock->setEnabled(false);
+    bottom->addWidget(cmdSurveyLock);
+    layout->addLayout(bottom);
+
+    connect(cmdSurveyStart, &QPushButton::clicked, this, &SurveyWindow::cmdSurveyStart_Click);
+    connect(cmdSurveyCancel, &QPushButton::clicked, this, &SurveyWindow::cmdSurveyCancel_Click);
+    connect(cmdSurveyLock, &QPushButton::clicked, this, &SurveyWindow::cmdSurveyLock_Click);
+    connect(tblSurvey, &QTableWidget::itemSelectionChanged, this, [this] {
+        cmdSurveyLock->setEnabled(!running() && outcome_.restored && selectedBand() > 0);
+    });
+    resize(900, 420);
+}
+
+SurveyWindow::~SurveyWindow() = default;
+
+void SurveyWindow::cmdSurveyStart_Click() {
+    if (running()) return;
+    if (host_.busy && host_.busy()) {   // not inside another operation's wait
+        lblSurveyNote->setText(tr("请等当前操作结束后再开始。"));
+        return;
+    }
+    host_.asOperation([this] { run(); });
+    if (afterRun_) {
+        auto then = std::move(afterRun_);
+        afterRun_ = nullptr;
+        then();
+    }
+}
+
+void SurveyWindow::cmdSurveyCancel_Click() {
+    if (!survey_) return;
+    survey_->cancel();
+    cmdSurveyCancel->setEnabled(false);
+    prgSurvey->setFormat(tr("正在恢复原来的频段设置…"));
+}
+
+void SurveyWindow::cancelThen(std::function<void()> then) {
+    if (!survey_) {
+        if (then) then();
+        return;
+    }
+    afterRun_ = std::move(then);
+    cmdSurveyCancel_Click();
+}
+
+void SurveyWindow::closeEvent(QCloseEvent *e) {
+    // The device is put back before the window goes.
+    if (running()) {
+        e->ignore();
+        cancelThen([this] { close(); });
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void SurveyWindow::run() {
+    Plan plan;
+    for (QCheckBox *box : std::as_const(chkSurveyBand))
+        if (box->isChecked()) plan.bands << box->property("band").toInt();
+    if (!chkSurveyBand.isEmpty() && plan.bands.isEmpty()) {
+        lblSurveyNote->setText(tr("请至少选择一个频段。"));
+        return;
+    }
+    plan.dwellMs = txtDwell->value() * 1000;
+    plan.settleMs = txtSettle->value() * 1000;
+
+    const QString base = host_.baseUrl();
+    Hooks hooks;
+    hooks.loggedIn = host_.loggedIn;
+    hooks.get = [base](const QString &path) { return api::getDocument(base + path); };
+    hooks.post = [base](const QString &path, const QString &body) { return api::postDocument(base + path, body); };
+    hooks.sample = host_.sample;
+    hooks.progress = [this](const Progress &p) { showProgress(p); };
+    int finished = 0;
+    hooks.bandDone = [this, &finished](const BandResult &r) { addRow(r, ++finished); };
+
+    tblSurvey->setRowCount(0);
+    lblSurveyNote->clear();
+    cmdSurveyLock->setEnabled(false);
+    cmdSurveyStart->setEnabled(false);
+    cmdSurveyCancel->setEnabled(true);
+    for (QCheckBox *box : std::as_const(chkSurveyBand)) box->setEnabled(false);
+    txtDwell->setEnabled(false);
+    txtSettle->setEnabled(false);
+
+    Survey survey(hooks, plan, journal::Journal(base));
+    survey_ = &survey;
+    outcome_ = survey.run();
+    survey_ = nullptr;
+
+    cmdSurveyStart->setEnabled(true);
+    cmdSurveyCancel->setEnabled(false);
+    for (QCheckBox *box : std::as_const(chkSurveyBand)) box->setEnabled(true);
+    txtDwell->setEnabled(true);
+    txtSettle->setEnabled(true);
+    showRanking();
+}
+
+void SurveyWindow::showProgress(const Progress &p) {
+    const qint64 total = qint64(std::max(1, p.count)) * 1000;
+    switch (p.phase) {
+    case Phase::Reading: prgSurvey->setFormat(tr("读取频段设置…")); return;
+    case Phase::Restoring:
+        prgSurvey->setValue(1000);
+        prgSurvey->setFormat(tr("正在恢复原来的频段设置…"));
+        return;
+    case Phase::Locking:
+    case Phase::Settling:
+    case Phase::Dwelling: break;
+    }
+    const QString doing = p.phase == Phase::Dwelling ? tr("采样中") : p.phase == Phase::Settling ? tr("等待服务") : tr("锁定中");
+    prgSurvey->setValue(int(qint64(p.index) * 1000 * 1000 / total));
+    prgSurvey->setFormat(tr("B%1（%2/%3）%4，最多还需 %5 秒")
+                             .arg(p.band)
+                             .arg(p.index + 1)
+                             .arg(p.count)
+                             .arg(doing, secondsText(p.msLeft)));
+}
+
+void SurveyWindow::addRow(const BandResult &r, int rank) {
+    const int row = tblSurvey->rowCount();
+    tblSurvey->insertRow(row);
+    const QStringList cells{
+        rank > 0 ? QString::number(rank) : QString(),
+        QStringLiteral("B%1").arg(r.band),
+        r.service ? tr("有") : tr("无服务"),
+        levelText(r.sinr),
+        levelText(r.rsrq),
+        levelText(r.rsrp),
+        levelText(r.rssi),
+        shownText(r.earfcn),
+        shownText(r.dlMHz),
+        shownText(r.pci),
+        QString::number(r.samples),
+        r.service ? secondsText(r.serveMs) + tr(" 秒") : kNA,
+    };
+    for (int c = 0; c < cells.size(); ++c) {
+        auto *item = new QTableWidgetItem(cells[c]);
+        item->setData(Qt::UserRole, r.band);
+        tblSurvey->setItem(row, c, item);
+    }
+    tblSurvey->resizeColumnsToContents();
+}
+
+void SurveyWindow::showRanking() {
+    const Outcome &o = outcome_;
+    if (o.end == End::NotStarted || o.end == End::BadPlan) {
+        prgSurvey->setFormat(tr("未开始"));
+        lblSurveyNote->setText(tr("频段测试未能开始（%1）。").arg(shownText(o.message)));
+        return;
+    }
+    tblSurvey->setRowCount(0);
+    int rank = 0;
+    for (const BandResult &r : o.ranked) addRow(r, o.end == End::Done ? ++rank : 0);
+    QString note;
+    switch (o.end) {
+    case End::Done: prgSurvey->setFormat(tr("完成")); break;
+    case End::Cancelled: prgSurvey->setFormat(tr("已取消")); note += tr("测试已取消，表中为已完成的频段。"); break;
+    default:
+        prgSurvey->setFormat(tr("已中止"));
+        note += tr("测试已中止（%1），表中为已完成的频段。").arg(shownText(o.message));
+        break;
+    }
+    note += tr("按SINR中位数排序，其次RSRQ，再次RSRP；无服务的频段排在最后。");
+    if (o.restored)
+        note += tr("已恢复原来的频段设置（%1）。").arg(SettingsText(*o.original));
+    else
+        note += tr("未能确认恢复原来的频段设置！请在设备上设置：%1。").arg(SettingsText(*o.original));
+    lblSurveyNote->setText(note);
+    if (o.restored && tblSurvey->rowCount() > 0) tblSurvey->selectRow(0);
+    cmdSurveyLock->setEnabled(o.restored && selectedBand() > 0);
+}
+
+int SurveyWindow::selectedBand() const {
+    const QList<QTableWidgetItem *> items = tblSurvey->selectedItems();
+    if (items.isEmpty()) return 0;
+    const int band = items.first()->data(Qt::UserRole).toInt();
+    for (const BandResult &r : outcome_.ranked)
+        if (r.band == band && r.service) return band;
+    return 0;
+}
+
+void SurveyWindow::cmdSurveyLock_Click() {
+    const int band = selectedBand();
+    if (!band || running()) return;
+    host_.asOperation([this, band] {
+        if (!host_.loggedIn()) return;
+        host_.result(kLockingText);
+        const QString text = ApiPost(host_.baseUrl() + kNetModePath, LockBodyFor(outcome_.read, band));
+        host_.result(text);
+        lblSurveyNote->setText(lblSurveyNote->text() + tr("已锁定B%1：%2").arg(band).arg(text));
+    });
+}
+
+} // namespace bands

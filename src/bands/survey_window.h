@@ -1,0 +1,76 @@
+#pragma once
+// The window of "频段测试" (band survey): the bands to try, dwell and settle times, Start and
+// Cancel, progress, a table filled as each band ends, and at the end the ranking with
+// "锁定此频段" for the selected band. The survey itself is bands::survey::Survey; what it needs
+// of the main window comes through SurveyHost, so this window knows neither the main window
+// nor the monitoring code.
+#include "bands/catalogue.h"
+#include "bands/survey.h"
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace bands {
+
+struct SurveyHost {
+    std::function<QString()> baseUrl;                  // DeviceBaseUrl now
+    std::function<bool()> loggedIn;                    // the login guard
+    std::function<survey::Sample()> sample;            // one reading, shown in the main window too
+    // Runs `work` as one operation of the main window: the action buttons locked, automatic
+    // refresh paused meanwhile and resumed after.
+    std::function<void(const std::function<void()> &work)> asOperation;
+    std::function<void(const QString &)> result;       // into the result label lbl
+    std::function<bool()> busy;                        // another operation runs
+};
+
+class SurveyWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `offered`: the LTE bands of the band read (empty: every band the device offers).
+    SurveyWindow(SurveyHost host, const QList<int> &offered, QWidget *parent = nullptr);
+    ~SurveyWindow() override;
+
+    bool running() const { return survey_ != nullptr; }
+    // Cancels a survey that runs; `then` runs once it has restored the device (at once when
+    // none runs).
+    void cancelThen(std::function<void()> then);
+    const survey::Outcome &outcome() const { return outcome_; }
+
+    // The buttons (tests press them).
+    QPushButton *startButton() const { return cmdSurveyStart; }
+    QPushButton *cancelButton() const { return cmdSurveyCancel; }
+    QPushButton *lockButton() const { return cmdSurveyLock; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void cmdSurveyStart_Click();
+    void cmdSurveyCancel_Click();
+    void cmdSurveyLock_Click();
+    void run();
+    void showProgress(const survey::Progress &p);
+    void addRow(const survey::BandResult &r, int rank);
+    void showRanking();
+    int selectedBand() const;
+
+    SurveyHost host_;
+    QList<QCheckBox *> chkSurveyBand;
+    QSpinBox *txtDwell = nullptr, *txtSettle = nullptr;
+    QPushButton *cmdSurveyStart = nullptr, *cmdSurveyCancel = nullptr, *cmdSurveyLock = nullptr;
+    QProgressBar *prgSurvey = nullptr;
+    QTableWidget *tblSurvey = nullptr;
+    QLabel *lblSurveyNote = nullptr;
+    survey::Survey *survey_ = nullptr;                 // while it runs
+    survey::Outcome outcome_;
+    std::function<void()> afterRun_;
+};
+
+} // namespace bands

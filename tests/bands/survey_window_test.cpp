@@ -1,0 +1,186 @@
+// "频段测试" in the window, pressed as a user presses it, against the simulated device: the
+// survey window fills its table band by band while the main window stays responsive and
+// locked, cancelling and closing put the device back, "锁定此频段" locks the chosen band, and a
+// journal left behind is offered for a restore at start.
+#include "bands/journal.h"
+#include "bands/survey_window.h"
+#include "bands/bandpanel.h"
+#include "monitor/monitorpanel.h"
+#include "support/fixtures.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string s(const QString &t) { return t.toStdString(); }
+
+class SurveyWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Options o;
+        o.drift = false;
+        o.servingDelayMs = 200;
+        sim = startSim(o);
+        w = makeWindow(*sim);
+        w->show();
+        click(*w, "cmdShowHardwareBand");   // the bands the device offers
+    }
+    void TearDown() override {
+        if (w.form && Form1Probe::bands(*w).surveyWindow()) Form1Probe::bands(*w).surveyWindow()->close();
+    }
+
+    bands::SurveyWindow *open() {
+        click(*w, "cmdSurvey");
+        bands::SurveyWindow *sw = Form1Probe::bands(*w).surveyWindow();
+        EXPECT_TRUE(sw && sw->isVisible());
+        child<QSpinBox>(*sw, "txtDwell")->setValue(1);
+        child<QSpinBox>(*sw, "txtSettle")->setValue(2);
+        return sw;
+    }
+    // Leaves only these bands ticked, by clicking the boxes.
+    void only(bands::SurveyWindow *sw, const QList<int> &bands) {
+        for (QCheckBox *box : sw->findChildren<QCheckBox *>())
+            if (box->isChecked() != bands.contains(box->property("band").toInt())) click(box);
+    }
+    QStringList column(bands::SurveyWindow *sw, int c) const {
+        auto *t = child<QTableWidget>(*sw, "tblSurvey");
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r) out << t->item(r, c)->text();
+        return out;
+    }
+    void expectOriginal() {
+        EXPECT_EQ(s(sim->netMode()), "00");
+        EXPECT_EQ(s(sim->networkBand()), "3FFFFFFF");
+        EXPECT_EQ(s(sim->lteBand()), "800C5");
+        EXPECT_FALSE(bands::journal::Journal(sim->baseUrl()).exists());
+    }
+    // Runs `f` once from inside the survey's waits, as soon as `ready` holds.
+    void when(std::function<bool()> ready, std::function<void()> f) {
+        auto *t = new QTimer(w.form.get());
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, [t, ready, f] {
+            if (!ready()) return;
+            t->stop();
+            t->deleteLater();
+            f();
+        });
+        t->start();
+    }
+
+    std::unique_ptr<sim::Device> sim;
+    TestWindow w;
+};
+
+} // namespace
+
+TEST_F(SurveyWindowTest, RunsFillsTheTableAndRanks) {
+    bands::SurveyWindow *sw = open();
+    EXPECT_EQ(sw->findChildren<QCheckBox *>().size(), 5);   // B1, B3, B7, B8, B20, all ticked
+    // While it runs: the window answers its timers, the action buttons are locked, and the
+    // table grows band by band.
+    QList<int> rowsSeen;
+    bool lockedWhileRunning = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sw->running()) return;
+        const int rows = child<QTableWidget>(*sw, "tblSurvey")->rowCount();
+        if (rowsSeen.isEmpty() || rowsSeen.last() != rows) rowsSeen << rows;
+        for (QPushButton *b : actionButtons(*w)) lockedWhileRunning = lockedWhileRunning && !b->isEnabled();
+    });
+    watch.start(20);
+    click(sw->startButton());
+    watch.stop();
+
+    EXPECT_EQ(rowsSeen.mid(0, 5), (QList<int>{0, 1, 2, 3, 4}));   // (the fifth comes as it restores)
+    EXPECT_TRUE(lockedWhileRunning);
+    EXPECT_EQ(column(sw, 1), (QStringList{"B1", "B3", "B20", "B7", "B8"}));
+    EXPECT_EQ(column(sw, 0), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(sw, 2).last(), QStringLiteral("无服务"));
+    EXPECT_EQ(s(column(sw, 3).first()), "19 (19…19)");
+    const QString note = child<QLabel>(*sw, "lblSurveyNote")->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("按SINR中位数排序"))) << s(note);
+    EXPECT_TRUE(note.contains(QStringLiteral("已恢复原来的频段设置（network mode 00, NetworkBand 3FFFFFFF, LTEBand 800C5）")))
+        << s(note);
+    EXPECT_EQ(s(child<QProgressBar>(*sw, "prgSurvey")->format()), "完成");
+    expectOriginal();
+    for (QPushButton *b : actionButtons(*w)) EXPECT_TRUE(b->isEnabled() || b->objectName() == "cmdLockBand") << s(b->objectName());
+    // The readings went through the window: the history holds each band's stretch.
+    QStringList marks;
+    for (const monitor::CellChange &c : Form1Probe::monitor(*w).signalHistory().changes()) marks << monitor::CellChangeText(c);
+    EXPECT_TRUE(marks.join(u' ').contains(QStringLiteral("B1→B3"))) << s(marks.join(u' '));
+
+    if (const QByteArray dir = qgetenv("BRELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        sw->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/band-survey.png"));
+        w->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/band-survey-main.png"));
+    }
+
+    // "锁定此频段" for the selected row.
+    child<QTableWidget>(*sw, "tblSurvey")->selectRow(1);
+    ASSERT_TRUE(sw->lockButton()->isEnabled());
+    click(sw->lockButton());
+    EXPECT_EQ(s(sim->netMode()), "03");
+    EXPECT_EQ(s(sim->lteBand()), "4");
+    EXPECT_EQ(s(shown(*w, "lbl")), "操作已成功！");
+    child<QTableWidget>(*sw, "tblSurvey")->selectRow(4);   // B8: no service, nothing to lock
+    EXPECT_FALSE(sw->lockButton()->isEnabled());
+}
+
+// Cancel mid-way, and closing the main window mid-way: the device is put back first.
+TEST_F(SurveyWindowTest, CancelAndCloseRestore) {
+    bands::SurveyWindow *sw = open();
+    only(sw, {1, 3, 20});
+    when([&] { return child<QTableWidget>(*sw, "tblSurvey")->rowCount() == 1; },
+         [&] { click(sw->cancelButton()); });
+    click(sw->startButton());
+    EXPECT_EQ(int(sw->outcome().end), int(bands::survey::End::Cancelled));
+    EXPECT_EQ(column(sw, 1), QStringList{"B1"});
+    EXPECT_EQ(s(child<QProgressBar>(*sw, "prgSurvey")->format()), "已取消");
+    expectOriginal();
+
+    bool closed = false;
+    w->onClose = [&] { closed = true; };
+    when([&] { return sim->lteBand() == QLatin1String("4"); }, [&] { w->close(); });
+    click(sw->startButton());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(sw->outcome().restored);
+    expectOriginal();
+}
+
+// A journal from a survey that never finished: offered at start; "no" sends nothing, "yes"
+// restores and removes it.
+TEST_F(SurveyWindowTest, AJournalIsOfferedAtStart) {
+    ASSERT_TRUE(child<QPushButton>(*w, "cmdLockBand")->isEnabled());
+    click(*w, "Option1(3)");
+    for (int i : {0, 6, 7, 19})
+        if (auto *box = child<QCheckBox>(*w, indexed("chkLTE", i)); box->isChecked()) click(box);
+    click(*w, "cmdLockBand");   // B3 alone, as a survey would have left it
+    ASSERT_EQ(s(sim->lteBand()), "4");
+    const bands::journal::Journal journal(sim->baseUrl());
+    QString error;
+    ASSERT_TRUE(journal.write({sim->baseUrl(), QDateTime::currentDateTimeUtc(), {"00", "3FFFFFFF", "800C5"}}, &error));
+
+    for (const bool yes : {false, true}) {
+        sim->clearLog();
+        TestWindow again = makeWindow(*sim);
+        again.prompter->yesNo.push_back(yes);
+        again->show();
+        QTest::qWait(50);
+        ASSERT_EQ(again.prompter->asked.size(), 1);
+        EXPECT_TRUE(again.prompter->asked.first().contains(QStringLiteral("LTEBand 800C5"))) << s(again.prompter->asked.first());
+        if (!yes) {
+            EXPECT_EQ(testing_support::countOf(sim->requests(), "POST", QStringLiteral("/api/net/net-mode")), 0);
+            EXPECT_TRUE(journal.exists());
+            continue;
+        }
+        expectOriginal();
+        EXPECT_EQ(s(shown(*again, "lbl")), "已恢复原来的频段设置");
+    }
+}
