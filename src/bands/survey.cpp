@@ -202,6 +202,11 @@ Outcome Survey::run() {
         o.message = why + QStringLiteral("; nothing was changed");
         return o;
     };
+    // The journal of an earlier survey holds the settings to go back to; a new survey would
+    // take a lock it left for the original ones.
+    if (journal_.exists())
+        return notStarted(QStringLiteral("the journal of an earlier survey (%1) still waits for its restore")
+                              .arg(journal_.path()));
     report(Phase::Reading, 0, 0, now());
     if (!call([this] { return hooks_.loggedIn(); })) return notStarted(QStringLiteral("not logged in"));
     if (cancelled_) return notStarted(QStringLiteral("cancelled"));

@@ -52,6 +52,8 @@ SurveyHost BandPanel::surveyHost() {
 }
 
 void BandPanel::cmdSurvey_Click() {
+    // A survey left its journal for this device: its restore comes first.
+    if (journal::Journal(context().baseUrl()).exists()) offerSurveyRestore();
     if (!surveyWindow_) {
         surveyWindow_ = new SurveyWindow(surveyHost(), survey::OfferedLteBands(area_.boxes), window());
         surveyWindow_->setAttribute(Qt::WA_DeleteOnClose);

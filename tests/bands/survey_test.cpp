@@ -441,6 +441,12 @@ TEST_F(SurveyRun, NothingChangesWhenItCannotBeUndone) {
          },
          true, End::NotStarted},
         {"a band the device does not offer", [](SurveyRun &t) { t.plan.bands = {3, 28}; }, true, End::BadPlan},
+        {"the journal of an earlier survey waits for its restore",
+         [](SurveyRun &t) {
+             QString error;
+             ASSERT_TRUE(t.journal.write({t.journal.device(), QDateTime::currentDateTimeUtc(), {"0302", "1", "2"}}, &error));
+         },
+         true, End::NotStarted},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,7 +458,10 @@ TEST_F(SurveyRun, NothingChangesWhenItCannotBeUndone) {
         EXPECT_EQ(int(o.end), int(c.end)) << s(o.message);
         EXPECT_TRUE(o.message.contains(QStringLiteral("nothing was changed"))) << s(o.message);
         EXPECT_TRUE(device.posts.isEmpty());
-        EXPECT_FALSE(journal.exists());
+        if (journal.exists()) {   // the earlier one, untouched
+            EXPECT_EQ(s(journal.read()->settings.mode), "0302");
+            journal.remove();
+        }
     }
 }
 
