@@ -255,7 +255,7 @@ TEST(Window, NothingElseOverlapsInTheNarrowWindow) {
     const auto ofBands = [](const QWidget *c) {
         for (const char *prefix : {"Option1(", "chkBand(", "chkLTE("})
             if (c->objectName().startsWith(QLatin1String(prefix))) return true;
-        for (const char *name : {"cmdAll", "Label6", "Label10", "Label12", "Label18", "Label19", "Label21"})
+        for (const char *name : {"cmdAll", "cmdSurvey", "Label6", "Label10", "Label12", "Label18", "Label19", "Label21"})
             if (c->objectName() == QLatin1String(name)) return true;
         return false;
     };
