@@ -32,6 +32,14 @@ using namespace testing_support;
 
 constexpr int kBoundMs = 400;
 constexpr qint64 kMemoryBound = 96LL << 20;
+// AddressSanitizer keeps freed memory in its quarantine (256 MiB by default) before it gives it
+// out again, so a sanitizer build's peak says nothing about the window's own use; the normal
+// build checks the bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakTellsUse = false;
+#else
+constexpr bool kPeakTellsUse = true;
+#endif
 // A window that stops handling events for this long is frozen (the waits themselves are
 // event-driven; only work on an answer could hold the events up).
 constexpr qint64 kFrozenMs = 2000;
@@ -177,7 +185,9 @@ TEST(HostileWindow, EveryStepSurvivesEveryFault) {
             sim->clearFaults();
         });
         ASSERT_TRUE(growth.has_value()) << "peak memory cannot be read";
-        EXPECT_LT(*growth, kMemoryBound) << "peak grew by " << (*growth >> 20) << " MiB";
+        if (kPeakTellsUse) {
+            EXPECT_LT(*growth, kMemoryBound) << "peak grew by " << (*growth >> 20) << " MiB";
+        }
         EXPECT_EQ(blockedRequests(), blockedBefore);
         EXPECT_FALSE(elsewhere.hasPendingConnections() || elsewhere.waitForNewConnection(0));
 
