@@ -1,11 +1,12 @@
 // The CSV row on any fields: monitor::CsvLine, and LogFields of a record made of device text.
 // Checks: one line ending in CRLF that an RFC 4180 reader splits back into the fields, each
-// unchanged or, for a field that is no plain number and starts like a formula, with one "'"
-// in front; no field read back starts like a formula unless it is a plain number.
+// unchanged or, for a field that is no plain number and starts like a formula (blanks before
+// it included), with one "'" in front; no field read back starts like a formula unless it is a plain number.
 // Input: fields separated by NUL bytes.
 #include "api/barscale.h"
 #include "fuzz.h"
 #include "monitor/csvlog.h"
+#include <algorithm>
 
 using namespace monitor;
 
@@ -47,10 +48,15 @@ std::optional<QStringList> parse(const QString &line) {
     }
 }
 
+// A tab or carriage return first, or one of = + - @ ＝ after any blanks (spreadsheets pass
+// over them).
 bool formulaStart(const QString &f) {
     if (f.isEmpty()) return false;
-    const char16_t c = f.at(0).unicode();
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+    if (f.at(0) == u'\t' || f.at(0) == u'\r') return true;
+    const auto first = std::find_if(f.begin(), f.end(), [](QChar c) { return !c.isSpace(); });
+    if (first == f.end()) return false;
+    const char16_t c = first->unicode();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\uFF1D';
 }
 
 void check(const QStringList &fields) {

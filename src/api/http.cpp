@@ -101,6 +101,10 @@ Reply conclude(const Exchange &x, const transport::Result &r) {
         QString reason = r.reason;
         for (const QString &form : {x.url.toString(), QString::fromLatin1(x.url.toEncoded())})
             if (!form.isEmpty()) reason.replace(form, x.shownUrl);
+        // The library reports a header line beyond its limit (100 KiB) as out of memory (27),
+        // which with bounded answers it nearly always is.
+        if (reason.endsWith(QLatin1String("(curl 27)")))
+            reason = QStringLiteral("the answer's header is too large (or the client is out of memory) (curl 27)");
         return failed(x, reason);
     }
     case transport::Result::End::Answer:

@@ -26,8 +26,14 @@ QString number(const std::optional<double> &v) {
 
 bool startsFormula(const QString &field) {
     if (field.isEmpty() || bar::numericValue(field)) return false;
-    switch (field.at(0).unicode()) {
-    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r': return true;
+    if (field.at(0) == u'\t' || field.at(0) == u'\r') return true;
+    // Spreadsheets pass over leading blanks (a no-break or an ideographic space too) before
+    // they look for a formula, and some take a full-width equals sign for one.
+    qsizetype i = 0;
+    while (i < field.size() && field.at(i).isSpace()) ++i;
+    if (i == field.size()) return false;
+    switch (field.at(i).unicode()) {
+    case u'=': case u'+': case u'-': case u'@': case u'\uFF1D': return true;
     default: return false;
     }
 }

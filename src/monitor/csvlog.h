@@ -36,7 +36,8 @@ QStringList LogFields(const LogRecord &record);
 
 // One CSV line (RFC 4180) ending in CRLF. A field holding a comma, a quote, a line break or
 // blanks at either end is quoted, its quotes doubled. A field that is not a plain number and
-// begins with "=", "+", "-", "@", a tab or a carriage return gets a leading "'", so that a
+// begins with "=", "+", "-", "@" or a full-width "＝" (after any blanks, no-break and
+// ideographic spaces included), a tab or a carriage return gets a leading "'", so that a
 // spreadsheet shows device text as text and never runs it as a formula.
 QString CsvLine(const QStringList &fields);
 

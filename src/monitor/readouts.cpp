@@ -230,6 +230,10 @@ std::optional<QString> RrcState(const QString &answer) {
 }
 
 QString BandText(const QString &band) {
+    // Only a band number (LTE "3", NR "N78") names a band: other device text ("inf", a
+    // number of twenty digits) would read as a band that does not exist.
+    static const QRegularExpression bandNumber(QStringLiteral("^N?[0-9]{1,4}$"));
+    if (!bandNumber.match(band).hasMatch()) return kNA;
     QString text = QLatin1String("B") + band;
     return text.replace(QLatin1String("BN"), QLatin1String("N"));
 }

@@ -130,7 +130,8 @@ QString NeighbourList(const QString &neighbours);
 QString TddText(const QString &answer);
 // "Connected", "Idle" or "N/A" from the rrc_status element; nothing: keep the caption.
 std::optional<QString> RrcState(const QString &answer);
-// "B" + band, "BN" shown as "N" ("3" -> "B3", "N78" -> "N78", "N/A" -> "N/A").
+// "B" + band, "BN" shown as "N" ("3" -> "B3", "N78" -> "N78", "N/A" -> "N/A"); "N/A" for
+// anything that is no band number ("inf", "-1", "1e309", "").
 QString BandText(const QString &band);
 // Bandwidth as shown: "20MHz" -> "20 MHz", "1400KHz" -> "1.4 MHz", "3000KHz" -> "3 MHz".
 QString BandwidthText(const QString &bandwidth);

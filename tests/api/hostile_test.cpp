@@ -193,6 +193,16 @@ TEST_F(ApiHostile, CookieFloodIsBounded) {
     EXPECT_LE(headerOf(sim->requests().last(), "Cookie").size(), api::kMaxCookiesPerHost * (api::kMaxCookieBytes + 3));
 }
 
+// A failure says what went wrong: a header line of 1 MB is no "out of memory".
+TEST_F(ApiHostile, FailuresAreToldAsWhatTheyAre) {
+    sim::Fault f;
+    f.hostile = sim::Hostile::LongHeader;
+    sim->setFault(kSignal, f);
+    const api::Reply r = api::get(base + kSignal);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("the answer's header is too large"))) << r.error.toStdString();
+}
+
 // The flood comes with the first answer of a fresh client, before the device has set any
 // session cookie: the login's session cookie is still kept, and the login holds.
 TEST_F(ApiHostile, CookieFloodBeforeTheLoginKeepsTheSession) {

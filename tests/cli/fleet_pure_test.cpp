@@ -182,7 +182,7 @@ TEST(CliMetrics, ValuesLabelsAndWhatIsLeftOut) {
     Reading full = lteReading(QStringLiteral("a"), QStringLiteral(
         "<rsrp>-97dBm</rsrp><rsrq>-11dB</rsrq><sinr>8dB</sinr><pci>21</pci><band>7</band><plmn>46001</plmn>"
         "<earfcn>DL:3050 UL:21050</earfcn>"));
-    Reading sparse = lteReading(QStringLiteral("b"), QStringLiteral("<rsrp>-101dBm</rsrp><band>3\"}\n x</band>"));
+    Reading sparse = lteReading(QStringLiteral("b"), QStringLiteral("<rsrp>-101dBm</rsrp><band>3</band><plmn>1\"}\n x</plmn>"));
     Reading dead;
     dead.name = QStringLiteral("c");
     const QByteArray text = renderMetrics({full, sparse, dead}, 0.25);
@@ -197,7 +197,7 @@ TEST(CliMetrics, ValuesLabelsAndWhatIsLeftOut) {
                              "brelin_connection_seconds{device=\"a\"} 60",
                              "brelin_cell_info{device=\"a\",technology=\"4G\",band=\"B7\",channel=\"3050\",pci=\"21\","
                              "plmn=\"46001\"} 1",
-                             "brelin_cell_info{device=\"b\",technology=\"4G\",band=\"B3\\\"}\\\\x0a x\"} 1"})
+                             "brelin_cell_info{device=\"b\",technology=\"4G\",band=\"B3\",plmn=\"1\\\"}\\\\x0a x\"} 1"})
         EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << "\n" << text.constData();
     for (const QString &line : lines) {
         EXPECT_FALSE(line.startsWith(QLatin1String("brelin_signal_sinr_db{device=\"b\"}"))) << "absent, not 0";

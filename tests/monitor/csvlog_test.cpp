@@ -103,6 +103,17 @@ TEST(CsvLog, FieldsReadBackAsWritten) {
         {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
         {"+\"x\",y", "\"'+\"\"x\"\",y\"", "'+\"x\",y"},
         {"\tx", "'\tx", "'\tx"},
+        // Blanks before a formula do not hide it: spreadsheets pass over them.
+        {" =1+2", "' =1+2", "' =1+2"},
+        {"   @SUM(A1)", "'   @SUM(A1)", "'   @SUM(A1)"},
+        {"\xc2\xa0=1+2", "'\xc2\xa0=1+2", "'\xc2\xa0=1+2"},          // no-break space
+        {"\xe3\x80\x80-cmd", "'\xe3\x80\x80-cmd", "'\xe3\x80\x80-cmd"},  // ideographic space
+        {"\n+x", "\"'\n+x\"", "'\n+x"},
+        {"\xef\xbc\x9d" "1+2", "'\xef\xbc\x9d" "1+2", "'\xef\xbc\x9d" "1+2"},      // full-width equals
+        {" \xef\xbc\x9d" "1", "' \xef\xbc\x9d" "1", "' \xef\xbc\x9d" "1"},
+        {" -95", "\" -95\"", " -95"},                  // a number after blanks stays one
+        {" text = 1", "\" text = 1\"", " text = 1"},
+        {"   ", "\"   \"", "   "},
         {"中国联通", "中国联通", "中国联通"},
     };
     for (const auto &c : cases) {
@@ -209,18 +220,26 @@ TEST(CsvLogFile, HeaderOnceAppendsAndUnwritablePaths) {
         {QStringLiteral("/dev/null"), false},
         {link, true},
     };
+    static QStringList warnings;   // Qt's own messages: the refusal is the only one told
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        warnings << m;
+    });
     for (const Case &c : cases) {
         SCOPED_TRACE(s(c.path));
         CsvLogFile other;
         error.clear();
+        warnings.clear();
         EXPECT_EQ(other.open(c.path, LogColumns(), &error), c.opens);
+        EXPECT_TRUE(warnings.isEmpty()) << s(warnings.join(u'\n'));
         EXPECT_EQ(other.isOpen(), c.opens);
         EXPECT_EQ(error.isEmpty(), c.opens) << s(error);
         if (!c.opens) {
             EXPECT_EQ(s(error), "这不是一个普通文件");
             EXPECT_FALSE(other.append({QStringLiteral("x")}, &error));
         }
+        EXPECT_TRUE(warnings.isEmpty()) << s(warnings.join(u'\n'));
     }
+    qInstallMessageHandler(previous);
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());   // left as it was
 }
 
@@ -314,7 +333,7 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
     EXPECT_EQ(s(row[column("Network type")]), "4G");
 
     // Device text is data: commas, quotes, line breaks and formulas read back as shown.
-    sim->setElement(api::kSignalPath, "band", "3,\"4\"\n5");
+    sim->setElement(api::kSignalPath, "pci", "3,\"4\"\n5");
     sim->setElement(api::kSignalPath, "plmn", "=HYPERLINK(\"x\")");
     runTicks(3);
     child<QCheckBox>(*w, "Check1")->click();   // off
@@ -323,8 +342,8 @@ TEST_F(Csv, TheSwitchLogsEveryRefreshAndTickAsShown) {
     EXPECT_TRUE(whole);
     ASSERT_GE(r.size(), 5);
     for (const QStringList &each : r) ASSERT_EQ(each.size(), 16) << s(each.join(u'|'));
-    EXPECT_EQ(r.last()[column("Band")], shown(*w, "lblBand"));
-    EXPECT_EQ(s(r.last()[column("Band")]), "B3,\"4\"\n5");
+    EXPECT_EQ(r.last()[column("PCI")], shown(*w, "lblPCI"));
+    EXPECT_EQ(s(r.last()[column("PCI")]), "3,\"4\"\n5");
     EXPECT_EQ(s(r.last()[column("PLMN")]), "'=HYPERLINK(\"x\")");
     // One row per refresh and per tick.
     EXPECT_EQ(r.size() - 1, Form1Probe::monitor(*w).signalHistory().size());

@@ -271,9 +271,16 @@ TEST(SignalPieces, NeighboursTddRrcBand) {
         EXPECT_EQ(RrcState(QString::fromLatin1(c.answer)), c.state);
     }
 
-    EXPECT_EQ(s(BandText(QStringLiteral("3"))), "B3");
-    EXPECT_EQ(s(BandText(QStringLiteral("N78"))), "N78");
-    EXPECT_EQ(s(BandText(QStringLiteral("N/A"))), "N/A");
+    const struct {
+        const char *band, *shown;
+    } bands[] = {{"3", "B3"}, {"N78", "N78"}, {"N/A", "N/A"}, {"41", "B41"},
+                 // Device text that is no band number names no band.
+                 {"inf", "N/A"}, {"NaN", "N/A"}, {"-1", "N/A"}, {"1e309", "N/A"},
+                 {"9223372036854775808", "N/A"}, {"3<b>", "N/A"}, {"", "N/A"}};
+    for (const auto &b : bands) {
+        SCOPED_TRACE(b.band);
+        EXPECT_EQ(s(BandText(QString::fromLatin1(b.band))), b.shown);
+    }
 }
 
 TEST(SignalPieces, BandwidthTextOffsetAndDerivedRssi) {
