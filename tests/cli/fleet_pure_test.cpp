@@ -311,9 +311,9 @@ TEST(CliMqtt, TopicsBrokerAndDiscovery) {
     QString many;
     for (int i = 1; i <= 100; ++i) many += QStringLiteral("No%1:%2").arg(i % 30 + 1).arg(i);
     const QJsonObject huge = stateJson(lteReading(
-        QStringLiteral("a"), QStringLiteral("<band>") + QString(100000, u'7') + QStringLiteral("</band><nei_cellid>") + many +
+        QStringLiteral("a"), QStringLiteral("<plmn>") + QString(100000, u'7') + QStringLiteral("</plmn><nei_cellid>") + many +
                                  QStringLiteral("</nei_cellid>")));
-    EXPECT_EQ(huge.value(QStringLiteral("band")).toString().size(), 128);
+    EXPECT_EQ(huge.value(QStringLiteral("plmn")).toString().size(), 128);
     EXPECT_EQ(huge.value(QStringLiteral("neighbours")).toArray().size(), 32);
 }
 
