@@ -1,7 +1,8 @@
 // The CSV row on any fields: monitor::CsvLine, and LogFields of a record made of device text.
 // Checks: one line ending in CRLF that an RFC 4180 reader splits back into the fields, each
 // unchanged or, for a field that is no plain number and starts like a formula (blanks before
-// it included), with one "'" in front; no field read back starts like a formula unless it is a plain number.
+// it included), with one "'" in front; no field read back starts like a formula unless it is
+// a plain number.
 // Input: fields separated by NUL bytes.
 #include "api/barscale.h"
 #include "fuzz.h"
