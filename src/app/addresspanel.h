@@ -22,7 +22,6 @@ class AddressPanel : public Panel {
     Q_OBJECT
 public:
     AddressPanel(DeviceContext &context, QWidget *window);
-    const AddressArea &addressArea() const { return area_; }
 
 private slots:
     void Option2_Click(int index);

@@ -36,7 +36,6 @@ public:
     // store answers slowly); from then on what is typed is saved.
     void startUp();
 
-    const LoginArea &loginArea() const { return area_; }
     QWidget *webBrowserView() const { return WebBrowser1; }   // null until the first Web login
     bool passwordSaveEnabled() const { return PasswordSaveEnabled; }
 

@@ -20,7 +20,8 @@ class BandPanel : public Panel {
 public:
     BandPanel(DeviceContext &context, QWidget *window);
 
-    const BandArea &bandArea() const { return area_; }
+    // The boxes of the catalogue as the band read, cmdAll and the clicks left them.
+    const Boxes &boxes() const { return area_.boxes; }
     QString networkModeCode() const { return NetworkModeCode; }
     bool bandsLoaded() const { return BandsLoaded; }
     bool lteListUnavailable() const { return LteListUnavailable; }

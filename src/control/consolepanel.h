@@ -11,8 +11,6 @@ class ConsolePanel : public Panel {
 public:
     ConsolePanel(DeviceContext &context, QWidget *window);
 
-    const ConsoleArea &consoleArea() const { return area_; }
-
 public slots:
     // Into the content box as plain text, very long lines broken.
     void showConsoleText(const QString &text);

@@ -11,8 +11,6 @@ class DeviceControlPanel : public Panel {
 public:
     DeviceControlPanel(DeviceContext &context, QWidget *window);
 
-    const DeviceControlArea &deviceControlArea() const { return area_; }
-
 public slots:
     // The refresh's read of mobile data: once, until the device tells.
     void readDataSwitchUnlessKnown();

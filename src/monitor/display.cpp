@@ -140,6 +140,22 @@ void ReadoutPanel::showOperatorName(const QString &name) {
     traffic_.lblType->move(px(rightEdge + 5), traffic_.lblType->y());
 }
 
+std::array<const Bar *, kSeriesCount> ReadoutPanel::levelBars() const {
+    return {signal_.barRSRP, signal_.barRSRQ, signal_.barSINR, signal_.barRSSI};
+}
+
+std::array<QString, kSeriesCount> ReadoutPanel::levelTitles() const {
+    return {signal_.Label1->text(), signal_.Label23->text(), signal_.Label3->text(),
+            signal_.Label15->text()};
+}
+
+QString ReadoutPanel::shownText(Field label) const {
+    if (fieldInfo(label).kind != FieldKind::Label) return QString();
+    return static_cast<const QLabel *>(readoutTargets_[int(label)])->text();
+}
+
+QString ReadoutPanel::networkTypeText() const { return traffic_.lblNetWorkType->text(); }
+
 QString ReadoutPanel::rateUnit() const { return tagOf(traffic_.lblDLRate); }
 
 // The rate unit, in the tag of lblDLRate: "0" bytes per second, else bits per second. The next

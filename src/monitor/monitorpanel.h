@@ -17,8 +17,6 @@ class MonitorPanel : public Panel {
 public:
     MonitorPanel(DeviceContext &context, QWidget *window, ReadoutPanel &readouts);
 
-    const RefreshArea &refreshArea() const { return refresh_; }
-    const RecordingArea &recordingArea() const { return recording_; }
     const SignalHistory &signalHistory() const { return history_; }
     QWidget *historyWindow() const { return historyWindow_; }
 

@@ -2,8 +2,10 @@
 // The readout panel: the signal bars and icon, the serving cell, the operator and the traffic,
 // as the refresh and the tick show them, and the display mode of the technology shown.
 #include "monitor/areas.h"
+#include "monitor/history.h"
 #include "monitor/readouts.h"
 #include "widgets/panel.h"
+#include <QString>
 #include <array>
 
 namespace monitor {
@@ -13,9 +15,13 @@ class ReadoutPanel : public Panel {
 public:
     ReadoutPanel(DeviceContext &context, QWidget *window);
 
-    const SignalArea &signalArea() const { return signal_; }
-    const CellArea &cellArea() const { return cell_; }
-    const TrafficArea &trafficArea() const { return traffic_; }
+    // What is shown, for the history and the CSV log: the four level bars in the order of the
+    // history's series (RSRP, RSRQ, SINR, RSSI; RSCP and EC/IO on 3G), their captions, the text
+    // of a readout label, and the network type.
+    std::array<const Bar *, kSeriesCount> levelBars() const;
+    std::array<QString, kSeriesCount> levelTitles() const;
+    QString shownText(Field label) const;
+    QString networkTypeText() const;
 
     short currentType() const { return CurrentType; }
     short lastType() const { return LastType; }

@@ -38,18 +38,13 @@ QString defaultCsvPath() {
     return folder + QStringLiteral("/brelin-monitor-signal.csv");
 }
 
-// The four level bars in the order of the history's series, and their captions.
-std::array<Bar *, kSeriesCount> levelBars(const SignalArea &s) {
-    return {s.barRSRP, s.barRSRQ, s.barSINR, s.barRSSI};
-}
-
 // The strips of the plot as the bars are now: caption, unit, thresholds.
-std::array<SeriesLook, kSeriesCount> looksOf(const SignalArea &s) {
-    const std::array<Bar *, kSeriesCount> bars = levelBars(s);
-    const std::array<QLabel *, kSeriesCount> titles{s.Label1, s.Label23, s.Label3, s.Label15};
+std::array<SeriesLook, kSeriesCount> looksOf(const ReadoutPanel &readouts) {
+    const std::array<const Bar *, kSeriesCount> bars = readouts.levelBars();
+    const std::array<QString, kSeriesCount> titles = readouts.levelTitles();
     std::array<SeriesLook, kSeriesCount> looks;
     for (size_t i = 0; i < bars.size(); ++i)
-        looks[i] = {titles[i]->text(), bars[i]->Unit(),
+        looks[i] = {titles[i], bars[i]->Unit(),
                     {bars[i]->R4(), bars[i]->R3(), bars[i]->R2(), bars[i]->R1()}, true};
     return looks;
 }
@@ -83,7 +78,7 @@ void MonitorPanel::cmdHistory_Click() {
         window->resize(window->sizeHint());
         historyWindow_ = window;
     }
-    window->plot()->setLooks(looksOf(readouts_.signalArea()));
+    window->plot()->setLooks(looksOf(readouts_));
     window->refresh();
     window->show();
     window->raise();
@@ -91,8 +86,8 @@ void MonitorPanel::cmdHistory_Click() {
 }
 
 void MonitorPanel::recordReadouts() {
-    const std::array<Bar *, kSeriesCount> bars = levelBars(readouts_.signalArea());
-    const CellArea &cell = readouts_.cellArea();
+    const std::array<const Bar *, kSeriesCount> bars = readouts_.levelBars();
+    const auto shown = [this](Field f) { return readouts_.shownText(f); };
     const short type = readouts_.currentType();
     // The clock only: the local time (and the time zone it reads) is for the CSV row alone.
     const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
@@ -108,10 +103,10 @@ void MonitorPanel::recordReadouts() {
             sample.classes[i] = qint8(bars[i]->Rank());
         }
     }
-    history_.add(sample, {type, cell.lblPCI->text(), cell.lblBand->text()});
+    history_.add(sample, {type, shown(Field::lblPCI), shown(Field::lblBand)});
     if (auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
         window && window->isVisible()) {
-        window->plot()->setLooks(looksOf(readouts_.signalArea()));   // thresholds and titles follow ToType
+        window->plot()->setLooks(looksOf(readouts_));   // thresholds and titles follow ToType
         window->refresh();
     }
 
@@ -119,15 +114,15 @@ void MonitorPanel::recordReadouts() {
     LogRecord r;
     r.time = QDateTime::fromMSecsSinceEpoch(msecs);
     if (type == 2 || type == 3 || type == 4) r.technology = TechnologyName(type);
-    r.plmn = cell.lblPLMN->text();
-    r.band = cell.lblBand->text();
-    r.earfcn = cell.lblARFCN->text();
-    r.pci = cell.lblPCI->text();
-    r.cellId = cell.lblCI->text();
+    r.plmn = shown(Field::lblPLMN);
+    r.band = shown(Field::lblBand);
+    r.earfcn = shown(Field::lblARFCN);
+    r.pci = shown(Field::lblPCI);
+    r.cellId = shown(Field::lblCI);
     r.setLevels(type, vals);
     r.dlRate = trafficRates_.download;
     r.ulRate = trafficRates_.upload;
-    r.networkType = readouts_.trafficArea().lblNetWorkType->text();
+    r.networkType = readouts_.networkTypeText();
     QString error;
     if (!csv_.append(LogFields(r), &error)) csvLogFailed(error);
 }

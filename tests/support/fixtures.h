@@ -119,7 +119,7 @@ struct Form1Probe {
     static monitor::ReadoutPanel &readouts(const Form1 &f) { return *f.readouts_; }
     static monitor::MonitorPanel &monitor(const Form1 &f) { return *f.monitor_; }
     static bands::BandPanel &bands(const Form1 &f) { return *f.bands_; }
-    static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_->bandArea().boxes; }
+    static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_->boxes(); }
     static bool bandsLoaded(const Form1 &f) { return f.bands_->BandsLoaded; }
     static void setBandsLoaded(Form1 &f, bool loaded) { f.bands_->BandsLoaded = loaded; }
     static bool caretToEndOnFocus(const Form1 &f) { return f.address_->CaretToEndOnFocus; }
