@@ -79,6 +79,7 @@ int main(int argc, char **argv) {
         return 2;
     };
     sim::Options options;
+    options.logLimit = 0;   // nothing reads the log of this process
     bool ok = false;
     const uint portNumber = parser.value(port).toUInt(&ok);
     if (!ok || portNumber > 65535) return fail(QStringLiteral("bad port: ") + parser.value(port));

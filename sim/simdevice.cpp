@@ -127,8 +127,8 @@ QByteArray methodName(QHttpServerRequest::Method m) {
 }
 
 constexpr int kRecentTokens = 16;    // a session accepts any of its latest tokens
-constexpr int kMaxSessions = 1024;   // beyond it, sessions not logged in are forgotten
-constexpr int kMaxLog = 10000;       // the request log keeps the latest requests
+constexpr int kMaxSessions = 1024;   // sessions kept at most
+constexpr qint64 kSessionIdleMs = 3600 * 1000;   // a session unused this long has expired
 
 } // namespace
 
@@ -185,6 +185,7 @@ struct Device::State {
     struct Session {
         QList<QByteArray> tokens;   // latest last
         bool loggedIn = false;
+        qint64 usedMs = 0;          // `clock` at its latest request
     };
     QHash<QByteArray, Session> sessions;
     QList<LoggedRequest> log;
@@ -251,17 +252,33 @@ struct Device::State {
     Session *session(const Incoming &in) {
         const QByteArray id = in.sessionId();
         auto it = sessions.find(id);
-        return id.isEmpty() || it == sessions.end() ? nullptr : &*it;
+        if (id.isEmpty() || it == sessions.end()) return nullptr;
+        it->usedMs = clock.elapsed();
+        return &*it;
     }
 
     // The caller's session id, or a new session's; a Set-Cookie header goes with the answer.
     QByteArray openSession(const Incoming &in, Reply &reply) {
         QByteArray id = in.sessionId();
+        const qint64 now = clock.elapsed();
         if (id.isEmpty() || !sessions.contains(id)) {
+            // Expired sessions go first; beyond the bound, those not logged in, then the
+            // least recently used: the sessions stay bounded whatever clients do.
+            sessions.removeIf([now](const auto &item) { return now - item.value().usedMs > kSessionIdleMs; });
             if (sessions.size() >= kMaxSessions)
                 sessions.removeIf([](const auto &item) { return !item.value().loggedIn; });
+            while (sessions.size() >= kMaxSessions) {
+                auto oldest = sessions.begin();
+                for (auto it = sessions.begin(); it != sessions.end(); ++it)
+                    if (it->usedMs < oldest->usedMs) oldest = it;
+                sessions.erase(oldest);
+            }
             id = randomText(128);
-            sessions.insert(id, Session{});
+            Session fresh;
+            fresh.usedMs = now;
+            sessions.insert(id, fresh);
+        } else {
+            sessions[id].usedMs = now;
         }
         reply.headers.append({"Set-Cookie", "SessionID=" + id + "; path=/; HttpOnly"});
         return id;
@@ -533,8 +550,10 @@ protected:
         bool powered, interim;
         {
             QMutexLocker lock(&st->mutex);
-            st->log.append(in.logged);
-            if (st->log.size() > kMaxLog) st->log.removeFirst();
+            if (st->opt.logLimit > 0) {
+                st->log.append(in.logged);
+                while (st->log.size() > st->opt.logLimit) st->log.removeFirst();
+            }
             powered = st->power == Device::State::On;
             interim = st->interimContinue;
             st->takeFault(in.logged.path, &fault);

@@ -127,6 +127,9 @@ struct Options {
     // 100002; sessions, tokens, the login, its state, the home page and the POSTs stay the
     // simulator's own. The radio does not drift.
     std::shared_ptr<const Replay> replay;
+    // The request log keeps the latest this many requests (a ring); 0: none. A simulator that
+    // no test reads (the demo's, brelin-sim's) keeps none, so it runs for hours in flat memory.
+    int logLimit = 10000;
 };
 
 class Device {
@@ -183,7 +186,7 @@ public:
     QString networkBand() const;                // the <NetworkBand> in force
     QString lteBand() const;                    // the <LTEBand> in force
 
-    // Request log (the latest 10000 requests). The method is the word the client wrote.
+    // Request log (the latest Options::logLimit requests). The method is the word the client wrote.
     QList<LoggedRequest> requests() const;
     QStringList paths() const;                  // "GET /api/..." one per request, in order
     void clearLog();

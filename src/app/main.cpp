@@ -155,6 +155,7 @@ int main(int argc, char **argv) {
 
     sim::Options demoDevice;
     demoDevice.handoverSec = 90;   // the cell moves now and then (marks in the history)
+    demoDevice.logLimit = 0;       // no request log: the demo runs for hours in flat memory
     std::optional<netmodule::DemoDevice> simulated;
     const std::unique_ptr<PasswordStore> store =
         passwordStoreForRun(parser.isSet(commandLine.demo), demoDevice.adminPassword);

@@ -1005,3 +1005,23 @@ TEST(SimExecutable, PrintsItsUrlAndServes) {
 }
 
 } // namespace
+
+// The request log is a ring of the latest requests, as long as the device is told; a device
+// told to keep none (the demo's, brelin-sim's) keeps none, however long it runs.
+TEST(SimHistory, TheRequestLogIsABoundedRing) {
+    for (const int limit : {5, 0}) {
+        SCOPED_TRACE(limit);
+        sim::Options o;
+        o.logLimit = limit;
+        sim::Device device(o);
+        ASSERT_TRUE(device.start());
+        Client client(device);
+        for (int i = 0; i < 8; ++i) client.get(i % 2 ? QStringLiteral("/api/user/state-login")
+                                                     : QStringLiteral("/api/webserver/SesTokInfo"));
+        const QStringList paths = device.paths();
+        ASSERT_EQ(paths.size(), limit);
+        if (limit) {
+            EXPECT_EQ(paths.last(), QStringLiteral("GET /api/user/state-login"));   // the latest kept
+        }
+    }
+}
