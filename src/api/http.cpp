@@ -170,28 +170,28 @@ QString finishAnswer(QString t) {
 
 struct ErrorRow {
     const char *code;
-    const char *message;  // UTF-8
+    const char *message;  // UTF-8; the window shows it translated (showMessage)
 };
 
 const ErrorRow kErrorTable[] = {
-    {"-1", "操作失败！POST内容错误"},
-    {"100001", "操作失败！未知错误！"},
-    {"100002", "操作失败！固件不支持该功能或API无效！"},
-    {"100003", "操作失败！没有权限！"},
-    {"100004", "操作失败！系统繁忙，指令未予相应！"},
-    {"100005", "操作失败！没有关于此错误的说明！"},
-    {"100006", "操作失败！提交的参数错误！"},
-    {"100009", "操作失败！写入错误！"},
-    {"103002", "操作失败！没有关于此错误的说明！"},
-    {"108001", "操作失败！用户名无效！"},
-    {"108002", "操作失败！密码无效！"},
-    {"108003", "操作失败！用户已登录！"},
-    {"108006", "操作失败！用户名或密码无效！"},
-    {"108007", "操作失败！用户名或密码多次错误，达到限制！"},
-    {"125001", "操作失败！令牌无效！"},
-    {"125002", "操作失败！需要登录！"},
-    {"112008", "操作失败！提交错误或SIM卡无效！"},
-    {"112003", "操作失败！提交错误，UMTS和LTE至少需选择一个频段！"},
+    {"-1", QT_TRANSLATE_NOOP("messages", "操作失败！POST内容错误")},
+    {"100001", QT_TRANSLATE_NOOP("messages", "操作失败！未知错误！")},
+    {"100002", QT_TRANSLATE_NOOP("messages", "操作失败！固件不支持该功能或API无效！")},
+    {"100003", QT_TRANSLATE_NOOP("messages", "操作失败！没有权限！")},
+    {"100004", QT_TRANSLATE_NOOP("messages", "操作失败！系统繁忙，指令未予相应！")},
+    {"100005", QT_TRANSLATE_NOOP("messages", "操作失败！没有关于此错误的说明！")},
+    {"100006", QT_TRANSLATE_NOOP("messages", "操作失败！提交的参数错误！")},
+    {"100009", QT_TRANSLATE_NOOP("messages", "操作失败！写入错误！")},
+    {"103002", QT_TRANSLATE_NOOP("messages", "操作失败！没有关于此错误的说明！")},
+    {"108001", QT_TRANSLATE_NOOP("messages", "操作失败！用户名无效！")},
+    {"108002", QT_TRANSLATE_NOOP("messages", "操作失败！密码无效！")},
+    {"108003", QT_TRANSLATE_NOOP("messages", "操作失败！用户已登录！")},
+    {"108006", QT_TRANSLATE_NOOP("messages", "操作失败！用户名或密码无效！")},
+    {"108007", QT_TRANSLATE_NOOP("messages", "操作失败！用户名或密码多次错误，达到限制！")},
+    {"125001", QT_TRANSLATE_NOOP("messages", "操作失败！令牌无效！")},
+    {"125002", QT_TRANSLATE_NOOP("messages", "操作失败！需要登录！")},
+    {"112008", QT_TRANSLATE_NOOP("messages", "操作失败！提交错误或SIM卡无效！")},
+    {"112003", QT_TRANSLATE_NOOP("messages", "操作失败！提交错误，UMTS和LTE至少需选择一个频段！")},
 };
 
 } // namespace

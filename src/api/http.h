@@ -67,9 +67,10 @@ QList<QPair<QByteArray, QByteArray>> postHeaders(const QString &token, const QSt
                                                  int contentLength);
 
 // Message returned by ApiPost when the request could not be made or got no answer.
-inline const QString kPostFailedMessage = QStringLiteral("操作失败！无法连接设备或设备未应答！");
+inline const QString kPostFailedMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("messages", "操作失败！无法连接设备或设备未应答！"));
 // Success text of ApiPost.
-inline const QString kPostOkMessage = QStringLiteral("操作已成功！");
+inline const QString kPostOkMessage = QStringLiteral(QT_TRANSLATE_NOOP("messages", "操作已成功！"));
 
 // The error-code table of POST answers, in testing order. Returns the message of the first
 // code found in `text`, or an empty string.

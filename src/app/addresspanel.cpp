@@ -18,17 +18,19 @@ AddressPanel::AddressPanel(DeviceContext &context, QWidget *window) : Panel(cont
     AddressArea &a = area_;
     // Frame1: the custom address (four octet boxes laid over the dots of Option2(1)'s caption)
     // or the device's web host name.
-    a.Frame1 = place(new QGroupBox(QStringLiteral("Brelin Login URL"), window),
+    a.Frame1 = place(new QGroupBox(tr("Brelin Login URL"), window),
                      QStringLiteral("Frame1"), 60, 5400, 3240, 1170);
     a.grpOption2 = new QButtonGroup(this);
     a.Option2[1] = place(new QRadioButton(QStringLiteral("    .    .    ."), a.Frame1),
                          indexed("Option2", 1), 120, 300, 3060, 330);
-    a.Option2[2] = place(new QRadioButton(QStringLiteral("Auto URL"), a.Frame1),
+    a.Option2[2] = place(new QRadioButton(tr("Auto URL"), a.Frame1),
                          indexed("Option2", 2), 120, 720, 1500, 300);
     a.Option2[1]->setFont(monoFont(12));
     setTag(a.Option2[2], kAutoUrlHost);
-    a.Option2[2]->setToolTip(QStringLiteral("使用") + kAutoUrlHost +
-                             QStringLiteral("作为登录入口，比较方便，但是处于二级路由下将无法登录！"));
+    a.Option2[2]->setToolTip(tr("使用") + kAutoUrlHost +
+                             tr("作为登录入口，比较方便，但是处于二级路由下将无法登录！"));
+    // The custom address's caption is only the dots between the boxes.
+    a.Option2[1]->setAccessibleName(tr("自定义设备地址"));
 
     // Each box covers the four blanks before a dot of the caption; the last follows the last dot.
     QRadioButton *custom = a.Option2[1];
@@ -45,6 +47,7 @@ AddressPanel::AddressPanel(DeviceContext &context, QWidget *window) : Panel(cont
         auto *box = new QLineEdit(QString::fromLatin1(octets[i]), a.Frame1);
         box->setObjectName(indexed("txtHL", i));
         box->setAlignment(Qt::AlignCenter);
+        box->setAccessibleName(tr("设备地址，第 %1 段").arg(i + 1));
         box->setGeometry(textStart + qRound(i * cell), custom->y(), qRound(cell - dot), custom->height());
         a.txtHL[i] = box;
         onEvent(box, [this, i](QEvent *e) { return txtHL_Event(i, e); });

@@ -15,6 +15,10 @@
 #include "widgets/prompter.h"
 #include <QCloseEvent>
 #include <QFrame>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -24,7 +28,7 @@
 namespace {
 
 // Shown after the version in the caption unless the caller brings its own.
-const QString kDefaultSupportNotice = QStringLiteral("【非官方工具，仅供个人使用】");
+const char *const kDefaultSupportNotice = QT_TRANSLATE_NOOP("Form1", "【非官方工具，仅供个人使用】");
 
 // The action buttons in setFalse/SetTrue order; each panel creates its own.
 const char *const kActionButtonNames[16] = {
@@ -32,6 +36,37 @@ const char *const kActionButtonNames[16] = {
     "cmdLockBand",   "cmdUnlock",   "cmdReboot",     "cmdShutdown", "cmdPOST",
     "cmdGET",        "cmdLoginState", "cmdLogOut",   "cmdShowInfo", "cmdSearch",
     "cmdAutoRegister"};
+
+// The program's icon as the menu shows it (packaging/org.brelin.monitor.svg: four white bars
+// rising on a blue tile), for a desktop whose icon theme does not have it installed.
+QIcon paintedIcon() {
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 4, 0, 60);
+    tile.setColorAt(0, QColor(0x21, 0x96, 0xf3));
+    tile.setColorAt(1, QColor(0x0d, 0x47, 0xa1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+    p.setBrush(Qt::white);
+    static const QRectF bars[] = {{10, 40, 8, 12}, {22, 32, 8, 20}, {34, 24, 8, 28}, {46, 14, 8, 38}};
+    for (const QRectF &bar : bars) p.drawRoundedRect(bar, 1.5, 1.5);
+    return QIcon(pm);
+}
+
+// Tab's way through the window, in reading order, by the controls' names; the band area's
+// part comes from its panel.
+const char *const kReadingOrderBefore[] = {"Check1", "chkCsv", "cmdHistory", "chkDataSwitch"};
+const char *const kReadingOrderAfter[] = {
+    "txtPassword", "cmdLogin", "cmdLogOut", "cmdLoginState",
+    "Option2(1)", "txtHL(0)", "txtHL(1)", "txtHL(2)", "txtHL(3)", "Option2(2)",
+    "Option3(0)", "Option3(1)", "Option3(2)",
+    "cmdRefresh", "cmdShowHardwareBand", "cmdLockBand", "cmdUnlock",
+    "cmdSearch", "cmdAutoRegister", "cmdReboot", "cmdShutdown",
+    "Command5",
+    "txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdClear", "cmdShowSignal", "cmdShowInfo", "cmdShowState"};
 
 } // namespace
 
@@ -51,6 +86,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     console_ = new control::ConsolePanel(*context_, this);
     control_ = new control::DeviceControlPanel(*context_, this);
     collectActionButtons();
+    setReadingOrder();
 
     // What the panels ask of each other during a refresh, and the caption after it.
     connect(monitor_, &monitor::MonitorPanel::bandsWanted, bands_, &bands::BandPanel::readBandsUnlessLoaded);
@@ -72,6 +108,7 @@ void Form1::setupWindow() {
     setObjectName(QStringLiteral("Form1"));
     setFont(uiFont(9));
     setFixedSize(px(10200), px(6615));   // client area; Command5 changes the width later
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.brelin.monitor"), paintedIcon()));
 
     lbl = makeLabel(this, QStringLiteral("lbl"), QString(), 5160, 5715, 4740, 240);
     lbl->setFont(uiFont(9));
@@ -96,6 +133,29 @@ void Form1::collectActionButtons() {
     for (QLabel *label : findChildren<QLabel *>()) label->setTextFormat(Qt::PlainText);
 }
 
+void Form1::comeForward(bool forDemo) {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    if (forDemo)
+        context_->prompter().notice(this, tr("Brelin monitor"),
+                                    tr("Brelin monitor 已在运行。要试用演示，请先关闭这个窗口，再从菜单启动演示。"));
+}
+
+void Form1::setReadingOrder() {
+    QList<QWidget *> order;
+    const auto add = [&](const char *name) {
+        QWidget *w = findChild<QWidget *>(QLatin1String(name));
+        Q_ASSERT_X(w, "Form1", name);
+        if (w) order << w;
+    };
+    for (const char *name : kReadingOrderBefore) add(name);
+    order << bands_->readingOrder();
+    for (const char *name : kReadingOrderAfter) add(name);
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 QString Form1::deviceBaseUrl() const { return context_->baseUrl(); }
 
 void Form1::setDeviceBaseUrl(const QString &url) { context_->setBaseUrl(url); }
@@ -113,7 +173,7 @@ QString Form1::versionText() {
 
 QString Form1::captionPrefix() const {
     const QString notice =
-        options_.supportNotice.isEmpty() ? kDefaultSupportNotice : options_.supportNotice;
+        options_.supportNotice.isEmpty() ? tr(kDefaultSupportNotice) : options_.supportNotice;
     return QStringLiteral("Brelin monitor ") + versionText() + notice;
 }
 

@@ -43,6 +43,10 @@ public:
     // once through the prompter, the box unticked).
     bool startCsvLog(const QString &path);
 
+    // A second start asked for the window: it comes forward (shown, raised, activated); one
+    // that wanted the demo is told that the monitor runs already.
+    void comeForward(bool forDemo);
+
     // Test hook: what closing the window does (default: end the program at once).
     std::function<void()> onClose;
 
@@ -55,6 +59,7 @@ private:
 
     void setupWindow();
     void collectActionButtons();
+    void setReadingOrder();
     void setCaption(const QString &caption);
     void connectSurvey();                   // the band survey's readings (survey_sample.cpp)
 

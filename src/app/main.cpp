@@ -168,7 +168,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "brelin-monitor: the simulated device could not start\n");
             return 1;
         }
-        options.supportNotice = QStringLiteral("【演示：模拟设备】");
+        options.supportNotice = QCoreApplication::translate("Form1", "【演示：模拟设备】");
     }
 
     // The cookie store comes with the network module, loaded at the first request.

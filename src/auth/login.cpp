@@ -19,13 +19,13 @@ bool LoginPanel::loggedInOrLogIn() {
 }
 
 void LoginPanel::cmdLoginState_Click() {
-    context().resultLabel()->setText(IsLoggedIn() ? kLoggedInText : kLoggedOutText);
+    showMessage(context().resultLabel(), IsLoggedIn() ? kLoggedInText : kLoggedOutText);
 }
 
 void LoginPanel::cmdLogOut_Click() {
     const Operation operation(context());
-    showText(context().resultLabel(),
-             ApiPost(context().baseUrl() + api::kLogoutPath,
+    showMessage(context().resultLabel(),
+                ApiPost(context().baseUrl() + api::kLogoutPath,
                      RequestProlog + QStringLiteral("<Logout>1</Logout></request>")));
     context().SetTrue();
 }
@@ -40,7 +40,7 @@ void LoginPanel::cmdLogin_Click() {
     const Method method = area_.Option3[0]->isChecked() ? Method::Old : Method::New;
     // The password exactly as typed: blanks are part of it.
     const Outcome outcome = LogIn(context().baseUrl(), method, area_.txtPassword->text());
-    if (!outcome.message.isEmpty()) context().resultLabel()->setText(outcome.message);
+    if (!outcome.message.isEmpty()) showMessage(context().resultLabel(), outcome.message);
     if (outcome.enableButtons) context().SetTrue();
 }
 

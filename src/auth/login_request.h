@@ -22,7 +22,7 @@ struct Outcome {
 // somewhere (inside "TOKEN", say); the known refusal codes keep the buttons disabled.
 Outcome judge(const QString &answer);
 
-inline const QString kLoggedInText = QStringLiteral("已登录！");
-inline const QString kLoggedOutText = QStringLiteral("未登录！");
+inline const QString kLoggedInText = QStringLiteral(QT_TRANSLATE_NOOP("messages", "已登录！"));
+inline const QString kLoggedOutText = QStringLiteral(QT_TRANSLATE_NOOP("messages", "未登录！"));
 
 } // namespace login

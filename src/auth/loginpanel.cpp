@@ -19,10 +19,12 @@ namespace login {
 LoginPanel::LoginPanel(DeviceContext &context, QWidget *window, PasswordStore &store)
     : Panel(context, window), store_(store) {
     LoginArea &a = area_;
-    a.Label4 = makeLabel(window, QStringLiteral("Label4"), QStringLiteral("Password"), 60, 5040, 780, 300);
+    a.Label4 = makeLabel(window, QStringLiteral("Label4"), tr("Password"), 60, 5040, 780, 300);
     a.txtPassword = place(new QLineEdit(window), QStringLiteral("txtPassword"), 840, 5040, 1320, 300);
     a.txtPassword->setEchoMode(QLineEdit::Password);
-    a.txtPassword->setToolTip(QStringLiteral("Brelin管理员登录密码"));
+    a.txtPassword->setToolTip(tr("Brelin管理员登录密码"));
+    a.txtPassword->setAccessibleName(tr("管理员密码"));
+    a.Label4->setBuddy(a.txtPassword);
     connect(a.txtPassword, &QLineEdit::textChanged, this, &LoginPanel::txtPassword_Change);
 
     static const struct {
@@ -31,30 +33,30 @@ LoginPanel::LoginPanel(DeviceContext &context, QWidget *window, PasswordStore &s
         int left;
         void (LoginPanel::*handler)();
     } buttons[] = {
-        {&LoginArea::cmdLogin, "cmdLogin", "登录", 2220, &LoginPanel::cmdLogin_Click},
-        {&LoginArea::cmdLogOut, "cmdLogOut", "注销", 3000, &LoginPanel::cmdLogOut_Click},
-        {&LoginArea::cmdLoginState, "cmdLoginState", "Login State", 3780, &LoginPanel::cmdLoginState_Click},
+        {&LoginArea::cmdLogin, "cmdLogin", QT_TR_NOOP("登录"), 2220, &LoginPanel::cmdLogin_Click},
+        {&LoginArea::cmdLogOut, "cmdLogOut", QT_TR_NOOP("注销"), 3000, &LoginPanel::cmdLogOut_Click},
+        {&LoginArea::cmdLoginState, "cmdLoginState", QT_TR_NOOP("Login State"), 3780, &LoginPanel::cmdLoginState_Click},
     };
     for (const auto &b : buttons) {
         const int width = b.member == &LoginArea::cmdLoginState ? 1260 : 720;
-        QPushButton *button = makeActionButton(QLatin1String(b.name), QString::fromUtf8(b.caption),
+        QPushButton *button = makeActionButton(QLatin1String(b.name), tr(b.caption),
                                                twipsRect(b.left, 5040, width, 300));
         connect(button, &QPushButton::clicked, this, b.handler);
         a.*b.member = button;
     }
 
     // Frame2: the login method, read at each login.
-    a.Frame2 = place(new QGroupBox(QStringLiteral("LoginMode"), window), QStringLiteral("Frame2"),
+    a.Frame2 = place(new QGroupBox(tr("LoginMode"), window), QStringLiteral("Frame2"),
                      3360, 5400, 1740, 1170);
     a.grpOption3 = new QButtonGroup(this);
     static const struct { const char *caption, *tooltip; } methods[] = {
-        {"Old", "某些少数设备，例如MX310，需要使用旧方法登录"},
-        {"New", "推荐大部分设备使用该方法登录"},
-        {"Web", "适用于各种老版UI设备登录"}};
+        {"Old", QT_TR_NOOP("某些少数设备，例如MX310，需要使用旧方法登录")},
+        {"New", QT_TR_NOOP("推荐大部分设备使用该方法登录")},
+        {"Web", QT_TR_NOOP("适用于各种老版UI设备登录")}};
     for (int i = 0; i < 3; ++i) {
         a.Option3[i] = place(new QRadioButton(QString::fromUtf8(methods[i].caption), a.Frame2),
                              indexed("Option3", i), 150, 300 + i * 255, 1500, 255);
-        a.Option3[i]->setToolTip(QString::fromUtf8(methods[i].tooltip));
+        a.Option3[i]->setToolTip(tr(methods[i].tooltip));
         a.grpOption3->addButton(a.Option3[i], i);
     }
     a.Option3[1]->setChecked(true);
@@ -99,9 +101,9 @@ void LoginPanel::fillPasswordFromStore() {
 void LoginPanel::showKeyringNotice(const QString &reason) {
     if (keyringNoticeShown_) return;
     keyringNoticeShown_ = true;
-    QString text = QStringLiteral("无法使用系统密钥环保存管理员密码，本次运行中输入的密码不会被保存。");
-    if (!reason.isEmpty()) text += QStringLiteral("\n（") + reason + QStringLiteral("）");
-    context().prompter().notice(window(), QStringLiteral("密码存储"), text);
+    QString text = tr("无法使用系统密钥环保存管理员密码，本次运行中输入的密码不会被保存。");
+    if (!reason.isEmpty()) text += QStringLiteral("\n（") + message(reason) + QStringLiteral("）");
+    context().prompter().notice(window(), tr("密码存储"), text);
 }
 
 void LoginPanel::txtPassword_Change() {

@@ -91,7 +91,7 @@ std::optional<QString> KeyringPasswordStore::load() {
         job->start();
         if (!done) loop.exec();
         if (done && error == QKeychain::NoError) return text;
-        if (!done) giveUp(this, d, QStringLiteral("密钥环没有应答"));
+        if (!done) giveUp(this, d, QStringLiteral(QT_TRANSLATE_NOOP("messages", "密钥环没有应答")));
         else if (error != QKeychain::EntryNotFound) giveUp(this, d, reason);
     }
     return readLegacyPasswordFile(d->legacyDir);

@@ -29,7 +29,7 @@ void LoginPanel::startWebLogin() {
             qCWarning(lcWebLogin) << "the embedded browser is not available:" << error;
             // The browser comes in a package of its own, which the user may not have: say
             // which one. Every other login method works without it.
-            context().resultLabel()->setText(weblogin::missingPluginText());
+            showMessage(context().resultLabel(), weblogin::missingPluginText());
             context().SetTrue();
             return;
         }

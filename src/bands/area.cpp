@@ -11,14 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <tuple>
 
 namespace bands {
 
 namespace {
 
 const QColor kBandTextColor(64, 64, 64);   // &H00404040&
-const QString kSelectAll = QStringLiteral("全选");
-const QString kSelectNone = QStringLiteral("全不选");
 
 QLabel *BandArea::*headingMember(const char *name) {
     static const struct {
@@ -39,7 +39,7 @@ QLabel *BandArea::*headingMember(const char *name) {
 BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, window) {
     BandArea &a = area_;
     for (const Heading &h : headings()) {
-        QLabel *label = makeLabel(window, QLatin1String(h.name), QLatin1String(h.caption), h.left,
+        QLabel *label = makeLabel(window, QLatin1String(h.name), tr(h.caption), h.left,
                                   h.top, 0, 360);
         label->setFont(monoFont(14.25, true));
         setTextColor(label, kBandTextColor);
@@ -73,7 +73,7 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
         option->setFont(monoFont(10.5, true));
         setTextColor(option, kBandTextColor);
         setTag(option, QString::fromLatin1(o.code));
-        if (o.tooltip) option->setToolTip(QString::fromUtf8(o.tooltip));
+        if (o.tooltip) option->setToolTip(tr(o.tooltip));
         option->setGeometry(px(o.left), px(o.top), qMin(option->sizeHint().width(), px(o.room)),
                             px(300));
         option->setEnabled(false);
@@ -85,12 +85,12 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
         a.Option1[std::size_t(i)] = option;
     }
 
-    a.cmdAll = place(new QPushButton(kSelectNone, window), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
+    a.cmdAll = place(new QPushButton(tr("全不选"), window), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
     a.cmdAll->setAutoDefault(false);
     a.cmdAll->setCursor(Qt::PointingHandCursor);
     connect(a.cmdAll, &QPushButton::clicked, this, &BandPanel::cmdAll_Click);
 
-    a.Label8 = makeLabel(window, QStringLiteral("Label8"), QStringLiteral("NetMode-List"), 13080,
+    a.Label8 = makeLabel(window, QStringLiteral("Label8"), tr("NetMode-List"), 13080,
                          5160, 1215, 300);
     a.Label8->setCursor(Qt::PointingHandCursor);
     setTextColor(a.Label8, QColor(0, 0, 255));
@@ -102,11 +102,11 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
     });
 
     a.cmdShowHardwareBand = makeActionButton(QStringLiteral("cmdShowHardwareBand"),
-                                             QStringLiteral("显示设备频段"),
+                                             tr("显示设备频段"),
                                              twipsRect(6540, 5985, 1320, 300));
-    a.cmdLockBand = makeActionButton(QStringLiteral("cmdLockBand"), QStringLiteral("锁频"),
+    a.cmdLockBand = makeActionButton(QStringLiteral("cmdLockBand"), tr("锁频"),
                                      twipsRect(7920, 5985, 900, 300));
-    a.cmdUnlock = makeActionButton(QStringLiteral("cmdUnlock"), QStringLiteral("解除"),
+    a.cmdUnlock = makeActionButton(QStringLiteral("cmdUnlock"), tr("解除"),
                                    twipsRect(8880, 5985, 1020, 300));
     a.cmdLockBand->setEnabled(false);   // until the supported bands have been read
     connect(a.cmdShowHardwareBand, &QPushButton::clicked, this, &BandPanel::cmdShowHardwareBand_Click);
@@ -132,16 +132,54 @@ void BandPanel::showBandBoxes() {
     for (int i = 0; i < kLteCount; ++i) show(a.chkLTE[std::size_t(i)], a.boxes.lte[std::size_t(i)]);
 }
 
+QList<QWidget *> BandPanel::readingOrder() const {
+    // Each column's place among the sections; the network modes come between LTE-FDD and
+    // LTE-TDD, as they stand.
+    const auto section = [](Column c) {
+        switch (c) {
+        case Column::Cdma: return 0;
+        case Column::Gsm: return 1;
+        case Column::Wcdma: return 2;
+        case Column::FddLeft: return 3;
+        case Column::FddRight: return 4;
+        case Column::TddLeft: return 6;
+        case Column::TddRight: return 7;
+        case Column::None: break;
+        }
+        return 8;
+    };
+    struct Placed { int section, top, left; QWidget *w; };
+    QList<Placed> placed;
+    for (const Entry &e : catalogue()) {
+        if (e.kind == Kind::Mode) {
+            placed.append({5, e.top, e.left, area_.Option1[std::size_t(e.index)]});
+        } else if (e.column != Column::None) {
+            QWidget *box = e.kind == Kind::Lte ? area_.chkLTE[std::size_t(e.index)]
+                                               : area_.chkBand[std::size_t(e.index)];
+            placed.append({section(e.column), boxTop(e), 0, box});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return std::tie(a.section, a.top, a.left) < std::tie(b.section, b.top, b.left);
+    });
+    QList<QWidget *> order;
+    for (const Placed &p : placed)
+        if (p.w) order << p.w;
+    order << area_.cmdAll;
+    return order;
+}
+
 void BandPanel::Option1_Click(int index) { NetworkModeCode = tagOf(area_.Option1[std::size_t(index)]); }
 
 void BandPanel::cmdAll_Click() {
     QPushButton *all = area_.cmdAll;
-    if (all->text() == kSelectAll) {
+    const QString selectAll = tr("全选"), selectNone = tr("全不选");
+    if (all->text() == selectAll) {
         SelectAll(area_.boxes);
-        all->setText(kSelectNone);
+        all->setText(selectNone);
     } else {
         SelectNoLte(area_.boxes);
-        all->setText(kSelectAll);
+        all->setText(selectAll);
     }
     showBandBoxes();
 }

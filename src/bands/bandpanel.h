@@ -4,6 +4,7 @@
 #include "bands/area.h"
 #include "bands/survey.h"
 #include "widgets/panel.h"
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -25,6 +26,10 @@ public:
     QString networkModeCode() const { return NetworkModeCode; }
     bool bandsLoaded() const { return BandsLoaded; }
     bool lteListUnavailable() const { return LteListUnavailable; }
+    // The panel's controls in reading order: the sections as they stand (CDMA, GSM and WCDMA
+    // side by side, LTE-FDD, the network modes beside it, LTE-TDD), each column top to bottom,
+    // then cmdAll.
+    QList<QWidget *> readingOrder() const;
 
     // The band survey's readings: one reading of the readouts, shown in the window (the window
     // fills it from the monitoring panel).

@@ -150,7 +150,7 @@ const std::array<Entry, kEntryCount> kCatalogue{{
     // Network modes: the code is the device's own value, sent as it stands.
     mode(0, "Auto", "00", 8400, 2760, 840),
     mode(1, "GSM", "01", 9240, 2760, 960),
-    mode(2, "3G", "02", 8400, 3000, 600, "这里的3G包括了WCDMA和TD-SCDMA"),
+    mode(2, "3G", "02", 8400, 3000, 600, QT_TRANSLATE_NOOP("bands::BandPanel", "这里的3G包括了WCDMA和TD-SCDMA")),
     mode(3, "LTE", "03", 9000, 3000, 1200),
     mode(4, "3G->GSM", "0201", 8400, 3240, 1800),
     mode(5, "LTE->GSM", "0301", 8400, 3480, 1800),
@@ -178,11 +178,11 @@ const std::array<Heading, 9> kHeadings{{
     {"Label10", "GSM", 6960, 0, true},
     {"Label12", "WCDMA", 8640, 0, true},
     {"Label14", "WLAN", 16200, 360, false},
-    {"Label16", "Etc-1", 16200, 720, false},
+    {"Label16", QT_TRANSLATE_NOOP("bands::BandPanel", "Etc-1"), 16200, 720, false},
     {"Label18", "LTE-FDD", 6000, 1560, true},
     {"Label19", "LTE-TDD", 6000, 4320, true},
-    {"Label20", "Etc-2", 16200, 1080, false},
-    {"Label21", "Net Mode", 8640, 2400, true},
+    {"Label20", QT_TRANSLATE_NOOP("bands::BandPanel", "Etc-2"), 16200, 1080, false},
+    {"Label21", QT_TRANSLATE_NOOP("bands::BandPanel", "Net Mode"), 8640, 2400, true},
 }};
 
 } // namespace

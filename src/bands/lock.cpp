@@ -14,11 +14,11 @@ void BandPanel::cmdLockBand_Click() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
-    context().resultLabel()->setText(kLockingText);
+    showMessage(context().resultLabel(), kLockingText);
     QCoreApplication::processEvents();   // painted before the request
     // The boxes are read now: clicks made while the request runs count for the next lock.
     const QString body = LockBody(NetworkModeCode, area_.boxes);
-    showText(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, body));
+    showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, body));
     context().SetTrue();
 }
 
@@ -26,9 +26,9 @@ void BandPanel::cmdUnlock_Click() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
-    context().resultLabel()->setText(kReleasingText);
+    showMessage(context().resultLabel(), kReleasingText);
     QCoreApplication::processEvents();
-    showText(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, ReleaseBody()));
+    showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, ReleaseBody()));
     context().SetTrue();
 }
 

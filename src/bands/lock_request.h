@@ -24,7 +24,7 @@ QString LockBody(const QString &mode, const Boxes &boxes);
 QString ReleaseBody();
 
 // What lbl shows while the request runs.
-inline const QString kLockingText = QStringLiteral("锁频中...");
-inline const QString kReleasingText = QStringLiteral("解除中...");
+inline const QString kLockingText = QStringLiteral(QT_TRANSLATE_NOOP("messages", "锁频中..."));
+inline const QString kReleasingText = QStringLiteral(QT_TRANSLATE_NOOP("messages", "解除中..."));
 
 } // namespace bands

@@ -13,8 +13,8 @@ using api::kNetModePath;
 using api::kInformationPath;
 
 // The notice that follows the device name when the device cannot list its LTE bands.
-inline const QString kLteListUnavailableNotice = QStringLiteral(
-    "的固件无法查询硬件支持的频段，故显示了当前开启的频段！若锁过频段，显示的会不全，请解除锁定后再获取！");
+inline const QString kLteListUnavailableNotice = QStringLiteral(QT_TRANSLATE_NOOP("messages", 
+    "的固件无法查询硬件支持的频段，故显示了当前开启的频段！若锁过频段，显示的会不全，请解除锁定后再获取！"));
 
 // Which options a list of access codes supports: every two-digit part of an option's code
 // occurs somewhere in `access` (plain substring search).

@@ -31,7 +31,7 @@ void BandPanel::cmdShowHardwareBand_Click() {
         LteListUnavailable = true;
         const api::DeviceModel model =
             api::DeviceModel::fromInformation(ApiGet(context().baseUrl() + api::kInformationPath));
-        showText(context().resultLabel(), model.name + kLteListUnavailableNotice);
+        showText(context().resultLabel(), model.name + message(kLteListUnavailableNotice));
     }
 
     // The bands in force. Boxes clicked while this request runs are read as they are then.

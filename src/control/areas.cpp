@@ -14,8 +14,8 @@ namespace control {
 ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(context, window) {
     ConsoleArea &a = area_;
     // The pane lies right of the narrow client area; Command5 widens the window to show it.
-    a.Label22 = makeLabel(window, QStringLiteral("Label22"), QStringLiteral("Title:"), 10320, 120, 1200, 255);
-    a.Label29 = makeLabel(window, QStringLiteral("Label29"), QStringLiteral("Content:"), 10320, 840, 1200, 255);
+    a.Label22 = makeLabel(window, QStringLiteral("Label22"), tr("Title:"), 10320, 120, 1200, 255);
+    a.Label29 = makeLabel(window, QStringLiteral("Label29"), tr("Content:"), 10320, 840, 1200, 255);
     a.txtURL = place(new QLineEdit(window), QStringLiteral("txtURL"), 10320, 480, 4575, 300);
     a.txtPOST = place(new QPlainTextEdit(window), QStringLiteral("txtPOST"), 10320, 1200, 4575, 3855);
     setTag(a.txtPOST, RequestProlog);
@@ -28,22 +28,22 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
     } buttons[] = {
         {&ConsoleArea::cmdGET, "cmdGET", "GET", 10335, 5160, 555, 300, &ConsolePanel::cmdGET_Click},
         {&ConsoleArea::cmdPOST, "cmdPOST", "POST", 10920, 5160, 705, 300, &ConsolePanel::cmdPOST_Click},
-        {&ConsoleArea::cmdShowSignal, "cmdShowSignal", "显示信号", 10320, 5520, 1140, 330,
+        {&ConsoleArea::cmdShowSignal, "cmdShowSignal", QT_TR_NOOP("显示信号"), 10320, 5520, 1140, 330,
          &ConsolePanel::cmdShowSignal_Click},
-        {&ConsoleArea::cmdShowInfo, "cmdShowInfo", "显示设备信息", 11520, 5520, 1620, 330,
+        {&ConsoleArea::cmdShowInfo, "cmdShowInfo", QT_TR_NOOP("显示设备信息"), 11520, 5520, 1620, 330,
          &ConsolePanel::cmdShowInfo_Click},
-        {&ConsoleArea::cmdShowState, "cmdShowState", "显示设备状态", 13200, 5520, 1620, 330,
+        {&ConsoleArea::cmdShowState, "cmdShowState", QT_TR_NOOP("显示设备状态"), 13200, 5520, 1620, 330,
          &ConsolePanel::cmdShowState_Click},
         {&ConsoleArea::cmdExportDiagnostics, "cmdExportDiagnostics", "导出诊断数据", 13200, 5910, 1620, 330,
          &ConsolePanel::cmdExportDiagnostics_Click},
     };
     for (const auto &b : buttons) {
-        a.*b.member = makeActionButton(QLatin1String(b.name), QString::fromUtf8(b.caption),
+        a.*b.member = makeActionButton(QLatin1String(b.name), tr(b.caption),
                                        twipsRect(b.left, b.top, b.width, b.height));
         connect(a.*b.member, &QPushButton::clicked, this, b.handler);
     }
 
-    a.cmdClear = place(new QPushButton(QStringLiteral("Clear"), window), QStringLiteral("cmdClear"),
+    a.cmdClear = place(new QPushButton(tr("Clear"), window), QStringLiteral("cmdClear"),
                        11655, 5160, 705, 300);
     a.Command5 = place(new QPushButton(QStringLiteral(">"), window), QStringLiteral("Command5"),
                        9960, 5760, 255, 255);
@@ -60,6 +60,11 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
         if (e->type() == QEvent::EnabledChange) area_.cmdExportDiagnostics->setEnabled(area_.cmdShowInfo->isEnabled());
         return false;
     });
+    // Tab leaves the content box as it leaves every other box.
+    a.txtPOST->setTabChangesFocus(true);
+    a.txtURL->setAccessibleName(tr("请求地址"));
+    a.txtPOST->setAccessibleName(tr("请求内容"));
+    showPane(false);   // the window opens narrow
 }
 
 DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)
@@ -71,24 +76,24 @@ DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)
         int left, top, width;
         void (DeviceControlPanel::*handler)();
     } buttons[] = {
-        {&DeviceControlArea::cmdSearch, "cmdSearch", "搜索所有网络", 5160, 6300, 1320,
+        {&DeviceControlArea::cmdSearch, "cmdSearch", QT_TR_NOOP("搜索所有网络"), 5160, 6300, 1320,
          &DeviceControlPanel::cmdSearch_Click},
-        {&DeviceControlArea::cmdAutoRegister, "cmdAutoRegister", "选择首选网络", 6540, 6300, 1320,
+        {&DeviceControlArea::cmdAutoRegister, "cmdAutoRegister", QT_TR_NOOP("选择首选网络"), 6540, 6300, 1320,
          &DeviceControlPanel::cmdAutoRegister_Click},
-        {&DeviceControlArea::cmdReboot, "cmdReboot", "Restart", 7920, 6300, 900, &DeviceControlPanel::cmdReboot_Click},
-        {&DeviceControlArea::cmdShutdown, "cmdShutdown", "Shutdown", 8880, 6300, 1020,
+        {&DeviceControlArea::cmdReboot, "cmdReboot", QT_TR_NOOP("Restart"), 7920, 6300, 900, &DeviceControlPanel::cmdReboot_Click},
+        {&DeviceControlArea::cmdShutdown, "cmdShutdown", QT_TR_NOOP("Shutdown"), 8880, 6300, 1020,
          &DeviceControlPanel::cmdShutdown_Click},
     };
     for (const auto &b : buttons) {
-        a.*b.member = makeActionButton(QLatin1String(b.name), QString::fromUtf8(b.caption),
+        a.*b.member = makeActionButton(QLatin1String(b.name), tr(b.caption),
                                        twipsRect(b.left, b.top, b.width, 300));
         connect(a.*b.member, &QPushButton::clicked, this, b.handler);
     }
 
     // Mobile data, in the free cell of the traffic grid. Disabled (and ticked) until a refresh
     // reads it from the device.
-    a.Label33 = makeLabel(window, QStringLiteral("Label33"), QStringLiteral("蜂窝数据："), 2760, 4020, 1080, 240);
-    a.chkDataSwitch = place(new QCheckBox(QStringLiteral("启用"), window), QStringLiteral("chkDataSwitch"),
+    a.Label33 = makeLabel(window, QStringLiteral("Label33"), tr("蜂窝数据："), 2760, 4020, 1080, 240);
+    a.chkDataSwitch = place(new QCheckBox(tr("启用"), window), QStringLiteral("chkDataSwitch"),
                             3840, 4020, 1260, 240);
     a.chkDataSwitch->setChecked(true);
     a.chkDataSwitch->setEnabled(false);

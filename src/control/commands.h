@@ -43,6 +43,7 @@ struct ConsoleText {
 // (never inside a surrogate pair).
 ConsoleText ConsoleShownText(const QString &answer);
 // Told in the result label when lines were broken.
-inline const QString kLinesBrokenNote = QStringLiteral("内容含超长行，已每4096个字符换行显示");
+inline const QString kLinesBrokenNote =
+    QStringLiteral(QT_TRANSLATE_NOOP("messages", "内容含超长行，已每4096个字符换行显示"));
 
 } // namespace control

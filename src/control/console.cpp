@@ -18,7 +18,7 @@ namespace control {
 void ConsolePanel::showConsoleText(const QString &text) {
     const ConsoleText shown = ConsoleShownText(text);
     area_.txtPOST->setPlainText(shown.text);
-    if (shown.broken) context().resultLabel()->setText(kLinesBrokenNote);
+    if (shown.broken) showMessage(context().resultLabel(), kLinesBrokenNote);
 }
 
 // No login and no setFalse: the box holds a full URL, to any address the user chooses.
@@ -37,7 +37,7 @@ void ConsolePanel::cmdPOST_Click() {
     QLineEdit *url = area_.txtURL;
     const QString target = WithoutBlanks(url->text());
     url->setText(target);
-    showText(context().resultLabel(), ApiPost(target, RawPostBody(area_.txtPOST->toPlainText())));
+    showMessage(context().resultLabel(), ApiPost(target, RawPostBody(area_.txtPOST->toPlainText())));
     context().SetTrue();
 }
 
@@ -86,6 +86,18 @@ void ConsolePanel::Command5_Click() {
         toggle->setText(QStringLiteral(">"));
         window()->setFixedWidth(px(10290));
     }
+    showPane(toggle->text() == QLatin1String("<"));
+}
+
+void ConsolePanel::showPane(bool shown) {
+    ConsoleArea &a = area_;
+    // The pane's controls take the focus only while the pane is in the window: Tab never
+    // wanders into what lies beyond the narrow window's edge.
+    for (QWidget *w : std::initializer_list<QWidget *>{a.txtURL, a.txtPOST, a.cmdGET, a.cmdPOST,
+                                                       a.cmdClear, a.cmdShowSignal, a.cmdShowInfo,
+                                                       a.cmdShowState})
+        w->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
+    a.Command5->setAccessibleName(shown ? tr("隐藏控制台") : tr("显示控制台"));
 }
 
 } // namespace control

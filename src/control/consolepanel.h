@@ -28,6 +28,7 @@ private slots:
 
 private:
     void showDocument(const QString &path, bool flatten);   // the information views
+    void showPane(bool shown);   // the pane's controls in the focus chain or out of it
     bool txtURL_Event(QEvent *event);
 
     ConsoleArea area_;

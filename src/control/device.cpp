@@ -15,7 +15,7 @@ namespace control {
 void DeviceControlPanel::sendDeviceControl(int code) {
     const Operation operation(context());
     if (!context().isLoggedIn()) return;
-    showText(context().resultLabel(), ApiPost(context().baseUrl() + kControlPath, ControlBody(code)));
+    showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kControlPath, ControlBody(code)));
     context().SetTrue();
 }
 
@@ -41,7 +41,7 @@ void DeviceControlPanel::chkDataSwitch_Click() {
     do {
         dataSwitchAgain_ = false;
         const bool on = area_.chkDataSwitch->isChecked();
-        showText(context().resultLabel(), ApiPost(context().baseUrl() + kMobileDataPath, DataSwitchBody(on)));
+        showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kMobileDataPath, DataSwitchBody(on)));
     } while (dataSwitchAgain_);
     context().SetTrue();
 }

@@ -1,5 +1,6 @@
 #include "control/search.h"
 #include "api/text.h"
+#include <QCoreApplication>
 #include <QSet>
 
 namespace control {
@@ -12,8 +13,8 @@ QString RatText(const QString &rat) {
 }
 
 QString StateText(const QString &state) {
-    if (state == QLatin1String("1")) return QStringLiteral("（可用）");
-    if (state == QLatin1String("3")) return QStringLiteral("（禁用）");
+    if (state == QLatin1String("1")) return QCoreApplication::translate("messages", "（可用）");
+    if (state == QLatin1String("3")) return QCoreApplication::translate("messages", "（禁用）");
     return QString();
 }
 

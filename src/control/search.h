@@ -11,16 +11,16 @@ namespace control {
 using api::kPlmnListPath;
 using api::kRegisterPath;
 
-// Titles and texts of the search's two dialogs.
-inline const QString kSearchTitle = QStringLiteral("搜索网络");
+// Titles and texts of the search's two dialogs (shown translated).
+inline const QString kSearchTitle = QStringLiteral(QT_TRANSLATE_NOOP("messages", "搜索网络"));
 inline const QString kSearchQuestion =
-    QStringLiteral("继续操作将使网络断开，找网可能需要一两分钟时间，是否继续？");
+    QStringLiteral(QT_TRANSLATE_NOOP("messages", "继续操作将使网络断开，找网可能需要一两分钟时间，是否继续？"));
 inline const QString kSearchPrompt =
-    QStringLiteral("请输入编号来注册网络，不输入或输入错误将保持现状：");
+    QStringLiteral(QT_TRANSLATE_NOOP("messages", "请输入编号来注册网络，不输入或输入错误将保持现状："));
 
 // "4G", "3G", "2G" for the Rat codes 7, 2, 0; empty for any other.
 QString RatText(const QString &rat);
-// "（可用）" for State 1, "（禁用）" for State 3; empty for any other.
+// "（可用）" for State 1, "（禁用）" for State 3, in the window's language; empty for any other.
 QString StateText(const QString &state);
 
 // The entries of a scan answer: each different <Network> element, in the order of the answer,

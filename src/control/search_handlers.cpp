@@ -22,7 +22,8 @@ QString boundedListing(const QString &listing) {
     const qsizetype shown = qMin<qsizetype>(lines.size(), kMaxListedNetworks);
     for (qsizetype i = 0; i < shown; ++i) out += shownText(lines.at(i)) + QStringLiteral("\r\n");
     if (lines.size() > shown)
-        out += QStringLiteral("……（另有%1项未列出）\r\n").arg(lines.size() - shown);
+        out += message(QStringLiteral(QT_TRANSLATE_NOOP("messages", "……（另有%1项未列出）"))).arg(lines.size() - shown) +
+               QStringLiteral("\r\n");
     return out;
 }
 
@@ -32,7 +33,7 @@ void DeviceControlPanel::cmdSearch_Click() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
-    if (!context().prompter().askYesNo(window(), kSearchTitle, kSearchQuestion)) {
+    if (!context().prompter().askYesNo(window(), message(kSearchTitle), message(kSearchQuestion))) {
         context().SetTrue();
         return;
     }
@@ -40,11 +41,12 @@ void DeviceControlPanel::cmdSearch_Click() {
     // a second one would start the scan again.
     const QString all = ApiGetOnce(context().baseUrl() + kPlmnListPath, api::kScanTimeoutMs);
     const std::optional<QString> typed = context().prompter().askText(
-        window(), kSearchTitle, kSearchPrompt + QStringLiteral("\r\n") + boundedListing(NetworkListing(all)),
+        window(), message(kSearchTitle),
+        message(kSearchPrompt) + QStringLiteral("\r\n") + boundedListing(NetworkListing(all)),
         QString());
     // Cancelled, empty, or no entry with that number: nothing is sent.
     const std::optional<ChosenNetwork> chosen = ChooseNetwork(all, typed.value_or(QString()));
-    if (chosen) showText(context().resultLabel(), ApiPost(context().baseUrl() + kRegisterPath, ManualRegisterBody(*chosen)));
+    if (chosen) showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kRegisterPath, ManualRegisterBody(*chosen)));
     context().SetTrue();
 }
 
@@ -52,7 +54,7 @@ void DeviceControlPanel::cmdAutoRegister_Click() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
-    showText(context().resultLabel(), ApiPost(context().baseUrl() + kRegisterPath, AutoRegisterBody()));
+    showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kRegisterPath, AutoRegisterBody()));
     context().SetTrue();
 }
 

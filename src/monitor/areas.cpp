@@ -2,6 +2,7 @@
 #include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
 #include "widgets/look.h"
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +31,7 @@ void buildReadouts(QWidget *form, Area &area, const ReadoutSpec<Area> (&specs)[N
     for (const ReadoutSpec<Area> &s : specs) {
         const int top = gridTop + s.row * kRowPitch, col = s.column;
         area.*s.caption = makeLabel(form, QLatin1String(s.captionName),
-                                    QString::fromUtf8(s.captionText), kCaptionLeft[col], top,
+                                    QCoreApplication::translate("monitor::ReadoutPanel", s.captionText), kCaptionLeft[col], top,
                                     kCaptionWidth[col], kRowPitch);
         area.*s.value = makeLabel(form, QLatin1String(s.valueName), QStringLiteral("0"),
                                   kValueLeft[col], top, kValueWidth[col], kRowPitch);
@@ -109,7 +110,7 @@ void ReadoutPanel::setupSignalArea() {
         {&SignalArea::Label1, "Label1", "RSRP", 1800, 360, 975, 240, Qt::AlignCenter},
         {&SignalArea::Label23, "Label23", "RSRQ", 2880, 360, 975, 240, Qt::AlignCenter},
         {&SignalArea::Label3, "Label3", "SINR", 3960, 360, 975, 240, Qt::AlignCenter},
-        {&SignalArea::Label27, "Label27", "PUSCH/PUCCH TxPower", 60, 1320, 2280, 255,
+        {&SignalArea::Label27, "Label27", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "PUSCH/PUCCH TxPower"), 60, 1320, 2280, 255,
          Qt::AlignLeft | Qt::AlignVCenter},
         {&SignalArea::Label30, "Label30", "PDSCH MCS", 60, 1680, 1110, 255,
          Qt::AlignLeft | Qt::AlignVCenter},
@@ -117,7 +118,7 @@ void ReadoutPanel::setupSignalArea() {
          Qt::AlignLeft | Qt::AlignVCenter},
     };
     for (const auto &c : captions) {
-        QLabel *label = makeLabel(window(), QLatin1String(c.name), QString::fromUtf8(c.text), c.left,
+        QLabel *label = makeLabel(window(), QLatin1String(c.name), tr(c.text), c.left,
                                   c.top, c.width, c.height);
         label->setAlignment(c.align);
         a.*c.member = label;
@@ -128,17 +129,17 @@ void ReadoutPanel::setupCellArea() {
     using S = ReadoutSpec<CellArea>;
     static const S cells[] = {
         {&CellArea::Label5, "Label5", "PLMN", &CellArea::lblPLMN, "lblPLMN", 0, 0},
-        {&CellArea::Label7, "Label7", "Band", &CellArea::lblBand, "lblBand", 1, 0},
+        {&CellArea::Label7, "Label7", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Band"), &CellArea::lblBand, "lblBand", 1, 0},
         {&CellArea::lARFCN, "lARFCN", "EARFCN", &CellArea::lblARFCN, "lblARFCN", 0, 1},
-        {&CellArea::Label13, "Label13", "Band Width", &CellArea::lblBW, "lblBW", 1, 1},
-        {&CellArea::Label25, "Label25", "DL Freq", &CellArea::lblDLFreq, "lblDLFreq", 0, 2},
-        {&CellArea::Label2, "Label2", "UL Freq", &CellArea::lblULFreq, "lblULFreq", 1, 2},
+        {&CellArea::Label13, "Label13", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Band Width"), &CellArea::lblBW, "lblBW", 1, 1},
+        {&CellArea::Label25, "Label25", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "DL Freq"), &CellArea::lblDLFreq, "lblDLFreq", 0, 2},
+        {&CellArea::Label2, "Label2", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "UL Freq"), &CellArea::lblULFreq, "lblULFreq", 1, 2},
         {&CellArea::lPCI, "lPCI", "PCI", &CellArea::lblPCI, "lblPCI", 0, 3},
         {&CellArea::Label9, "Label9", "TAC", &CellArea::lblTAC, "lblTAC", 1, 3},
         {&CellArea::Label11, "Label11", "ECellID", &CellArea::lblCI, "lblCI", 0, 4},
-        {&CellArea::Label32, "Label32", "TDD Config", &CellArea::lblTDD, "lblTDD", 1, 4},
-        {&CellArea::Label17, "Label17", "Neighbor PCI", &CellArea::lblNei, "lblNei", 0, 5},
-        {&CellArea::Label34, "Label34", "RRC State", &CellArea::lblRRC, "lblRRC", 1, 5},
+        {&CellArea::Label32, "Label32", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "TDD Config"), &CellArea::lblTDD, "lblTDD", 1, 4},
+        {&CellArea::Label17, "Label17", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Neighbor PCI"), &CellArea::lblNei, "lblNei", 0, 5},
+        {&CellArea::Label34, "Label34", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "RRC State"), &CellArea::lblRRC, "lblRRC", 1, 5},
     };
     buildReadouts(window(), cell_, cells, 2040);
 }
@@ -147,17 +148,17 @@ void ReadoutPanel::setupTrafficArea() {
     TrafficArea &a = traffic_;
     using S = ReadoutSpec<TrafficArea>;
     static const S traffic[] = {
-        {&TrafficArea::Label24, "Label24", "NetType", &TrafficArea::lblNetWorkType, "lblNetWorkType", 0, 0},
-        {&TrafficArea::Label37, "Label37", "Cur Time", &TrafficArea::lblCurrentTime, "lblCurrentTime", 1, 0},
-        {&TrafficArea::Label28, "Label28", "Primary DNS", &TrafficArea::lblDNS1, "lblDNS1", 0, 1},
-        {&TrafficArea::Label35, "Label35", "Total Time", &TrafficArea::lblTotalTime, "lblTotalTime", 1, 1},
-        {&TrafficArea::Label26, "Label26", "Secondary DNS", &TrafficArea::lblDNS2, "lblDNS2", 0, 2},
-        {&TrafficArea::lblCDL, "lblCDL", "Cur DL", &TrafficArea::lblCurrentDL, "lblCurrentDL", 0, 3},
-        {&TrafficArea::lblCUL, "lblCUL", "Cur UL", &TrafficArea::lblCurrentUL, "lblCurrentUL", 1, 3},
-        {&TrafficArea::lblTDL, "lblTDL", "Total DL", &TrafficArea::lblTotalDL, "lblTotalDL", 0, 4},
-        {&TrafficArea::lblTUL, "lblTUL", "Total UL", &TrafficArea::lblTotalUL, "lblTotalUL", 1, 4},
-        {&TrafficArea::lblUL, "lblUL", "DL Rate", &TrafficArea::lblDLRate, "lblDLRate", 0, 5},
-        {&TrafficArea::lblDL, "lblDL", "UL Rate", &TrafficArea::lblULRate, "lblULRate", 1, 5},
+        {&TrafficArea::Label24, "Label24", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "NetType"), &TrafficArea::lblNetWorkType, "lblNetWorkType", 0, 0},
+        {&TrafficArea::Label37, "Label37", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Cur Time"), &TrafficArea::lblCurrentTime, "lblCurrentTime", 1, 0},
+        {&TrafficArea::Label28, "Label28", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Primary DNS"), &TrafficArea::lblDNS1, "lblDNS1", 0, 1},
+        {&TrafficArea::Label35, "Label35", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Total Time"), &TrafficArea::lblTotalTime, "lblTotalTime", 1, 1},
+        {&TrafficArea::Label26, "Label26", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Secondary DNS"), &TrafficArea::lblDNS2, "lblDNS2", 0, 2},
+        {&TrafficArea::lblCDL, "lblCDL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Cur DL"), &TrafficArea::lblCurrentDL, "lblCurrentDL", 0, 3},
+        {&TrafficArea::lblCUL, "lblCUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Cur UL"), &TrafficArea::lblCurrentUL, "lblCurrentUL", 1, 3},
+        {&TrafficArea::lblTDL, "lblTDL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Total DL"), &TrafficArea::lblTotalDL, "lblTotalDL", 0, 4},
+        {&TrafficArea::lblTUL, "lblTUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Total UL"), &TrafficArea::lblTotalUL, "lblTotalUL", 1, 4},
+        {&TrafficArea::lblUL, "lblUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "DL Rate"), &TrafficArea::lblDLRate, "lblDLRate", 0, 5},
+        {&TrafficArea::lblDL, "lblDL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "UL Rate"), &TrafficArea::lblULRate, "lblULRate", 1, 5},
     };
     buildReadouts(window(), a, traffic, 3540);
     setTag(a.lblDLRate, QStringLiteral("0"));   // rate unit: bytes per second
@@ -165,7 +166,7 @@ void ReadoutPanel::setupTrafficArea() {
 
     // Operator and technology, beside the signal icon; the refresh moves lblType to follow
     // the operator name.
-    a.lblOpeatorName = makeLabel(window(), QStringLiteral("lblOpeatorName"), QStringLiteral("Unknown"),
+    a.lblOpeatorName = makeLabel(window(), QStringLiteral("lblOpeatorName"), tr("Unknown"),
                                  600, 30, 1200, 300);
     a.lblType = makeLabel(window(), QStringLiteral("lblType"), kNA, 0, 30, 600, 300);
     for (QLabel *l : {a.lblOpeatorName, a.lblType}) l->setFont(uiFont(10.5, true));

@@ -64,6 +64,6 @@ struct RecordingArea {
 
 // Shown when the refresh ends without a login.
 inline const QString kPartialInfoMessage =
-    QStringLiteral("由于没有自动登录成功，可能仅显示了部分信息！");
+    QStringLiteral(QT_TRANSLATE_NOOP("messages", "由于没有自动登录成功，可能仅显示了部分信息！"));
 
 } // namespace monitor

@@ -125,7 +125,7 @@ bool CsvLogFile::open(const QString &path, const QStringList &header, QString *e
     file_.setFileName(path);
     const QFileInfo info(path);
     if (info.isDir()) {
-        *error = QStringLiteral("这是一个文件夹");   // a folder
+        *error = QStringLiteral(QT_TRANSLATE_NOOP("messages", "这是一个文件夹"));
         return false;
     }
     // Only a regular file is a log: a FIFO would hold the program in open() until a reader
@@ -160,7 +160,7 @@ bool CsvLogFile::open(const QString &path, const QStringList &header, QString *e
 
 bool CsvLogFile::append(const QStringList &fields, QString *error) {
     if (!file_.isOpen()) {
-        *error = QStringLiteral("文件未打开");   // not open
+        *error = QStringLiteral(QT_TRANSLATE_NOOP("messages", "文件未打开"));
         return false;
     }
     return write(CsvLine(fields), error);

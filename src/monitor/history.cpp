@@ -1,5 +1,6 @@
 #include "monitor/history.h"
 #include "api/text.h"
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
@@ -20,7 +21,7 @@ QString TechnologyName(short technology) {
     case 4: return QStringLiteral("4G");
     case 3: return QStringLiteral("3G");
     case 2: return QStringLiteral("2G");
-    case 0: return QStringLiteral("无服务");
+    case 0: return QCoreApplication::translate("messages", "无服务");
     default: return QString::number(technology);
     }
 }

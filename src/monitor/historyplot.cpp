@@ -56,7 +56,7 @@ HistoryPlot::HistoryPlot(const SignalHistory &history, QWidget *parent)
     : QWidget(parent), history_(history) {
     setObjectName(QStringLiteral("picHistory"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("信号历史图"));   // the signal history plot
+    setAccessibleName(tr("信号历史图"));
     const char *titles[kSeriesCount] = {"RSRP", "RSRQ", "SINR", "RSSI"};
     const char *units[kSeriesCount] = {"dBm", "dB", "dB", "dBm"};
     for (int i = 0; i < kSeriesCount; ++i)
@@ -227,7 +227,7 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
         p.fillRect(QRect(box.left() - 3, box.top(), titleWidth + 6, fm.height()), veil);
         p.drawText(box, Qt::AlignLeft | Qt::AlignTop, title);
         if (!any) {
-            p.drawText(strip, Qt::AlignCenter, QStringLiteral("无数据"));   // no data
+            p.drawText(strip, Qt::AlignCenter, tr("无数据"));
         } else if (count > 0 && history_.newest().hasValue(s)) {
             const SignalSample &last = history_.newest();
             const QString text = valueText(last.values[size_t(s)]) + look.unit;
@@ -280,19 +280,19 @@ void HistoryPlot::paintEvent(QPaintEvent *) {
 HistoryWindow::HistoryWindow(const SignalHistory &history, QWidget *parent)
     : QWidget(parent, Qt::Window), history_(history) {
     setObjectName(QStringLiteral("frmHistory"));
-    setWindowTitle(QStringLiteral("信号历史"));   // signal history
+    setWindowTitle(tr("信号历史"));
     setFont(uiFont(9));
 
-    auto *spanCaption = new QLabel(QStringLiteral("时间范围："), this);   // time span
+    auto *spanCaption = new QLabel(tr("时间范围："), this);
     span_ = new QComboBox(this);
     span_->setObjectName(QStringLiteral("cboSpan"));
     for (int minutes : {1, 5, 10, 30})
-        span_->addItem(QStringLiteral("%1 分钟").arg(minutes), qint64(minutes) * 60 * 1000);
+        span_->addItem(tr("%1 分钟").arg(minutes), qint64(minutes) * 60 * 1000);
     span_->setCurrentIndex(span_->count() - 1);
     cell_ = new QLabel(this);
     cell_->setObjectName(QStringLiteral("lblHistoryCell"));
     cell_->setTextFormat(Qt::PlainText);
-    auto *hint = new QLabel(QStringLiteral("竖线：小区变化（PCI、频段或制式）；颜色同信号条"), this);
+    auto *hint = new QLabel(tr("竖线：小区变化（PCI、频段或制式）；颜色同信号条"), this);
     hint->setTextFormat(Qt::PlainText);
 
     plot_ = new HistoryPlot(history, this);
@@ -315,7 +315,7 @@ void HistoryWindow::refresh() {
     QString text;
     if (!history_.empty()) {
         const CellIdentity &c = history_.currentCell();
-        text = QStringLiteral("当前小区：%1  PCI %2  %3")   // current cell
+        text = tr("当前小区：%1  PCI %2  %3")
                    .arg(TechnologyName(c.technology), shownText(c.pci.isEmpty() ? kNA : c.pci),
                         shownText(c.band.isEmpty() ? kNA : c.band));
     }

@@ -21,8 +21,8 @@ namespace monitor {
 
 namespace {
 
-const QString kCsvTitle = QStringLiteral("CSV 记录");   // CSV log
-const QString kCsvHint = QStringLiteral("每次刷新在 CSV 文件中记录一行");   // a row per refresh
+const char *const kCsvTitle = QT_TRANSLATE_NOOP("monitor::MonitorPanel", "CSV 记录");
+const char *const kCsvHint = QT_TRANSLATE_NOOP("monitor::MonitorPanel", "每次刷新在 CSV 文件中记录一行");
 
 // A path as typed: blanks around it dropped, a leading "~/" as the home folder.
 QString typedPath(const QString &typed) {
@@ -54,20 +54,20 @@ std::array<SeriesLook, kSeriesCount> looksOf(const ReadoutPanel &readouts) {
 void MonitorPanel::setupRecordingArea() {
     RecordingArea &a = recording_;
     // In the free row between the signal bars and the transmit powers, under RSRQ and SINR.
-    a.chkCsv = place(new QCheckBox(QStringLiteral("记录CSV"), window()), QStringLiteral("chkCsv"),
+    a.chkCsv = place(new QCheckBox(tr("记录CSV"), window()), QStringLiteral("chkCsv"),
                      2880, 945, 1230, 300);
-    a.chkCsv->setToolTip(kCsvHint);
+    a.chkCsv->setToolTip(tr(kCsvHint));
     // Every way of ticking it by a user runs the handler; the window's own changes block the
     // box's signals. (toggled, not stateChanged: a box unticked again from inside its own
     // stateChanged keeps the ticked state as the last one told, and the next tick is not told.)
     connect(a.chkCsv, &QCheckBox::toggled, this, &MonitorPanel::chkCsv_Click);
 
-    a.cmdHistory = new QPushButton(QStringLiteral("历史"), window());   // history
+    a.cmdHistory = new QPushButton(tr("历史"), window());
     a.cmdHistory->setObjectName(QStringLiteral("cmdHistory"));
     a.cmdHistory->setGeometry(twipsRect(4200, 945, 735, 300));
     a.cmdHistory->setAutoDefault(false);
     a.cmdHistory->setCursor(Qt::PointingHandCursor);
-    a.cmdHistory->setToolTip(QStringLiteral("信号历史：最近 30 分钟的电平和小区变化"));
+    a.cmdHistory->setToolTip(tr("信号历史：最近 30 分钟的电平和小区变化"));
     connect(a.cmdHistory, &QPushButton::clicked, this, &MonitorPanel::cmdHistory_Click);
 }
 
@@ -134,7 +134,7 @@ void MonitorPanel::chkCsv_Click() {
         return;
     }
     const std::optional<QString> typed =
-        context().prompter().askText(window(), kCsvTitle, QStringLiteral("每次刷新记录一行到文件："),   // a row per refresh into
+        context().prompter().askText(window(), tr(kCsvTitle), tr("每次刷新记录一行到文件："),
                            csvPath_.isEmpty() ? defaultCsvPath() : csvPath_);
     const QString path = typed ? typedPath(*typed) : QString();
     if (path.isEmpty()) {
@@ -158,7 +158,7 @@ bool MonitorPanel::startCsvLog(const QString &path) {
         csvLogFailed(error);
         return false;
     }
-    box->setToolTip(QStringLiteral("记录到 ") + QFileInfo(path).absoluteFilePath());
+    box->setToolTip(tr("记录到 ") + QFileInfo(path).absoluteFilePath());
     return true;
 }
 
@@ -171,10 +171,10 @@ void MonitorPanel::csvLogFailed(const QString &error) {
         const QSignalBlocker quiet(box);
         box->setChecked(false);
     }
-    box->setToolTip(kCsvHint);
-    context().prompter().notice(window(), kCsvTitle,
-                      QStringLiteral("无法写入 CSV 文件：%1\n（%2）\n记录已停止。")   // cannot write; stopped
-                          .arg(QFileInfo(csvPath_).absoluteFilePath(), error));
+    box->setToolTip(tr(kCsvHint));
+    context().prompter().notice(window(), tr(kCsvTitle),
+                      tr("无法写入 CSV 文件：%1\n（%2）\n记录已停止。")
+                          .arg(QFileInfo(csvPath_).absoluteFilePath(), message(error)));
 }
 
 } // namespace monitor

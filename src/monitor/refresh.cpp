@@ -20,11 +20,11 @@ MonitorPanel::MonitorPanel(DeviceContext &context, QWidget *window, ReadoutPanel
 
 void MonitorPanel::setupRefreshArea() {
     RefreshArea &a = refresh_;
-    a.cmdRefresh = makeActionButton(QStringLiteral("cmdRefresh"), QStringLiteral("刷新"),
+    a.cmdRefresh = makeActionButton(QStringLiteral("cmdRefresh"), tr("刷新"),
                                     twipsRect(5160, 5985, 1320, 300));
     connect(a.cmdRefresh, &QPushButton::clicked, this, &MonitorPanel::cmdRefresh_Click);
 
-    a.Check1 = place(new QCheckBox(QStringLiteral("自动刷新"), window()), QStringLiteral("Check1"),
+    a.Check1 = place(new QCheckBox(tr("自动刷新"), window()), QStringLiteral("Check1"),
                      2760, 30, 1140, 300);
     // Every way of ticking the box by a user runs the handler (a click, the space key, an
     // assistive tool's toggle); the window's own changes block the box's signals.
@@ -76,7 +76,7 @@ void MonitorPanel::cmdRefresh_Click() {
 
     QLabel *lbl = context().resultLabel();
     lbl->clear();
-    if (!context().isLoggedIn()) lbl->setText(kPartialInfoMessage);
+    if (!context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
     context().SetTrue();
 }
 

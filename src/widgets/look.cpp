@@ -1,4 +1,5 @@
 #include "widgets/look.h"
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -153,3 +154,10 @@ void showText(QLabel *label, const QString &text) {
     label->setTextFormat(Qt::PlainText);
     label->setText(shownText(text));
 }
+
+QString message(const QString &source) {
+    if (source.isEmpty()) return source;
+    return QCoreApplication::translate("messages", source.toUtf8().constData());
+}
+
+void showMessage(QLabel *label, const QString &text) { showText(label, message(text)); }

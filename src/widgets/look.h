@@ -56,3 +56,9 @@ constexpr int kMaxShownChars = 256;
 QString shownText(const QString &text);
 // Sets a label's text as plain text, cut to what a label can show.
 void showText(QLabel *label, const QString &text);
+
+// A message of the program (marked QT_TRANSLATE_NOOP("messages", ...) where it is defined) in
+// the window's language; any other text, such as the device's own answer, stays as it is.
+QString message(const QString &source);
+// Shows a result or a message in a label as showText does, translated as message() does.
+void showMessage(QLabel *label, const QString &text);
