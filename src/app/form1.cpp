@@ -87,6 +87,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     control_ = new control::DeviceControlPanel(*context_, this);
     collectActionButtons();
     setReadingOrder();
+    console_->showPane(false);   // the window opens narrow
 
     // What the panels ask of each other during a refresh, and the caption after it.
     connect(monitor_, &monitor::MonitorPanel::bandsWanted, bands_, &bands::BandPanel::readBandsUnlessLoaded);

@@ -64,7 +64,7 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
     a.txtPOST->setTabChangesFocus(true);
     a.txtURL->setAccessibleName(tr("请求地址"));
     a.txtPOST->setAccessibleName(tr("请求内容"));
-    showPane(false);   // the window opens narrow
+    a.Command5->setAccessibleName(tr("显示控制台"));
 }
 
 DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)

@@ -11,6 +11,10 @@ class ConsolePanel : public Panel {
 public:
     ConsolePanel(DeviceContext &context, QWidget *window);
 
+    // The pane's controls in the focus chain (the pane is shown) or out of it. The window
+    // takes them out once it has put every control in its place in the chain.
+    void showPane(bool shown);
+
 public slots:
     // Into the content box as plain text, very long lines broken.
     void showConsoleText(const QString &text);
@@ -28,7 +32,6 @@ private slots:
 
 private:
     void showDocument(const QString &path, bool flatten);   // the information views
-    void showPane(bool shown);   // the pane's controls in the focus chain or out of it
     bool txtURL_Event(QEvent *event);
 
     ConsoleArea area_;

@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+# The real brelin-monitor as an owner with the keyboard and a screen reader meets it, over the
+# accessibility bus: started against a simulator in a language (LANG=…), the password typed,
+# the refresh pressed (the band boxes and the data switch become usable), ">" pressed to open
+# the console; then Tab from the password box, key by key (xdotool), reading the focused
+# control's name, until the focus comes back. Checks that the walk reaches the sixteen action
+# buttons and every check box, that no control taking the focus is nameless, the texts of the
+# language (English: no Chinese but the device's own; Chinese: the design's captions and Qt's
+# "是"/"否"), and that a second start brings the window forward instead of vanishing.
+#
+#   keyboard_walk.py BRELIN_MONITOR en|zh [--shot FILE]
+#
+# The window runs with --demo: its simulated device is inside it, on loopback, and its password
+# needs no keyring.
+#
+# Needs a display and a session bus (xvfb-run -a dbus-run-session -- ...).
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+ACTIONS = {
+    "en": ["Show signal", "Refresh", "Device status", "Log in", "Device bands", "Lock bands",
+           "Release", "Restart", "Shutdown", "POST", "GET", "Login State", "Log out",
+           "Device info", "Search", "Preferred net"],
+    "zh": ["显示信号", "刷新", "显示设备状态", "登录", "显示设备频段", "锁频", "解除", "Restart",
+           "Shutdown", "POST", "GET", "Login State", "注销", "显示设备信息", "搜索所有网络",
+           "选择首选网络"],
+}
+CHINESE = re.compile("[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]")
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL:", text, file=sys.stderr)
+
+
+def find_app(name, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    raise SystemExit(f"keyboard_walk: {name} did not appear on the accessibility bus")
+
+
+def nodes(node, depth=0):
+    if node is None or depth > 30:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from nodes(node.getChildAtIndex(i), depth + 1)
+
+
+def find(app, role, name, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        for n in nodes(app):
+            if n.getRoleName() == role and n.name == name:
+                return n
+        time.sleep(0.2)
+    seen = sorted({n.name for n in nodes(app) if n.getRoleName() == role})
+    raise SystemExit(f"keyboard_walk: no {role} {name!r} among {seen}")
+
+
+def states(node):
+    return node.getState()
+
+
+def focused(app):
+    for n in nodes(app):
+        s = states(n)
+        if s.contains(pyatspi.STATE_FOCUSED):
+            return n
+    return None
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+    time.sleep(0.08)
+
+
+def main(argv):
+    monitor, lang = argv[1], argv[2]
+    shot = argv[argv.index("--shot") + 1] if "--shot" in argv else None
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    env.pop("BRELIN_PASSWORD", None)
+    window = subprocess.Popen([monitor, "--demo"], env=env)
+    try:
+        app = find_app("brelin-monitor")
+        en = lang == "en"
+        refresh = ACTIONS[lang][1]
+        password = next(n for n in nodes(app) if n.getRoleName() == "password text")
+        find(app, "push button", refresh).queryAction().doAction(0)
+        lock = find(app, "push button", ACTIONS[lang][5])
+        end = time.time() + 20
+        while time.time() < end and not states(lock).contains(pyatspi.STATE_ENABLED):
+            time.sleep(0.2)
+        time.sleep(0.5)
+
+        # Texts in the language.
+        for n in nodes(app):
+            texts = [n.name or "", n.description or ""]
+            if n.getRoleName() in ("label", "push button", "check box", "radio button"):
+                if en and any(CHINESE.search(t) for t in texts) and n.name not in OPERATORS:
+                    fail(f"Chinese in English: {n.getRoleName()} {texts}")
+        if shot:
+            subprocess.run(f"xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng > '{shot}'",
+                           shell=True, check=True)
+
+        # Tab from the password box, with the console open.
+        find(app, "push button", "show the console" if en else "显示控制台").queryAction().doAction(0)
+        time.sleep(0.3)
+        # No window manager: the keyboard's focus is given to the window by hand.
+        subprocess.run(["xdotool", "search", "--sync", "--name", "^Brelin monitor", "windowfocus", "--sync"],
+                       check=True, timeout=20)
+        password.queryComponent().grabFocus()
+        time.sleep(0.3)
+        walk = []
+        for _ in range(400):
+            f = focused(app)
+            if f is None:
+                fail("nothing has the focus")
+                break
+            walk.append((f.getRoleName(), f.name))
+            if not (f.name or "").strip():
+                fail(f"a {f.getRoleName()} takes the focus without a name")
+            key("Tab")
+            if len(walk) > 1 and focused(app) is not None and focused(app).getRoleName() == "password text":
+                break
+        print("TAB ORDER:", " → ".join(name or f"<{role}>" for role, name in walk))
+        names = [name for _, name in walk]
+        for action in ACTIONS[lang]:
+            if action not in names:
+                fail(f"Tab never reaches the action button {action!r}")
+        boxes = [n for n in nodes(app) if n.getRoleName() == "check box"
+                 and states(n).contains(pyatspi.STATE_SHOWING) and states(n).contains(pyatspi.STATE_ENABLED)]
+        missed = [b.name for b in boxes if ("check box", b.name) not in walk]
+        if missed:
+            fail(f"Tab never reaches the check boxes {missed}")
+        print(f"walk: {len(walk)} stops, {len(boxes)} check boxes, all 16 action buttons"
+              if not failures else f"walk: {len(walk)} stops")
+
+        # Space presses the focused action button: Qt's own dialog asks, in the language.
+        find(app, "push button", ACTIONS[lang][14]).queryComponent().grabFocus()
+        time.sleep(0.2)
+        key("space")
+        yes, no = ("&Yes", "&No") if en else ("是(&Y)", "否(&N)")
+        dialog_buttons = []
+        end = time.time() + 10
+        while time.time() < end and not dialog_buttons:
+            dialog_buttons = [n.name for n in nodes(app) if n.getRoleName() == "push button"
+                              and n.name and ("Yes" in n.name or "No" in n.name or "是" in n.name or "否" in n.name)]
+            time.sleep(0.2)
+        print("dialog buttons:", dialog_buttons)
+        want = ["Yes", "No"] if en else ["是", "否"]
+        for w in want:
+            if not any(w in b for b in dialog_buttons):
+                fail(f"the confirmation has no {w!r} button: {dialog_buttons}")
+        key("Escape")
+        time.sleep(0.3)
+
+        # A second start comes to the running window and ends; with --demo the window says so.
+        second = subprocess.run([monitor, "--demo"], env=env, timeout=20)
+        if second.returncode != 0:
+            fail(f"the second start ended with {second.returncode}")
+        notice = None
+        end = time.time() + 10
+        while time.time() < end and notice is None:
+            for n in nodes(app):
+                if n.getRoleName() == "label" and n.name and ("already running" in n.name or "已在运行" in n.name):
+                    notice = n.name
+            time.sleep(0.2)
+        print("second start:", notice)
+        if notice is None:
+            fail("the running window did not tell the demo's second start that it runs")
+    finally:
+        window.kill()
+        window.wait()
+    if failures:
+        raise SystemExit(1)
+
+
+OPERATORS = set()
+
+if __name__ == "__main__":
+    main(sys.argv)
