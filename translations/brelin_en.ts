@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AddressPanel</name>
+    <message>
+        <source>Brelin Login URL</source>
+        <translation>Brelin Login URL</translation>
+    </message>
+    <message>
+        <source>Auto URL</source>
+        <translation>Auto URL</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>Uses </translation>
+    </message>
+    <message>
+        <source>作为登录入口，比较方便，但是处于二级路由下将无法登录！</source>
+        <translation> as the login address: convenient, but it cannot log in behind a second router!</translation>
+    </message>
+    <message>
+        <source>自定义设备地址</source>
+        <translation>custom device address</translation>
+    </message>
+    <message>
+        <source>设备地址，第 %1 段</source>
+        <translation>device address, part %1</translation>
+    </message>
+</context>
+<context>
     <name>Bar</name>
     <message>
         <source>接收信号强度，信道内收到的全部功率</source>
@@ -97,6 +124,25 @@
     </message>
 </context>
 <context>
+    <name>Form1</name>
+    <message>
+        <source>【非官方工具，仅供个人使用】</source>
+        <translation> (unofficial tool, for personal use only)</translation>
+    </message>
+    <message>
+        <source>Brelin monitor</source>
+        <translation>Brelin monitor</translation>
+    </message>
+    <message>
+        <source>Brelin monitor 已在运行。要试用演示，请先关闭这个窗口，再从菜单启动演示。</source>
+        <translation>Brelin monitor is already running. To try the demo, close this window first, then start the demo from the menu.</translation>
+    </message>
+    <message>
+        <source>【演示：模拟设备】</source>
+        <translation> (demo: simulated device)</translation>
+    </message>
+</context>
+<context>
     <name>bands::BandPanel</name>
     <message>
         <source>频段测试</source>
@@ -117,6 +163,46 @@
     <message>
         <source>未能确认恢复原来的频段设置（%1）！请在设备上设置：%2。</source>
         <translation>The original band settings could not be confirmed (%1)! Set them on the device: %2.</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>NetMode-List</source>
+        <translation>NetMode-List</translation>
+    </message>
+    <message>
+        <source>显示设备频段</source>
+        <translation>Device bands</translation>
+    </message>
+    <message>
+        <source>锁频</source>
+        <translation>Lock bands</translation>
+    </message>
+    <message>
+        <source>解除</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>这里的3G包括了WCDMA和TD-SCDMA</source>
+        <translation>3G here includes WCDMA and TD-SCDMA</translation>
+    </message>
+    <message>
+        <source>Etc-1</source>
+        <translation>Etc-1</translation>
+    </message>
+    <message>
+        <source>Etc-2</source>
+        <translation>Etc-2</translation>
+    </message>
+    <message>
+        <source>Net Mode</source>
+        <translation>Net Mode</translation>
     </message>
 </context>
 <context>
@@ -219,7 +305,7 @@
     </message>
     <message>
         <source>无服务</source>
-        <translation>no service</translation>
+        <translation>No service</translation>
     </message>
     <message>
         <source>频段测试未能开始（%1）。</source>
@@ -260,6 +346,466 @@
     <message>
         <source>已锁定B%1：%2</source>
         <translation> Locked B%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>control::ConsolePanel</name>
+    <message>
+        <source>Title:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>Content:</translation>
+    </message>
+    <message>
+        <source>显示信号</source>
+        <translation>Show signal</translation>
+    </message>
+    <message>
+        <source>显示设备信息</source>
+        <translation>Device info</translation>
+    </message>
+    <message>
+        <source>显示设备状态</source>
+        <translation>Device status</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation>request URL</translation>
+    </message>
+    <message>
+        <source>请求内容</source>
+        <translation>request content</translation>
+    </message>
+    <message>
+        <source>显示控制台</source>
+        <translation>show the console</translation>
+    </message>
+    <message>
+        <source>隐藏控制台</source>
+        <translation>hide the console</translation>
+    </message>
+</context>
+<context>
+    <name>control::DeviceControlPanel</name>
+    <message>
+        <source>搜索所有网络</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>选择首选网络</source>
+        <translation>Preferred net</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Shutdown</source>
+        <translation>Shutdown</translation>
+    </message>
+    <message>
+        <source>蜂窝数据：</source>
+        <translation>Mobile data:</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>On</translation>
+    </message>
+</context>
+<context>
+    <name>login::LoginPanel</name>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Brelin管理员登录密码</source>
+        <translation>Brelin administrator login password</translation>
+    </message>
+    <message>
+        <source>管理员密码</source>
+        <translation>administrator password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>注销</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>Login State</source>
+        <translation>Login State</translation>
+    </message>
+    <message>
+        <source>LoginMode</source>
+        <translation>LoginMode</translation>
+    </message>
+    <message>
+        <source>某些少数设备，例如MX310，需要使用旧方法登录</source>
+        <translation>A few devices, such as the MX310, need the old login method</translation>
+    </message>
+    <message>
+        <source>推荐大部分设备使用该方法登录</source>
+        <translation>Recommended for most devices</translation>
+    </message>
+    <message>
+        <source>适用于各种老版UI设备登录</source>
+        <translation>For devices with an old web interface</translation>
+    </message>
+    <message>
+        <source>无法使用系统密钥环保存管理员密码，本次运行中输入的密码不会被保存。</source>
+        <translation>The administrator password cannot be kept in the system keyring; the password typed in this run will not be saved.</translation>
+    </message>
+    <message>
+        <source>密码存储</source>
+        <translation>Password storage</translation>
+    </message>
+</context>
+<context>
+    <name>messages</name>
+    <message>
+        <source>操作失败！POST内容错误</source>
+        <translation>Failed! The POST content is wrong</translation>
+    </message>
+    <message>
+        <source>操作失败！未知错误！</source>
+        <translation>Failed! Unknown error!</translation>
+    </message>
+    <message>
+        <source>操作失败！固件不支持该功能或API无效！</source>
+        <translation>Failed! The firmware does not support this, or the API is not valid!</translation>
+    </message>
+    <message>
+        <source>操作失败！没有权限！</source>
+        <translation>Failed! No permission!</translation>
+    </message>
+    <message>
+        <source>操作失败！系统繁忙，指令未予相应！</source>
+        <translation>Failed! The system is busy and did not respond to the command!</translation>
+    </message>
+    <message>
+        <source>操作失败！没有关于此错误的说明！</source>
+        <translation>Failed! There is no description of this error!</translation>
+    </message>
+    <message>
+        <source>操作失败！提交的参数错误！</source>
+        <translation>Failed! The parameters sent are wrong!</translation>
+    </message>
+    <message>
+        <source>操作失败！写入错误！</source>
+        <translation>Failed! Write error!</translation>
+    </message>
+    <message>
+        <source>操作失败！用户名无效！</source>
+        <translation>Failed! The user name is not valid!</translation>
+    </message>
+    <message>
+        <source>操作失败！密码无效！</source>
+        <translation>Failed! The password is not valid!</translation>
+    </message>
+    <message>
+        <source>操作失败！用户已登录！</source>
+        <translation>Failed! The user is logged in already!</translation>
+    </message>
+    <message>
+        <source>操作失败！用户名或密码无效！</source>
+        <translation>Failed! The user name or password is not valid!</translation>
+    </message>
+    <message>
+        <source>操作失败！用户名或密码多次错误，达到限制！</source>
+        <translation>Failed! Too many wrong user names or passwords, the limit is reached!</translation>
+    </message>
+    <message>
+        <source>操作失败！令牌无效！</source>
+        <translation>Failed! The token is not valid!</translation>
+    </message>
+    <message>
+        <source>操作失败！需要登录！</source>
+        <translation>Failed! A login is needed!</translation>
+    </message>
+    <message>
+        <source>操作失败！提交错误或SIM卡无效！</source>
+        <translation>Failed! Wrong request, or the SIM card is not valid!</translation>
+    </message>
+    <message>
+        <source>操作失败！提交错误，UMTS和LTE至少需选择一个频段！</source>
+        <translation>Failed! Wrong request: choose at least one UMTS and one LTE band!</translation>
+    </message>
+    <message>
+        <source>操作失败！无法连接设备或设备未应答！</source>
+        <translation>Failed! The device cannot be reached or did not answer!</translation>
+    </message>
+    <message>
+        <source>操作已成功！</source>
+        <translation>Done!</translation>
+    </message>
+    <message>
+        <source>登录失败！用户名无效</source>
+        <translation>Login failed! The user name is not valid</translation>
+    </message>
+    <message>
+        <source>登录失败！密码错误</source>
+        <translation>Login failed! Wrong password</translation>
+    </message>
+    <message>
+        <source>登录失败！当前登录操作太频繁，请稍后重试！</source>
+        <translation>Login failed! Too many logins just now, please try again later!</translation>
+    </message>
+    <message>
+        <source>登录失败！登录无效，可能密码无效或登录方式不对！</source>
+        <translation>Login failed! The password may be wrong, or the login mode is not the right one!</translation>
+    </message>
+    <message>
+        <source>登录失败！多次登录失败，已经被禁止登录，请稍后或重启设备后再试！</source>
+        <translation>Login failed! After repeated failures logins are blocked: try again later or after restarting the device!</translation>
+    </message>
+    <message>
+        <source>登录失败！登录入口选择错误或当前网络中没有Brelin设备！</source>
+        <translation>Login failed! Wrong login address, or there is no Brelin device on this network!</translation>
+    </message>
+    <message>
+        <source>已登录！</source>
+        <translation>Logged in!</translation>
+    </message>
+    <message>
+        <source>未登录！</source>
+        <translation>Not logged in!</translation>
+    </message>
+    <message>
+        <source>密钥环没有应答</source>
+        <translation>the keyring did not answer</translation>
+    </message>
+    <message>
+        <source>网页登录组件未安装，请安装软件包 brelin-monitor-weblogin</source>
+        <translation>The web login component is not installed: install the package brelin-monitor-weblogin</translation>
+    </message>
+    <message>
+        <source>锁频中...</source>
+        <translation>Locking bands...</translation>
+    </message>
+    <message>
+        <source>解除中...</source>
+        <translation>Releasing...</translation>
+    </message>
+    <message>
+        <source>的固件无法查询硬件支持的频段，故显示了当前开启的频段！若锁过频段，显示的会不全，请解除锁定后再获取！</source>
+        <translation>: this firmware cannot list the bands the hardware supports, so the bands now enabled are shown! After a band lock the list is incomplete: release the lock, then read again!</translation>
+    </message>
+    <message>
+        <source>内容含超长行，已每4096个字符换行显示</source>
+        <translation>The content has very long lines; they are broken every 4096 characters</translation>
+    </message>
+    <message>
+        <source>（可用）</source>
+        <translation> (available)</translation>
+    </message>
+    <message>
+        <source>（禁用）</source>
+        <translation> (forbidden)</translation>
+    </message>
+    <message>
+        <source>搜索网络</source>
+        <translation>Search networks</translation>
+    </message>
+    <message>
+        <source>继续操作将使网络断开，找网可能需要一两分钟时间，是否继续？</source>
+        <translation>Going on disconnects the network, and the search may take a minute or two. Continue?</translation>
+    </message>
+    <message>
+        <source>请输入编号来注册网络，不输入或输入错误将保持现状：</source>
+        <translation>Type the number of the network to register on; nothing or a wrong number keeps things as they are:</translation>
+    </message>
+    <message>
+        <source>……（另有%1项未列出）</source>
+        <translation>… (%1 more not listed)</translation>
+    </message>
+    <message>
+        <source>由于没有自动登录成功，可能仅显示了部分信息！</source>
+        <translation>The automatic login failed, so only part of the information may be shown!</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>文件未打开</source>
+        <translation>the file is not open</translation>
+    </message>
+    <message>
+        <source>无服务</source>
+        <translation>No service</translation>
+    </message>
+</context>
+<context>
+    <name>monitor::HistoryPlot</name>
+    <message>
+        <source>信号历史图</source>
+        <translation>signal history plot</translation>
+    </message>
+    <message>
+        <source>无数据</source>
+        <translation>No data</translation>
+    </message>
+</context>
+<context>
+    <name>monitor::HistoryWindow</name>
+    <message>
+        <source>信号历史</source>
+        <translation>Signal history</translation>
+    </message>
+    <message>
+        <source>时间范围：</source>
+        <translation>Time span:</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>竖线：小区变化（PCI、频段或制式）；颜色同信号条</source>
+        <translation>Vertical lines: cell changes (PCI, band or technology); colours as on the signal bars</translation>
+    </message>
+    <message>
+        <source>当前小区：%1  PCI %2  %3</source>
+        <translation>Current cell: %1  PCI %2  %3</translation>
+    </message>
+</context>
+<context>
+    <name>monitor::MonitorPanel</name>
+    <message>
+        <source>CSV 记录</source>
+        <translation>CSV log</translation>
+    </message>
+    <message>
+        <source>每次刷新在 CSV 文件中记录一行</source>
+        <translation>A row in a CSV file at every refresh</translation>
+    </message>
+    <message>
+        <source>记录CSV</source>
+        <translation>CSV log</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>信号历史：最近 30 分钟的电平和小区变化</source>
+        <translation>Signal history: levels and cell changes of the last 30 minutes</translation>
+    </message>
+    <message>
+        <source>每次刷新记录一行到文件：</source>
+        <translation>A row at every refresh into the file:</translation>
+    </message>
+    <message>
+        <source>记录到 </source>
+        <translation>Logging to </translation>
+    </message>
+    <message>
+        <source>无法写入 CSV 文件：%1
+（%2）
+记录已停止。</source>
+        <translation>The CSV file cannot be written: %1
+(%2)
+The log has stopped.</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>自动刷新</source>
+        <translation>Auto refresh</translation>
+    </message>
+</context>
+<context>
+    <name>monitor::ReadoutPanel</name>
+    <message>
+        <source>PUSCH/PUCCH TxPower</source>
+        <translation>PUSCH/PUCCH TxPower</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>Band Width</source>
+        <translation>Band Width</translation>
+    </message>
+    <message>
+        <source>DL Freq</source>
+        <translation>DL Freq</translation>
+    </message>
+    <message>
+        <source>UL Freq</source>
+        <translation>UL Freq</translation>
+    </message>
+    <message>
+        <source>TDD Config</source>
+        <translation>TDD Config</translation>
+    </message>
+    <message>
+        <source>Neighbor PCI</source>
+        <translation>Neighbor PCI</translation>
+    </message>
+    <message>
+        <source>RRC State</source>
+        <translation>RRC State</translation>
+    </message>
+    <message>
+        <source>NetType</source>
+        <translation>NetType</translation>
+    </message>
+    <message>
+        <source>Cur Time</source>
+        <translation>Cur Time</translation>
+    </message>
+    <message>
+        <source>Primary DNS</source>
+        <translation>Primary DNS</translation>
+    </message>
+    <message>
+        <source>Total Time</source>
+        <translation>Total Time</translation>
+    </message>
+    <message>
+        <source>Secondary DNS</source>
+        <translation>Secondary DNS</translation>
+    </message>
+    <message>
+        <source>Cur DL</source>
+        <translation>Cur DL</translation>
+    </message>
+    <message>
+        <source>Cur UL</source>
+        <translation>Cur UL</translation>
+    </message>
+    <message>
+        <source>Total DL</source>
+        <translation>Total DL</translation>
+    </message>
+    <message>
+        <source>Total UL</source>
+        <translation>Total UL</translation>
+    </message>
+    <message>
+        <source>DL Rate</source>
+        <translation>DL Rate</translation>
+    </message>
+    <message>
+        <source>UL Rate</source>
+        <translation>UL Rate</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
     </message>
 </context>
 </TS>

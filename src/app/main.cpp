@@ -1,4 +1,4 @@
-// brelin-monitor: one window per user. A second start ends at once, silently.
+// brelin-monitor: one window per user. A second start brings the running window forward and ends.
 //   --device URL   talk to the device at URL (e.g. a simulator on another port)
 //   --demo         start the simulated device in-process and talk to it
 //   --csv FILE     append a row of the readouts to FILE at every refresh and tick
@@ -10,6 +10,7 @@
 #include "app/instancelock.h"
 #include "app/language.h"
 #include "app/netmodule.h"
+#include "app/raise.h"
 #include "app/startstamp.h"
 #include "auth/passwordstore.h"
 #include "sim/simdevice.h"
@@ -63,6 +64,8 @@ struct CommandLine {
 
 void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
+    // The menu entry the window belongs to (packaging/org.brelin.monitor.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.brelin.monitor"));
     QCoreApplication::setApplicationVersion(Form1::versionText());
 }
 
@@ -110,12 +113,18 @@ int main(int argc, char **argv) {
         lock.emplace(lockPath);
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) {
-            // Another running instance ends this start silently; any other failure to take the
-            // lock (no permission) is told, and the tool starts anyway.
+            // Another running instance is asked to come forward, and this start ends; any other
+            // failure to take the lock (no permission) is told, and the tool starts anyway.
             qint64 pid = 0;
             QString host, app;
-            if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &app))
+            if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &app)) {
+                const bool demo = std::any_of(argv + 1, argv + argc, [](const char *a) {
+                    return std::strcmp(a, "--demo") == 0;
+                });
+                instance::askRunning(lockFolder, demo ? instance::Request::RaiseForDemo
+                                                      : instance::Request::Raise);
                 return 0;
+            }
             std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock %s (%s); "
                                  "starting anyway\n",
                          qPrintable(lockPath),
@@ -182,6 +191,13 @@ int main(int argc, char **argv) {
         std::fflush(nullptr);
         std::_Exit(0);
     };
+    // Second starts ring here; without a lock there is no one to ring.
+    instance::RaiseListener raiseListener;
+    if (lock && lock->isLocked() && raiseListener.listen(lockFolder))
+        QObject::connect(&raiseListener, &instance::RaiseListener::asked, &window,
+                         [&window](instance::Request r) {
+                             window.comeForward(r == instance::Request::RaiseForDemo);
+                         });
     startstamp::reportFirstExpose(&window);
     window.show();
     if (simulated) simulated->startOnFirstConnection(demoDevice);

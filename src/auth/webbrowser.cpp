@@ -37,7 +37,7 @@ QStringList pluginDirectories() {
 void setPluginDirectoriesForTesting(const QStringList &dirs) { testDirs() = dirs; }
 
 QString missingPluginText() {
-    return QStringLiteral("网页登录组件未安装，请安装软件包 brelin-monitor-weblogin");
+    return QStringLiteral(QT_TRANSLATE_NOOP("messages", "网页登录组件未安装，请安装软件包 brelin-monitor-weblogin"));
 }
 
 Browser *createBrowser(QWidget *parent, const QRect &geometry, QString *error) {
