@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
 
 namespace {
@@ -73,9 +74,10 @@ TEST_F(Interface, EnglishWindowHoldsNoChinese) {
     click(*w, QStringLiteral("cmdRefresh"));
     click(*w, QStringLiteral("cmdLoginState"));
     EXPECT_EQ(shown(*w, QStringLiteral("lbl")), QStringLiteral("Logged in!"));
-    for (const auto &[name, text] : textsOf(*w))
-        if (name != QLatin1String("lblOpeatorName"))
-            EXPECT_FALSE(hasChinese(text)) << name.toStdString() << ": " << text.toStdString();
+    for (const auto &[name, text] : textsOf(*w)) {
+        const bool deviceText = name == QLatin1String("lblOpeatorName");
+        EXPECT_TRUE(deviceText || !hasChinese(text)) << name.toStdString() << ": " << text.toStdString();
+    }
     EXPECT_EQ(shown(*w, QStringLiteral("cmdRefresh")), QStringLiteral("Refresh"));
     EXPECT_EQ(shown(*w, QStringLiteral("Label21")), QStringLiteral("Net Mode"));
 }
@@ -103,14 +105,14 @@ TEST_F(Interface, SourceLanguageShowsTheDesignsCaptions) {
 }
 
 // The names of the controls Tab visits from the password box until it comes back.
-QStringList tabWalk(QWidget &window, QWidget *start) {
+QStringList tabWalk(QWidget &, QWidget *start) {
     QStringList names;
     start->setFocus();
     for (int i = 0; i < 400; ++i) {
         QWidget *focus = QApplication::focusWidget();
         if (!focus) break;
         names << focus->objectName();
-        window.focusNextChild();   // what Tab does
+        QTest::keyClick(focus, Qt::Key_Tab);
         if (QApplication::focusWidget() == start) break;
     }
     return names;
@@ -133,12 +135,14 @@ TEST_F(Interface, TabWalksEveryControlInReadingOrder) {
     const QStringList walk = tabWalk(*w, password);
     for (QPushButton *b : actionButtons(*w))
         EXPECT_TRUE(walk.contains(b->objectName())) << b->objectName().toStdString();
-    for (const char *box : {"Check1", "chkCsv", "chkDataSwitch", "chkLTE(0)", "chkBand(7)", "Option1(3)"})
+    for (const char *box : {"Check1", "chkCsv", "chkDataSwitch", "chkLTE(0)", "chkBand(7)"})
         EXPECT_TRUE(walk.contains(QLatin1String(box))) << box;
+    // A group of options is one stop (the arrow keys move within it), as everywhere in Qt.
+    for (const char *group : {"Option1(", "Option2(", "Option3("})
+        EXPECT_EQ(walk.filter(QLatin1String(group)).size(), 1) << group;
     // Reading order: the top, the band area, the login row, the address, the action rows, the console.
     const QStringList expected = {"txtPassword", "cmdLogin", "cmdLogOut", "cmdLoginState", "Option2(1)",
-                                  "txtHL(0)", "txtHL(1)", "txtHL(2)", "txtHL(3)", "Option2(2)", "Option3(0)",
-                                  "Option3(1)", "Option3(2)", "cmdRefresh", "cmdShowHardwareBand",
+                                  "txtHL(0)", "txtHL(1)", "txtHL(2)", "txtHL(3)", "cmdRefresh", "cmdShowHardwareBand",
                                   "cmdLockBand", "cmdUnlock", "cmdSearch", "cmdAutoRegister", "cmdReboot",
                                   "cmdShutdown", "Command5", "txtURL", "txtPOST", "cmdGET", "cmdPOST",
                                   "cmdClear", "cmdShowSignal", "cmdShowInfo", "cmdShowState", "Check1",
@@ -150,7 +154,7 @@ TEST_F(Interface, TabWalksEveryControlInReadingOrder) {
         at = next;
     }
     EXPECT_LT(walk.indexOf(QStringLiteral("chkDataSwitch")), walk.indexOf(QStringLiteral("chkBand(7)")));
-    EXPECT_LT(walk.indexOf(QStringLiteral("Option1(3)")), walk.indexOf(QStringLiteral("cmdAll")));
+    EXPECT_LT(walk.indexOf(walk.filter(QStringLiteral("Option1(")).value(0)), walk.indexOf(QStringLiteral("cmdAll")));
 
     for (const QString &name : walk) {
         QWidget *control = child(*w, name);

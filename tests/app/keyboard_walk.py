@@ -188,7 +188,9 @@ def main(argv):
         raise SystemExit(1)
 
 
-OPERATORS = set()
+# The operator's name is the device's text (its network code's name, as the device's own web
+# page shows it), never translated.
+OPERATORS = {"中国联通", "中国电信", "中国移动"}
 
 if __name__ == "__main__":
     main(sys.argv)
