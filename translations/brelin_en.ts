@@ -390,6 +390,10 @@
         <source>隐藏控制台</source>
         <translation>hide the console</translation>
     </message>
+    <message>
+        <source>导出诊断数据</source>
+        <translation>Export diagnostics</translation>
+    </message>
 </context>
 <context>
     <name>control::DeviceControlPanel</name>
@@ -642,6 +646,50 @@
     <message>
         <source>无服务</source>
         <translation>No service</translation>
+    </message>
+    <message>
+        <source>导出诊断数据</source>
+        <translation>Export diagnostics</translation>
+    </message>
+    <message>
+        <source>导出失败！设备未应答</source>
+        <translation>Export failed! The device did not answer</translation>
+    </message>
+    <message>
+        <source>导出失败！无法写入文件：</source>
+        <translation>Export failed! The file cannot be written: </translation>
+    </message>
+    <message>
+        <source>诊断数据已导出</source>
+        <translation>Diagnostics exported</translation>
+    </message>
+    <message>
+        <source>……另有%1处</source>
+        <translation>… and %1 more places</translation>
+    </message>
+    <message>
+        <source>未发现需要移除的隐私数据。</source>
+        <translation>No private data to remove was found.</translation>
+    </message>
+    <message>
+        <source>已移除以下隐私数据（替换为同样长度和形式的占位符）：
+</source>
+        <translation>This private data was removed (replaced by placeholders of the same length and form):
+</translation>
+    </message>
+    <message>
+        <source>诊断数据已写入：
+%1
+
+%2</source>
+        <translation>The diagnostics were written to:
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>这不是一个普通文件</source>
+        <translation>this is not a regular file</translation>
     </message>
 </context>
 <context>

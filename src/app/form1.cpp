@@ -66,7 +66,8 @@ const char *const kReadingOrderAfter[] = {
     "cmdRefresh", "cmdShowHardwareBand", "cmdLockBand", "cmdUnlock",
     "cmdSearch", "cmdAutoRegister", "cmdReboot", "cmdShutdown",
     "Command5",
-    "txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdClear", "cmdShowSignal", "cmdShowInfo", "cmdShowState"};
+    "txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdClear", "cmdShowSignal", "cmdShowInfo", "cmdShowState",
+    "cmdExportDiagnostics"};
 
 } // namespace
 
@@ -153,6 +154,7 @@ void Form1::setReadingOrder() {
     };
     for (const char *name : kReadingOrderBefore) add(name);
     order << bands_->readingOrder();
+    add("cmdSurvey");   // below the band area's cmdAll
     for (const char *name : kReadingOrderAfter) add(name);
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

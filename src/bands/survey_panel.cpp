@@ -13,7 +13,7 @@
 namespace bands {
 namespace {
 
-const QString kSurveyTitle = QStringLiteral("频段测试");
+const char *const kSurveyTitle = QT_TRANSLATE_NOOP("bands::BandPanel", "频段测试");
 
 } // namespace
 
@@ -68,11 +68,11 @@ void BandPanel::offerSurveyRestore() {
     const auto entry = journal.read(&problem);
     Prompter &prompter = context().prompter();
     if (!entry) {
-        if (!problem.isEmpty()) prompter.notice(window(), kSurveyTitle, tr("频段测试的记录无法使用：%1").arg(problem));
+        if (!problem.isEmpty()) prompter.notice(window(), tr(kSurveyTitle), tr("频段测试的记录无法使用：%1").arg(problem));
         return;
     }
     const QString settings = survey::SettingsText(entry->settings);
-    if (!prompter.askYesNo(window(), kSurveyTitle,
+    if (!prompter.askYesNo(window(), tr(kSurveyTitle),
                            tr("上次频段测试（%1）没有恢复设备原来的频段设置：%2。现在恢复吗？")
                                .arg(entry->time.toLocalTime().toString(Qt::ISODate), settings)))
         return;
@@ -91,7 +91,7 @@ void BandPanel::offerSurveyRestore() {
         showText(context().resultLabel(), tr("已恢复原来的频段设置"));
         return;
     }
-    prompter.notice(window(), kSurveyTitle,
+    prompter.notice(window(), tr(kSurveyTitle),
                     tr("未能确认恢复原来的频段设置（%1）！请在设备上设置：%2。").arg(problem, settings));
 }
 

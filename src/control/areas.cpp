@@ -34,7 +34,7 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
          &ConsolePanel::cmdShowInfo_Click},
         {&ConsoleArea::cmdShowState, "cmdShowState", QT_TR_NOOP("显示设备状态"), 13200, 5520, 1620, 330,
          &ConsolePanel::cmdShowState_Click},
-        {&ConsoleArea::cmdExportDiagnostics, "cmdExportDiagnostics", "导出诊断数据", 13200, 5910, 1620, 330,
+        {&ConsoleArea::cmdExportDiagnostics, "cmdExportDiagnostics", QT_TR_NOOP("导出诊断数据"), 13200, 5910, 1620, 330,
          &ConsolePanel::cmdExportDiagnostics_Click},
     };
     for (const auto &b : buttons) {

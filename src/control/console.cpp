@@ -95,7 +95,7 @@ void ConsolePanel::showPane(bool shown) {
     // wanders into what lies beyond the narrow window's edge.
     for (QWidget *w : std::initializer_list<QWidget *>{a.txtURL, a.txtPOST, a.cmdGET, a.cmdPOST,
                                                        a.cmdClear, a.cmdShowSignal, a.cmdShowInfo,
-                                                       a.cmdShowState})
+                                                       a.cmdShowState, a.cmdExportDiagnostics})
         w->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
     a.Command5->setAccessibleName(shown ? tr("隐藏控制台") : tr("显示控制台"));
 }

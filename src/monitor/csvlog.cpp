@@ -130,7 +130,7 @@ bool CsvLogFile::open(const QString &path, const QStringList &header, QString *e
     }
     // Only a regular file is a log: a FIFO would hold the program in open() until a reader
     // comes, and a device or terminal takes rows it cannot keep.
-    const QString notAFile = QStringLiteral("这不是一个普通文件");   // not a regular file
+    const QString notAFile = QStringLiteral(QT_TRANSLATE_NOOP("messages", "这不是一个普通文件"));   // not a regular file
     if (info.exists() && !info.isFile()) {
         *error = notAFile;
         return false;
