@@ -2,8 +2,10 @@
 //  - a full refresh with 0 ms and 20 ms answer delay per request: the time the window itself
 //    adds per request (refresh time minus the device's delays, divided by the requests);
 //  - the process CPU time of automatic refresh, run for a while and reported per minute.
-//  - the same with the window shown, and the paint events of each control a tick.
-// Usage: bench_refresh [auto-refresh seconds, default 15] [shown: only the shown part]
+//  - the same with the window shown, and the paint events of each control a tick;
+//  - a tick and a full refresh at 200 ms an answer, against one answer alone: the reads that go
+//    out together.
+// Usage: bench_refresh [auto-refresh seconds, default 15] [shown | together: only that part]
 #include "api/http.h"
 #include "app/form1.h"
 #include "auth/memorystore.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <vector>
 #include <cstdio>
 #include <ctime>
@@ -133,6 +136,32 @@ void autoRefresh(Form1 &form, sim::Device &device, int delayMs, int seconds) {
                 cpu * perMinute * 1000, 100 * cpu / wall, thread * perMinute * 1000);
 }
 
+// A tick (Timer1's timeout) and a full refresh at `delayMs` an answer, in multiples of one
+// answer alone (a GET of the same delay on the kept-alive connection); medians of `runs`.
+void readsTogether(Form1 &form, sim::Device &device, int delayMs, int runs) {
+    setDelay(device, delayMs);
+    QTimer *timer = bench::control<QTimer>(form, "Timer1");
+    const auto median = [runs](const std::function<void()> &run) {
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            run();
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    bench::press(form, "cmdRefresh");   // warm: logged in, bands read, connections open
+    const double one = median([&] { ApiGet(device.baseUrl() + QStringLiteral("/api/device/signal")); });
+    const double tick = median([&] { QMetaObject::invokeMethod(timer, "timeout"); });
+    const double refresh = median([&] { bench::press(form, "cmdRefresh"); });
+    std::printf("at %d ms an answer: one answer %.1f ms; a tick %.1f ms (%.2fx); a full refresh "
+                "%.1f ms (%.2fx)\n",
+                delayMs, one, tick, tick / one, refresh, refresh / one);
+    setDelay(device, 0);
+}
+
 // Counts the paint events of each widget while it is installed: which controls a tick repaints.
 class PaintCounter : public QObject {
 public:
@@ -173,8 +202,10 @@ int main(int argc, char **argv) {
     const bench::RunEnvironment environment;
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
-    // "shown": only the automatic refresh with the window on screen (for a profiler).
+    // "shown": only the automatic refresh with the window on screen (for a profiler);
+    // "together": only the tick and the refresh at 200 ms an answer.
     const bool shownOnly = argc > 2 && qstrcmp(argv[2], "shown") == 0;
+    const bool togetherOnly = argc > 2 && qstrcmp(argv[2], "together") == 0;
 
     // Only the simulator on loopback is ever asked.
     api::setRequestGuard([](const QUrl &url) { return url.host() == QLatin1String("127.0.0.1"); });
@@ -210,11 +241,17 @@ int main(int argc, char **argv) {
         device.stop();
         return 0;
     }
+    if (togetherOnly) {
+        readsTogether(form, device, 200, 9);
+        device.stop();
+        return 0;
+    }
     fullRefresh(form, device, 0, 200);   // logs in first
     bareRequests(device.baseUrl(), device, 0, 200);
     windowShare(device, 200);
     fullRefresh(form, device, 20, 20);
     bareRequests(device.baseUrl(), device, 20, 20);
+    readsTogether(form, device, 200, 9);
     if (seconds > 0) {
         autoRefresh(form, device, 0, seconds);
         autoRefresh(form, device, 20, seconds);

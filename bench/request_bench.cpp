@@ -3,7 +3,8 @@
 //  1. one request: the time of one ApiGet of the three documents a tick reads, against libcurl
 //     (an easy handle, one keep-alive connection, the same headers); blocks of each take turns.
 //  2. a full refresh at 20 ms answer delay per document: its time against the sum of the
-//     delays; the same documents fetched one after another by libcurl for comparison.
+//     delays and against the four answer times it waits (its reads go out together); the same
+//     documents fetched one after another by libcurl for comparison.
 //  3. CPU during automatic refresh (zero delay): the window (shown, and hidden) ticking 自动刷新, against
 //     plain keep-alive clients making the same three requests every 100 ms (this program's
 //     libcurl client and Python's http.client, each in its own process); each side measures
@@ -54,7 +55,7 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The reference: libcurl with one keep-alive connection and the headers Qt's client sends.
+// The reference: libcurl with one keep-alive connection and the headers of the device client's GET.
 class CurlClient {
 public:
     CurlClient(const std::string &base, const std::string &cookie) : base_(base) {
@@ -63,7 +64,7 @@ public:
         headers_ = curl_slist_append(headers_, "Accept-Language: en-US,*");
         headers_ = curl_slist_append(headers_, "User-Agent: Mozilla/5.0");
         headers_ = curl_slist_append(headers_, "Connection: Keep-Alive");
-        headers_ = curl_slist_append(headers_, "Accept:");   // Qt's client sends none
+        headers_ = curl_slist_append(headers_, "Accept:");   // the device client sends none
         if (!cookie.empty()) headers_ = curl_slist_append(headers_, ("Cookie: " + cookie).c_str());
         curl_easy_setopt(h_, CURLOPT_HTTPHEADER, headers_);
         curl_easy_setopt(h_, CURLOPT_PROXY, "");
@@ -203,11 +204,15 @@ void refreshAtDelay(Window &w, const QString &base, const std::string &cookie, i
         for (const char *p : kRefreshPaths) curl.get(p);
         theirs.push_back((monoNow() - t) * 1e3);
     }
+    // The window waits four answers: the login check, two rounds of reads (five reads, four
+    // connections), the login check at the end.
+    const double waits = 4.0 * delayMs;
     std::printf("full refresh at %d ms delay a document (%zu documents, %.0f ms of delays), "
                 "median of %d:\n"
-                "  window %.2f ms (%.3fx the delays, goal <= 1.08x), libcurl %.2f ms (%.3fx)\n",
+                "  window %.2f ms (%.3fx the delays; %.3fx its four answer times, goal <= 1.08x), "
+                "libcurl one after another %.2f ms (%.3fx the delays)\n",
                 delayMs, std::size(kRefreshPaths), sum, kRuns, median(ours), median(ours) / sum,
-                median(theirs), median(theirs) / sum);
+                median(ours) / waits, median(theirs), median(theirs) / sum);
 }
 
 struct CpuSample {

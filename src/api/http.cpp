@@ -213,6 +213,7 @@ QList<Reply> getAll(const QStringList &urls, int timeoutMs) {
 
 void cancelAll() { transport::cancelAll(); }
 void allowRequests() { transport::allowRequests(); }
+bool requestsCancelled() { return transport::requestsCancelled(); }
 
 Reply getOnce(const QString &url, int timeoutMs) {
     return exchange(QUrl(url), {}, nullptr, timeoutMs, true);

@@ -103,6 +103,8 @@ QList<Result> getDocuments(const QStringList &urls, int timeoutMs = 0);
 // it leaves, until allowRequests().
 void cancelAll();
 void allowRequests();
+// cancelAll() is in force: what a cancelled request left is no reading of the device.
+bool requestsCancelled();
 Result getDocumentOnce(const QString &url, int timeoutMs = 0);   // as ApiGetOnce
 Result postDocument(const QString &url, const QString &body, int timeoutMs = 0);
 

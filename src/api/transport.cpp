@@ -452,4 +452,6 @@ void cancelAll() {
 
 void allowRequests() { g_refused = false; }
 
+bool requestsCancelled() { return g_refused; }
+
 } // namespace api::transport

@@ -51,6 +51,8 @@ QList<Result> performAll(const QList<Request> &requests);
 // leaves, until allowRequests(): a closing program unwinds without asking the device more.
 void cancelAll();
 void allowRequests();
+// cancelAll() is in force.
+bool requestsCancelled();
 
 // False when libcurl cannot be loaded (every request then fails).
 bool available();

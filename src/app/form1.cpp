@@ -1,6 +1,7 @@
 // The window: the panels in the order their controls stack and take the focus, the action
 // buttons the busy rule locks, the caption, start-up and close.
 #include "app/form1.h"
+#include "api/http.h"
 #include "app/addresspanel.h"
 #include "auth/loginpanel.h"
 #include "auth/passwordstore.h"
@@ -14,6 +15,7 @@
 #include "widgets/look.h"
 #include "widgets/prompter.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
 #include <QLinearGradient>
@@ -22,8 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -92,8 +92,8 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
 
     // What the panels ask of each other during a refresh, and the caption after it.
     connect(monitor_, &monitor::MonitorPanel::bandsWanted, bands_, &bands::BandPanel::readBandsUnlessLoaded);
-    connect(monitor_, &monitor::MonitorPanel::dataSwitchWanted, control_,
-            &control::DeviceControlPanel::readDataSwitchUnlessKnown);
+    monitor_->setDataSwitchRead({[this] { return !control_->dataSwitchKnown(); },
+                                 [this](const QString &answer) { control_->showDataSwitch(answer); }});
     connect(bands_, &bands::BandPanel::bandListRead, console_, &control::ConsolePanel::showConsoleText);
     connectSurvey();
     connect(context_, &DeviceContext::modelChanged, this,
@@ -199,18 +199,19 @@ void Form1::closeEvent(QCloseEvent *e) {
         survey->cancelThen([this] { close(); });
         return;
     }
-    // No tick may run inside the close; the password was saved while it was typed, so only
-    // wait (bounded) for the last write.
+    // No tick may run inside the close or after it; the password was saved while it was typed,
+    // so only wait (bounded) for the last write.
     monitor_->stopTimer();
     PasswordStore *store = options_.passwordStore ? options_.passwordStore : ownStore_.get();
     store->flush(2000);
     e->accept();
+    // A request that waits ends now as no answer and every later one fails at once, so an
+    // operation waiting for the device unwinds through its failure path back to the event
+    // loop, which then ends: the program ends through its destructors.
+    api::cancelAll();
     if (onClose) {
         onClose();
         return;
     }
-    // End at once, even from inside a request's nested wait: an event-loop exit would only
-    // leave the innermost loop and let the abandoned operation run on.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    QCoreApplication::quit();
 }

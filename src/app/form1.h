@@ -47,7 +47,8 @@ public:
     // that wanted the demo is told that the monitor runs already.
     void comeForward(bool forDemo);
 
-    // Test hook: what closing the window does (default: end the program at once).
+    // Test hook: what closing does once the waiting requests are cancelled (default: the
+    // application's event loop ends).
     std::function<void()> onClose;
 
 protected:

@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -185,12 +184,6 @@ int main(int argc, char **argv) {
     Form1 window(options);
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
     if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
-    // Closing ends the program at once, even in the middle of a request's wait.
-    window.onClose = [&lock] {
-        if (lock) lock->unlock();
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
     // Second starts ring here; without a lock there is no one to ring.
     instance::RaiseListener raiseListener;
     if (lock && lock->isLocked() && raiseListener.listen(lockFolder))

@@ -15,7 +15,16 @@ namespace login {
 bool LoginPanel::IsLoggedIn() { return login::IsLoggedIn(context().baseUrl()); }
 
 bool LoginPanel::loggedInOrLogIn() {
-    return login::EnsureLoggedIn(context().baseUrl(), [this] { cmdLogin_Click(); });
+    bool loginRan = false;
+    const Guard guard = EnsureLoggedIn(context().baseUrl(), [this, &loginRan] {
+        loginRan = true;
+        cmdLogin_Click();
+        return lastLoginAnswered_;
+    });
+    // The state request got no answer: the login is not tried (it would wait out its own
+    // time-outs), and the result is the login's for a device that does not answer.
+    if (guard == Guard::NoAnswer && !loginRan) showMessage(context().resultLabel(), judge(QString()).message);
+    return guard == Guard::LoggedIn;
 }
 
 void LoginPanel::cmdLoginState_Click() {
@@ -33,6 +42,7 @@ void LoginPanel::cmdLogOut_Click() {
 void LoginPanel::cmdLogin_Click() {
     const Operation operation(context());
     context().setFalse();
+    lastLoginAnswered_ = true;   // the Web login's page answers later, in the browser
     if (area_.Option3[2]->isChecked()) {
         startWebLogin();   // the page is filled when it has loaded; the buttons stay disabled
         return;
@@ -40,6 +50,7 @@ void LoginPanel::cmdLogin_Click() {
     const Method method = area_.Option3[0]->isChecked() ? Method::Old : Method::New;
     // The password exactly as typed: blanks are part of it.
     const Outcome outcome = LogIn(context().baseUrl(), method, area_.txtPassword->text());
+    lastLoginAnswered_ = outcome.answered;
     if (!outcome.message.isEmpty()) showMessage(context().resultLabel(), outcome.message);
     if (outcome.enableButtons) context().SetTrue();
 }

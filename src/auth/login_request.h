@@ -16,6 +16,7 @@ struct Outcome {
     bool success = false;     // logged in
     QString message;          // for the result label; empty on success
     bool enableButtons = false;
+    bool answered = true;     // false: a request of the login got no answer
 };
 
 // Judges a login answer. An error document is never a success, even when it contains "OK"

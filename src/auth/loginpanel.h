@@ -63,6 +63,7 @@ private:
     LoginArea area_;
     bool PasswordSaveEnabled = false;
     bool keyringNoticeShown_ = false;
+    bool lastLoginAnswered_ = true;           // the last login's requests all got an answer
     QWidget *WebBrowser1 = nullptr;           // the view of webBrowser, created on first use
     weblogin::Browser *webBrowser = nullptr;  // the embedded browser; a child object of the window
 };

@@ -46,5 +46,8 @@ void requestStop();
 bool watching();
 // A request of the running command is waiting for the device.
 bool waitingForDevice();
+// Ends the running command now: the waiting requests and every later one end as no answer,
+// which the command passes over silently, with status 0 (SIGINT, SIGTERM while waiting).
+void endWaits();
 
 } // namespace cli

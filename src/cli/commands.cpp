@@ -39,6 +39,7 @@ using api::kSignalPath;
 const QString kDataSwitchPath = control::kMobileDataPath;
 
 bool g_stop = false;
+bool g_cancelled = false;   // the requests were cancelled to end the run (a signal)
 // Read by the signal handler: lock-free, so reading it there is safe.
 std::atomic<bool> g_watching{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -71,6 +72,8 @@ struct Context {
 
 // One line on stderr, device text in it escaped. Returns the status given.
 int fail(Context &c, const QString &message, int status = kFailed) {
+    // A run ended by a signal while it waited: what the cancelled requests left is no failure.
+    if (g_cancelled) return c.status = kOk;
     c.io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
     c.status = status;
     return status;
@@ -179,15 +182,16 @@ Login tryLogIn(Context &c, QString *refusal) {
     const DeviceWait wait;
     std::optional<login::Outcome> outcome;
     bool noPassword = false;
-    const bool ok = login::EnsureLoggedIn(c.base, [&] {
+    const login::Guard guard = login::EnsureLoggedIn(c.base, [&] {
         const std::optional<QString> pw = password(c);
         if (!pw) {
             noPassword = true;
-            return;
+            return true;
         }
         outcome = login::LogIn(c.base, c.method, *pw);
+        return outcome->answered;
     });
-    if (ok) return Login::In;
+    if (guard == login::Guard::LoggedIn) return Login::In;
     // Why: a device that does not answer first, then what the login said.
     const api::Result probe = api::getDocument(c.base + login::kStatePath);
     if (probe.outcome == api::Outcome::NoAnswer) {
@@ -809,8 +813,16 @@ bool watching() { return g_watching; }
 
 bool waitingForDevice() { return g_deviceWaits > 0; }
 
+void endWaits() {
+    g_cancelled = true;
+    api::cancelAll();
+    requestStop();
+}
+
 int run(const QStringList &arguments, const Io &io) {
     g_stop = false;
+    g_cancelled = false;
+    api::allowRequests();
     Arguments args;
     QString error;
     auto usage = [&](const QString &message, const CommandSpec *command) {

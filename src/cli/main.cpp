@@ -108,8 +108,8 @@ int main(int argc, char **argv) {
     // SIGINT and SIGTERM end the program as usual, except in a watch's loop of readings and in
     // a band survey: there they reach the event loop through a socket pair. A band survey stops
     // and puts the device back before it ends; a watch waiting between readings ends after it;
-    // a watch waiting for the device ends at once (every line and CSV row already written out
-    // in full).
+    // a watch waiting for the device ends at once: its requests are cancelled and it returns
+    // with status 0 (every line and CSV row already written out in full).
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
         std::perror("brelin-cli: socketpair");
         return 1;
@@ -129,8 +129,8 @@ int main(int argc, char **argv) {
             return;
         }
         if (cli::waitingForDevice()) {
-            std::fflush(nullptr);
-            std::_Exit(0);
+            cli::endWaits();
+            return;
         }
         cli::requestStop();
     });

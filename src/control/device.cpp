@@ -46,12 +46,14 @@ void DeviceControlPanel::chkDataSwitch_Click() {
     context().SetTrue();
 }
 
+bool DeviceControlPanel::dataSwitchKnown() const { return area_.chkDataSwitch->isEnabled(); }
+
 // Read once, until the device tells. Setting the box from the device is not a change by the
 // user: its own handler (which would post the state back) must not run.
-void DeviceControlPanel::readDataSwitchUnlessKnown() {
+void DeviceControlPanel::showDataSwitch(const QString &answer) {
     QCheckBox *dataSwitch = area_.chkDataSwitch;
     if (dataSwitch->isEnabled()) return;
-    if (const auto on = DataSwitchState(ApiGet(context().baseUrl() + kMobileDataPath))) {
+    if (const auto on = DataSwitchState(answer)) {
         const QSignalBlocker quiet(dataSwitch);
         dataSwitch->setEnabled(true);
         dataSwitch->setChecked(*on);

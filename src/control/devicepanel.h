@@ -3,6 +3,7 @@
 // data.
 #include "control/areas.h"
 #include "widgets/panel.h"
+#include <QString>
 
 namespace control {
 
@@ -11,9 +12,10 @@ class DeviceControlPanel : public Panel {
 public:
     DeviceControlPanel(DeviceContext &context, QWidget *window);
 
-public slots:
-    // The refresh's read of mobile data: once, until the device tells.
-    void readDataSwitchUnlessKnown();
+    // The refresh reads mobile data until the device has told its state once: whether the box
+    // knows it, and the answer of a read (it shows a state it finds there).
+    bool dataSwitchKnown() const;
+    void showDataSwitch(const QString &answer);
 
 private slots:
     void cmdSearch_Click();

@@ -7,6 +7,8 @@
 #include "monitor/readouts.h"
 #include "widgets/panel.h"
 #include <QPointer>
+#include <QString>
+#include <functional>
 
 namespace monitor {
 
@@ -35,11 +37,17 @@ public:
     // once through the prompter, the box unticked).
     bool startCsvLog(const QString &path);
 
+    // The mobile-data box's read, which the refresh makes among its own while the box does not
+    // know the device's state.
+    struct DataSwitchRead {
+        std::function<bool()> wanted;                 // the box waits for the device's state
+        std::function<void(const QString &)> show;    // the answer of the mobile-data document
+    };
+    void setDataSwitchRead(DataSwitchRead read);
+
 signals:
     // The refresh, after its login check: the band panel reads the bands unless it has them.
     void bandsWanted();
-    // The refresh, after the device information: the mobile-data box is read unless known.
-    void dataSwitchWanted();
 
 private slots:
     void cmdRefresh_Click();
@@ -54,9 +62,9 @@ private:
     void operationsEnded();                  // the outermost operation (or a tick) has ended
 
     // The refresh steps shared by the full refresh and the periodic tick.
-    bool trafficStep();                      // false: the device gave an empty answer
-    void statusStep();
-    void signalStep();
+    bool trafficStep(const QString &answer); // false: the device gave an empty answer
+    void statusStep(const QString &answer);
+    void signalStep(const QString &answer);
     // After the readouts of a refresh or a tick are shown: the history sample and the CSV row.
     void recordReadouts();
     void csvLogFailed(const QString &error);
@@ -71,6 +79,7 @@ private:
     TrafficRates trafficRates_;              // of the latest traffic answer
     bool tickRunning_ = false;               // a tick is waiting for the device
     bool autoRefreshPending_ = false;        // 自动刷新 was ticked while busy
+    DataSwitchRead dataSwitch_;
 };
 
 } // namespace monitor

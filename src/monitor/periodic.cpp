@@ -52,12 +52,18 @@ void MonitorPanel::Timer1_Timer() {
         operationsEnded();
     });
 
-    readouts_.applyTechnology(OperatorFromAnswer(ApiGet(context().baseUrl() + api::kPlmnPath)));
+    // The three reads go out together and are applied in their order once all have answered.
+    const QString base = context().baseUrl();
+    const QList<api::Result> answers =
+        api::getDocuments({base + api::kPlmnPath, base + api::kTrafficPath, base + api::kSignalPath});
+    if (api::requestsCancelled()) return;   // the window closes: nothing was read
+
+    readouts_.applyTechnology(OperatorFromAnswer(answers[0].text));
     readouts_.followTechnology();
 
-    if (!trafficStep()) return;
+    if (!trafficStep(answers[1].text)) return;
 
-    const QString answer = ApiGet(context().baseUrl() + api::kSignalPath);
+    const QString answer = answers[2].text;
     readouts_.applyReadouts(TickSignalHead(answer));
     if (answer == kNA && !context().isLoggedIn()) {
         // The session has expired: log in once; failing that, automatic refresh ends here.

@@ -5,6 +5,7 @@
 #include "monitor/readoutpanel.h"
 #include "widgets/look.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -35,24 +36,22 @@ void MonitorPanel::setupRefreshArea() {
     connect(a.Timer1, &QTimer::timeout, this, &MonitorPanel::Timer1_Timer);
 }
 
-bool MonitorPanel::trafficStep() {
-    const QString answer = ApiGet(context().baseUrl() + api::kTrafficPath);
+bool MonitorPanel::trafficStep(const QString &answer) {
     if (answer.isEmpty()) return false;
     trafficRates_ = TrafficRatesOf(answer);   // the numbers, for the CSV log
     readouts_.applyReadouts(TrafficReadouts(answer, readouts_.rateUnit()));
     return true;
 }
 
-void MonitorPanel::statusStep() {
-    readouts_.applyStatus(StatusFromAnswer(ApiGet(context().baseUrl() + api::kStatusPath)));
-}
+void MonitorPanel::statusStep(const QString &answer) { readouts_.applyStatus(StatusFromAnswer(answer)); }
 
-void MonitorPanel::signalStep() {
-    const QString answer = ApiGet(context().baseUrl() + api::kSignalPath);
+void MonitorPanel::signalStep(const QString &answer) {
     readouts_.applyReadouts(SignalReadouts(answer, readouts_.currentType(), context().model()));
     readouts_.drawSignalIcon();
     recordReadouts();
 }
+
+void MonitorPanel::setDataSwitchRead(DataSwitchRead read) { dataSwitch_ = std::move(read); }
 
 void MonitorPanel::cmdRefresh_Click() {
     const Operation operation(context());
@@ -60,23 +59,42 @@ void MonitorPanel::cmdRefresh_Click() {
     if (!context().ensureLoggedIn()) return;
     emit bandsWanted();
 
-    // The device's model: the window's caption shows it, the readouts follow its quirks.
-    context().setModel(
-        api::DeviceModel::fromInformation(ApiGet(context().baseUrl() + api::kInformationPath)));
-    emit dataSwitchWanted();
+    // The reads after the login check do not depend on one another: they go out together and
+    // are applied in their order once all have answered, each as it would be alone (an
+    // unanswered one as the empty answer).
+    const QString base = context().baseUrl();
+    const bool readDataSwitch = dataSwitch_.wanted && dataSwitch_.wanted();
+    QStringList urls{base + api::kInformationPath};
+    if (readDataSwitch) urls << base + api::kMobileDataPath;
+    urls << base + api::kPlmnPath << base + api::kTrafficPath << base + api::kStatusPath
+         << base + api::kSignalPath;
+    const QList<api::Result> answers = api::getDocuments(urls);
+    if (api::requestsCancelled()) return;   // the window closes: nothing was read
+    qsizetype read = 0;
+    const auto next = [&answers, &read] { return answers[read++].text; };
 
-    const OperatorReadout op = OperatorFromAnswer(ApiGet(context().baseUrl() + api::kPlmnPath));
+    // The device's model: the window's caption shows it, the readouts follow its quirks.
+    context().setModel(api::DeviceModel::fromInformation(next()));
+    if (readDataSwitch) dataSwitch_.show(next());
+
+    const OperatorReadout op = OperatorFromAnswer(next());
     readouts_.showOperatorName(op.name);
     readouts_.applyTechnology(op);
 
-    if (trafficStep()) {
-        statusStep();
-        signalStep();
+    const QString traffic = next(), status = next(), signal = next();
+    if (trafficStep(traffic)) {
+        statusStep(status);
+        signalStep(signal);
     }
 
     QLabel *lbl = context().resultLabel();
     lbl->clear();
-    if (!context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
+    // A device that answered none of the reads is not asked the login state once more (it
+    // would only wait out another time-out): it counts as not logged in, as its silence would.
+    const bool silent = std::all_of(answers.begin(), answers.end(), [](const api::Result &r) {
+        return r.outcome == api::Outcome::NoAnswer;
+    });
+    if (silent || !context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
     context().SetTrue();
 }
 

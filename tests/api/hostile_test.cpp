@@ -225,10 +225,12 @@ TEST_F(ApiHostile, CookieFloodBeforeTheLoginKeepsTheSession) {
         sim->setFault(QString::fromLatin1(c.path), f);
         EXPECT_FALSE(login::IsLoggedIn(base));
         bool loginRan = false;
-        EXPECT_TRUE(login::EnsureLoggedIn(base, [&] {
+        EXPECT_EQ(login::EnsureLoggedIn(base, [&] {
             loginRan = true;
-            EXPECT_TRUE(login::LogIn(base, login::Method::New, QStringLiteral("admin")).success);
-        }));
+            const login::Outcome o = login::LogIn(base, login::Method::New, QStringLiteral("admin"));
+            EXPECT_TRUE(o.success);
+            return o.answered;
+        }), login::Guard::LoggedIn);
         EXPECT_TRUE(loginRan);
         EXPECT_TRUE(ApiGet(base + kSignal).contains(QLatin1String("<rsrp>-95dBm</rsrp>")));
         const QList<QNetworkCookie> jar = api::cookieJar().cookiesForUrl(QUrl(base));

@@ -554,9 +554,8 @@ struct RawCase {
 };
 
 TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
-    // Qt 6.4 stalls on an answer with more than 100 header fields: the request's bound ends it.
-    // (Its header parsing is also slow for very long lines — a 1 MB field keeps its network
-    // thread busy for seconds, delaying every request — so the long field here stays at 64 KiB.)
+    // Odd answers around a POST: more than 100 header fields, a 64 KiB field (the 1 MB one is a
+    // hostile case of its own), a stall that the request's bound ends.
     const ShortBound bound(600);
     const QByteArray manyHeaders = [] {
         QByteArray h;
@@ -565,7 +564,7 @@ TEST(ApiRaw, PostReachesTheDeviceAtMostOnceAndOddAnswersDoNotHurt) {
     }();
     const QByteArray longHeader = "X-Long: " + QByteArray(64 * 1024, 'h') + "\r\n";
     const RawCase cases[] = {
-        // Qt's client would send the POST a second time on a new connection.
+        // A client that sends a POST again on a new connection would post twice here.
         {"closed without answering",
          [](const QByteArray &head, QTcpSocket *s) {
              const bool post = head.startsWith("POST");

@@ -2,6 +2,7 @@
 // where no keyring can be reached (this test program never sees a session bus).
 #include "app/instancelock.h"
 #include "support/fixtures.h"
+#include "api/http.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,7 +226,7 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     o.passwordStore = &store;
     o.prompter = &prompter;
     Form1 form(o);
-    form.onClose = [] {};
+    form.onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // The keyring is asked once the window has been painted; the notice follows its answer.

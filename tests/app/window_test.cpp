@@ -1,6 +1,8 @@
 // The window as built: its controls, their fixed places, start-up, setFalse/SetTrue, the
 // password box and its store, and that it renders (CJK text included).
 #include "support/fixtures.h"
+#include "api/http.h"
+#include "api/paths.h"
 #include "widgets/bar.h"
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -30,7 +34,7 @@ struct Fresh {
         o.prompter = &prompter;
         o.supportNotice = std::move(notice);
         form = std::make_unique<Form1>(o);
-        form->onClose = [] {};
+        form->onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
     }
 };
 
@@ -404,7 +408,7 @@ TEST(Window, ClosingStopsAutoRefreshBeforeWaitingForTheStore) {
     o.passwordStore = &store;
     o.prompter = &prompter;
     Form1 w(o);
-    w.onClose = [] {};
+    w.onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
     w.setDeviceBaseUrl(sim->baseUrl());
     child<QLineEdit>(w, "txtPassword")->setText(QStringLiteral("admin"));
     click(w, "Check1");   // a refresh, then the timer
@@ -413,6 +417,75 @@ TEST(Window, ClosingStopsAutoRefreshBeforeWaitingForTheStore) {
     w.close();
     EXPECT_FALSE(child<QTimer>(w, "Timer1")->isActive());
     EXPECT_TRUE(sim->requests().isEmpty());   // no tick ran inside the close
+}
+
+namespace {
+// A store that counts the close's flushes.
+class FlushCountingStore : public CountingPasswordStore {
+public:
+    void flush(int) override { ++flushes; }
+    int flushes = 0;
+};
+} // namespace
+
+// Closing while a tick or a refresh waits for the device: the waiting request ends at once as no
+// answer, the operation unwinds without showing or recording what it did not read, the timer
+// stops, the password store is flushed, and every later request fails before it leaves.
+TEST(Window, ClosingWhileARequestWaitsUnwindsAndRecordsNothing) {
+    for (const char *waiting : {"tick", "refresh"}) {
+        SCOPED_TRACE(waiting);
+        sim::Options still;
+        still.drift = false;
+        auto sim = startSim(still);
+        FlushCountingStore store;
+        store.value = QStringLiteral("admin");
+        QueuedPrompter prompter;
+        Form1Options o;
+        o.passwordStore = &store;
+        o.prompter = &prompter;
+        Form1 w(o);
+        bool closed = false;
+        w.onClose = [&closed] { closed = true; };   // the test program goes on
+        w.setDeviceBaseUrl(sim->baseUrl());
+        Form1Probe::setBandsLoaded(w, true);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("log.csv"));
+        ASSERT_TRUE(w.startCsvLog(csv));
+        click(w, "Check1");   // a refresh (one row), then the ticks
+        child<QTimer>(w, "Timer1")->stop();   // ticks by hand from here
+        const QByteArray rows = [&] {
+            QFile f(csv);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_EQ(rows.count("\r\n"), 2);   // the header and the refresh's row
+        const qsizetype samples = Form1Probe::monitor(w).signalHistory().size();
+        const QString pci = shown(w, "lblPCI");
+        sim->setElement(api::kSignalPath, "pci", "999");
+
+        // The signal answer never comes; the window is closed while the operation waits for it.
+        sim::Fault never;
+        never.never = true;
+        sim->setFault(api::kSignalPath, never);
+        QTimer::singleShot(100, &w, [&] {
+            child<QTimer>(w, "Timer1")->start();   // a running timer, for the close to stop
+            w.close();
+        });
+        if (qstrcmp(waiting, "tick") == 0) tick(w);
+        else click(w, "cmdRefresh");
+
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(child<QTimer>(w, "Timer1")->isActive());
+        EXPECT_EQ(store.flushes, 1);
+        EXPECT_EQ(shown(w, "lblPCI"), pci);   // nothing shown of the unfinished reading
+        EXPECT_EQ(Form1Probe::monitor(w).signalHistory().size(), samples);
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), rows);   // no row for it, and the rows before it whole
+        sim->clearLog();
+        EXPECT_EQ(api::getDocument(sim->baseUrl() + api::kPlmnPath).outcome, api::Outcome::NoAnswer);
+        EXPECT_TRUE(sim->requests().isEmpty());   // refused before it left
+        api::allowRequests();
+    }
 }
 
 TEST(Window, RendersWithChineseGlyphs) {

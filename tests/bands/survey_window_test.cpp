@@ -7,6 +7,7 @@
 #include "bands/bandpanel.h"
 #include "monitor/monitorpanel.h"
 #include "support/fixtures.h"
+#include "api/http.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -146,7 +147,10 @@ TEST_F(SurveyWindowTest, CancelAndCloseRestore) {
     expectOriginal();
 
     bool closed = false;
-    w->onClose = [&] { closed = true; };
+    w->onClose = [&] {
+        closed = true;
+        api::allowRequests();   // the test program goes on, and so do its requests
+    };
     when([&] { return sim->lteBand() == QLatin1String("4"); }, [&] { w->close(); });
     click(sw->startButton());
     EXPECT_TRUE(closed);

@@ -373,9 +373,9 @@ TEST_F(Bands, FirstRefreshReadsTheBandsAndKeepsTheLockLockedUntilItEnds) {
     EXPECT_EQ(refreshDuring, std::optional<bool>(false));
     const QStringList paths = bandPaths(*sim);
     ASSERT_GE(paths.size(), 3);
-    EXPECT_EQ(paths.mid(0, 3), (QStringList{QStringLiteral("GET /api/net/net-mode-list"),
-                                            QStringLiteral("GET /api/net/net-mode"),
-                                            QStringLiteral("GET /api/device/information")}));
+    EXPECT_EQ(paths.mid(0, 2), (QStringList{QStringLiteral("GET /api/net/net-mode-list"),
+                                            QStringLiteral("GET /api/net/net-mode")}));
+    EXPECT_TRUE(paths.mid(2).contains(QStringLiteral("GET /api/device/information")));   // with the other reads
     EXPECT_TRUE(Form1Probe::bands(*w).bandsLoaded());
     EXPECT_TRUE(child<QPushButton>(*w, "cmdLockBand")->isEnabled());
     EXPECT_EQ(where(boxes().lte, Ticked), (Ints{0, 2, 6, 7, 19}));

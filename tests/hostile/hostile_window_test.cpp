@@ -31,7 +31,9 @@ namespace {
 using namespace testing_support;
 
 constexpr int kBoundMs = 400;
-constexpr qint64 kMemoryBound = 96LL << 20;
+// A refresh holds the answers of its reads at once (six of them here, each with a 4 MiB value,
+// in the simulator in this process as well as in the client).
+constexpr qint64 kMemoryBound = 128LL << 20;
 // AddressSanitizer keeps freed memory in its quarantine (256 MiB by default) before it gives it
 // out again, so a sanitizer build's peak says nothing about the window's own use; the normal
 // build checks the bound.

@@ -3,6 +3,7 @@
 #include "api/http.h"
 #include "api/paths.h"
 #include <QAccessible>
+#include <algorithm>
 #include <functional>
 #include "support/fixtures.h"
 #include "widgets/bar.h"
@@ -52,19 +53,42 @@ protected:
 
 // ---- the full refresh
 
+// The login state first and last; between them the five reads, which go out together (all of
+// them reach the device before the window shows any answer) and are shown in their order.
 TEST_F(Monitor, LoggedInRefreshRequestsInOrder) {
     settle();
+    sim->setDeviceName(QStringLiteral("BRL-NEW"));
+    for (const QString &path : {api::kInformationPath, api::kPlmnPath, api::kTrafficPath, api::kStatusPath,
+                                api::kSignalPath}) {
+        sim::Fault slow;
+        slow.delayMs = 150;
+        sim->setFault(path, slow);
+    }
+    const QStringList reads{QStringLiteral("GET /api/device/information"),
+                            QStringLiteral("GET /api/net/current-plmn"),
+                            QStringLiteral("GET /api/monitoring/traffic-statistics"),
+                            QStringLiteral("GET /api/monitoring/status"),
+                            QStringLiteral("GET /api/device/signal")};
+    bool allSentBeforeAnyShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QStringList log = sim->paths();
+        const bool all = std::all_of(reads.begin(), reads.end(), [&](const QString &r) { return log.contains(r); });
+        if (all && !w->windowTitle().endsWith(QStringLiteral("BRL-NEW"))) allSentBeforeAnyShown = true;
+    });
+    watch.start(10);
     click(*w, "cmdRefresh");
-    const QStringList expected{
-        QStringLiteral("GET /api/user/state-login"),
-        QStringLiteral("GET /api/device/information"),
-        QStringLiteral("GET /api/net/current-plmn"),
-        QStringLiteral("GET /api/monitoring/traffic-statistics"),
-        QStringLiteral("GET /api/monitoring/status"),
-        QStringLiteral("GET /api/device/signal"),
-        QStringLiteral("GET /api/user/state-login"),
-    };
-    EXPECT_EQ(s(sim->paths().join(u'\n')), s(expected.join(u'\n')));
+    watch.stop();
+    EXPECT_TRUE(allSentBeforeAnyShown);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("BRL-NEW")));
+    const QStringList log = sim->paths();
+    ASSERT_EQ(log.size(), 7) << s(log.join(u'\n'));
+    EXPECT_EQ(log.first(), QStringLiteral("GET /api/user/state-login"));
+    EXPECT_EQ(log.last(), QStringLiteral("GET /api/user/state-login"));
+    QStringList between = log.mid(1, 5), expected = reads;
+    between.sort();
+    expected.sort();
+    EXPECT_EQ(between, expected);
     EXPECT_TRUE(Form1Probe::lbl(*w)->text().isEmpty());
     for (QPushButton *b : actionButtons(*w)) {
         if (b != child<QPushButton>(*w, "cmdLockBand")) {
@@ -275,17 +299,113 @@ TEST_F(Monitor, EmptyTrafficAnswerSkipsStatusAndSignal) {
     settle();
     child<QLabel>(*w, "lblPCI")->setText(QStringLiteral("kept"));
     child<QLabel>(*w, "lblTotalUL")->setText(QStringLiteral("kept"));
+    child<QLabel>(*w, "lblDNS1")->setText(QStringLiteral("kept"));
     sim::Fault drop;
     drop.drop = true;
     sim->setFault(api::kTrafficPath, drop);
     click(*w, "cmdRefresh");
     const QStringList paths = sim->paths();
     EXPECT_EQ(count(paths, api::kTrafficPath), 1);
-    EXPECT_EQ(count(paths, api::kStatusPath), 0);
-    EXPECT_EQ(count(paths, api::kSignalPath), 0);
+    // Sent with the other reads, the status and signal answers are not shown.
+    EXPECT_LE(count(paths, api::kStatusPath), 1);
+    EXPECT_LE(count(paths, api::kSignalPath), 1);
+    EXPECT_EQ(s(shown(*w, "lblDNS1")), "kept");
     EXPECT_EQ(s(shown(*w, "lblPCI")), "kept");
     EXPECT_EQ(s(shown(*w, "lblTotalUL")), "kept");
     EXPECT_TRUE(Form1Probe::lbl(*w)->text().isEmpty());   // still logged in
+    EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
+}
+
+// A read without an answer shows what its step shows for the empty answer; the reads sent
+// with it are shown all the same.
+TEST_F(Monitor, AnUnansweredReadShowsItsStepsFailureAndTheOthersStillShow) {
+    const struct {
+        const QString &path;
+        const char *control, *shows;
+    } cases[] = {
+        {api::kInformationPath, nullptr, nullptr},   // the caption ends in "N/A"
+        {api::kPlmnPath, "lblOpeatorName", "N/A"},
+        {api::kStatusPath, "lblDNS1", "N/A"},
+        {api::kSignalPath, "barRSRP", "N/A"},
+    };
+    settle();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(s(c.path));
+        sim->clearFaults();
+        sim::Fault drop;
+        drop.drop = true;
+        sim->setFault(c.path, drop);
+        click(*w, "cmdRefresh");
+        if (c.control) {
+            EXPECT_EQ(s(shown(*w, c.control)), c.shows);
+        } else {
+            EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("N/A"))) << s(w->windowTitle());
+        }
+        if (c.path != api::kSignalPath) {
+            EXPECT_EQ(s(shown(*w, "barRSRP")), "-95");
+        }
+        if (c.path != api::kPlmnPath) {
+            EXPECT_EQ(s(shown(*w, "lblOpeatorName")), "中国联通");
+        }
+        EXPECT_EQ(s(shown(*w, "lblTotalTime")), "1d 1:2:5");
+        EXPECT_TRUE(Form1Probe::lbl(*w)->text().isEmpty());   // still logged in
+        EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
+    }
+}
+
+// A device that leaves a request unanswered (here: never answers it) ends the refresh at that
+// request, as the login's failure for a device that does not answer: nothing after it is asked.
+TEST_F(Monitor, ARefreshEndsAtTheFirstRequestTheDeviceLeavesUnanswered) {
+    const QString noDevice = QStringLiteral("登录失败！登录入口选择错误或当前网络中没有Brelin设备！");
+    const struct {
+        const char *silentOn;
+        QStringList asked;
+    } cases[] = {
+        {"/api/user/state-login", {QStringLiteral("GET /api/user/state-login")}},
+        {"/html/home.html", {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html")}},
+        {"/api/webserver/SesTokInfo",
+         {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html"),
+          QStringLiteral("GET /api/webserver/SesTokInfo")}},
+        {"/api/user/login",
+         {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html"),
+          QStringLiteral("GET /api/webserver/SesTokInfo"), QStringLiteral("POST /api/user/login")}},
+    };
+    const testing_support::ShortBound bound(300);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.silentOn);
+        testing_support::forgetCookies(base);   // logged out: the refresh logs in
+        sim->clearFaults();
+        sim::Fault never;
+        never.never = true;
+        sim->setFault(QLatin1String(c.silentOn), never);
+        sim->clearLog();
+        Form1Probe::lbl(*w)->clear();
+        click(*w, "cmdRefresh");
+        EXPECT_EQ(s(sim->paths().join(u'\n')), s(c.asked.join(u'\n')));
+        EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), s(noDevice));
+        for (QPushButton *b : actionButtons(*w)) {
+            if (b->objectName() != QLatin1String("cmdLockBand")) {
+                EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
+            }
+        }
+    }
+}
+
+// A device that stops answering after the login check: its reads end together, after one
+// time-out, and the login state is not asked once more.
+TEST_F(Monitor, ADeviceSilentAfterTheLoginCheckCostsOneTimeOut) {
+    settle();
+    const testing_support::ShortBound bound(300);
+    sim::Fault never;
+    never.never = true;
+    for (const QString &path : {api::kInformationPath, api::kPlmnPath, api::kTrafficPath, api::kStatusPath,
+                                api::kSignalPath})
+        sim->setFault(path, never);
+    const QString pci = shown(*w, "lblPCI");
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(count(sim->paths(), api::kStatePath), 1);
+    EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), s(monitor::kPartialInfoMessage));
+    EXPECT_EQ(shown(*w, "lblPCI"), pci);
     EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
 }
 
@@ -367,10 +487,13 @@ TEST_F(Monitor, TickReadsTechnologyTrafficAndRadioOnly) {
     sim->setElement(api::kSignalPath, "rsrq", "Unknown");
     const QString caption = w->windowTitle();
     tick(*w);
-    const QStringList expected{QStringLiteral("GET /api/net/current-plmn"),
-                               QStringLiteral("GET /api/monitoring/traffic-statistics"),
-                               QStringLiteral("GET /api/device/signal")};
-    EXPECT_EQ(s(sim->paths().join(u'\n')), s(expected.join(u'\n')));
+    QStringList expected{QStringLiteral("GET /api/net/current-plmn"),
+                         QStringLiteral("GET /api/monitoring/traffic-statistics"),
+                         QStringLiteral("GET /api/device/signal")};
+    QStringList paths = sim->paths();   // sent together: in any order
+    paths.sort();
+    expected.sort();
+    EXPECT_EQ(s(paths.join(u'\n')), s(expected.join(u'\n')));
     EXPECT_EQ(s(shown(*w, "lblDLFreq")), "kept");
     EXPECT_EQ(s(shown(*w, "lblNei")), "kept");
     EXPECT_EQ(s(shown(*w, "lblDNS1")), "kept");

@@ -1,4 +1,5 @@
 #include "support/fixtures.h"
+#include "api/http.h"
 #include "auth/session.h"
 #include "widgets/bar.h"
 #include <QAbstractButton>
@@ -51,7 +52,7 @@ TestWindow makeWindow(const sim::Device &sim, const QString &password) {
     o.passwordStore = w.store.get();
     o.prompter = w.prompter.get();
     w.form = std::make_unique<Form1>(o);
-    w.form->onClose = [] {};
+    w.form->onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
     w.form->setDeviceBaseUrl(sim.baseUrl());
     return w;
 }
