@@ -394,6 +394,16 @@
         <source>导出诊断数据</source>
         <translation>Export diagnostics</translation>
     </message>
+    <message>
+        <source><byte value="xd"/>
+……（应答超过%1 MiB，以下已截断）</source>
+        <translation><byte value="xd"/>
+… (the answer is larger than %1 MiB: the rest is cut)</translation>
+    </message>
+    <message>
+        <source>应答超过%1 MiB，只显示已读取的部分</source>
+        <translation>The answer is larger than %1 MiB: only what was read is shown</translation>
+    </message>
 </context>
 <context>
     <name>control::DeviceControlPanel</name>

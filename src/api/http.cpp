@@ -94,8 +94,16 @@ Reply conclude(const Exchange &x, const transport::Result &r) {
     switch (r.end) {
     case transport::Result::End::TimedOut:
         return failed(x, QStringLiteral("no answer within %1 ms").arg(x.bound));
-    case transport::Result::End::TooLarge:
-        return failed(x, QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
+    case transport::Result::End::TooLarge: {
+        Reply out = failed(x, QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
+        out.cut = true;
+        if (x.request.keepCut) {
+            QByteArray read;   // decoded as far as it goes (a cut gzip stream ends early)
+            decodeBody(r.contentEncoding, r.body, kMaxAnswerBytes, &read);
+            out.text = QString::fromUtf8(read);
+        }
+        return out;
+    }
     case transport::Result::End::Failed: {
         // The library's text may quote the URL: it is shown without its query.
         QString reason = r.reason;
@@ -112,8 +120,12 @@ Reply conclude(const Exchange &x, const transport::Result &r) {
     }
     QByteArray decoded;
     switch (decodeBody(r.contentEncoding, r.body, kMaxAnswerBytes, &decoded)) {
-    case DecodeResult::TooLarge:
-        return failed(x, QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
+    case DecodeResult::TooLarge: {
+        Reply out = failed(x, QStringLiteral("answer larger than %1 bytes once decoded").arg(kMaxAnswerBytes));
+        out.cut = true;
+        if (x.request.keepCut) out.text = QString::fromUtf8(decoded);
+        return out;
+    }
     case DecodeResult::Corrupt:
         qCDebug(lcDevice).noquote() << x.method << x.shownUrl << "answer could not be decoded by its"
                                     << "Content-Encoding; taken as it came";
@@ -219,6 +231,13 @@ Reply getOnce(const QString &url, int timeoutMs) {
     return exchange(QUrl(url), {}, nullptr, timeoutMs, true);
 }
 
+Reply getKeepingCut(const QString &url, int timeoutMs) {
+    std::vector<Exchange> xs(1);
+    prepare(xs[0], QUrl(url), {}, nullptr, timeoutMs, false);
+    xs[0].request.keepCut = true;
+    return exchangeAll(xs).takeFirst();
+}
+
 Reply getKeepingHeaders(const QString &url, int timeoutMs, bool once) {
     return exchange(QUrl(url), {}, nullptr, timeoutMs, once, true);
 }
@@ -298,7 +317,6 @@ QString errorMessageFor(const QString &text) {
 } // namespace api
 
 namespace api {
-namespace {
 
 Result documentOf(const Reply &r) {
     if (!r.ok) return {Outcome::NoAnswer, QString(), QString(), r.error, 0};
@@ -307,8 +325,6 @@ Result documentOf(const Reply &r) {
                 r.status};
     return {Outcome::Answer, finishAnswer(r.text), {}, {}, r.status};
 }
-
-} // namespace
 
 Result getDocument(const QString &url, int timeoutMs) { return documentOf(get(url, timeoutMs)); }
 

@@ -31,7 +31,8 @@ int defaultTimeoutMs();
 struct Reply {
     bool ok = false;        // an answer arrived (any HTTP status)
     long status = 0;        // its HTTP status (0: no answer)
-    QString text;           // decoded body (decompressed, UTF-8)
+    QString text;           // decoded body (decompressed, UTF-8); cut by getKeepingCut: what was read
+    bool cut = false;       // the answer was larger than kMaxAnswerBytes (ok stays false)
     QString error;          // transport failure, readable
     // getKeepingHeaders only: the answer's header fields, as transport::Result::headers.
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -49,6 +50,9 @@ QList<Reply> getAll(const QStringList &urls, int timeoutMs = 0);
 Reply getOnce(const QString &url, int timeoutMs = 0);
 // A GET that also keeps the answer's header fields (the diagnostics capture); `once` as getOnce.
 Reply getKeepingHeaders(const QString &url, int timeoutMs = 0, bool once = false);
+// A GET whose answer, when larger than kMaxAnswerBytes, keeps what was read before the cap
+// (Reply::cut, Reply::text): the console shows it, marked as cut.
+Reply getKeepingCut(const QString &url, int timeoutMs = 0);
 Reply post(const QString &url, const QByteArray &body,
            const QList<QPair<QByteArray, QByteArray>> &headers, int timeoutMs = 0);
 
@@ -96,6 +100,8 @@ struct Result {
     long status = 0; // the answer's HTTP status (0: no answer)
 };
 Result getDocument(const QString &url, int timeoutMs = 0);
+// What getDocument makes of a reply.
+Result documentOf(const Reply &reply);
 // getDocument for several documents at once (see getAll), in the order of `urls`.
 QList<Result> getDocuments(const QStringList &urls, int timeoutMs = 0);
 

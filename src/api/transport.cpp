@@ -394,7 +394,8 @@ void finish(Transfer &t, const char *error) {
     } else {
         r.end = Result::End::Answer;
     }
-    if (r.end != Result::End::Answer) r.body.clear();
+    if (r.end != Result::End::Answer && !(r.end == Result::End::TooLarge && t.request->keepCut))
+        r.body.clear();
     driver().giveBack(t.easy);
     t.easy = nullptr;
 }

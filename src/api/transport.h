@@ -19,6 +19,8 @@ struct Request {
     bool freshConnection = false;
     // Keep the answer's header fields (Result::headers): the diagnostics capture records them.
     bool keepHeaders = false;
+    // An answer beyond maxBytes keeps what was read (Result::body) instead of nothing.
+    bool keepCut = false;
 };
 
 constexpr int kMaxKeptHeaders = 64;
@@ -28,7 +30,7 @@ struct Result {
     enum class End { Answer, Failed, TimedOut, TooLarge };
     End end = End::Failed;
     long status = 0;                 // HTTP status of the answer (0: none)
-    QByteArray body;                 // as it came (not decoded)
+    QByteArray body;                 // as it came (not decoded); TooLarge with keepCut: what was read
     QByteArray contentEncoding;      // of the answer
     QList<QByteArray> setCookies;    // the Set-Cookie values of the answer's header
     // With Request::keepHeaders: the final answer's header fields in their order, name as sent;

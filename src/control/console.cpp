@@ -28,7 +28,15 @@ void ConsolePanel::cmdGET_Click() {
     if (!IsRawGetUrl(url->text())) return;
     const QString target = WithoutBlanks(url->text());
     url->setText(target);
-    showConsoleText(ApiGet(target));
+    const api::Reply reply = api::getKeepingCut(target);
+    if (!reply.cut) {
+        showConsoleText(api::documentOf(reply).text);
+    } else {
+        // What arrived before the cap, marked as cut, and the label says why it ends there.
+        showConsoleText(reply.text + tr("\r\n……（应答超过%1 MiB，以下已截断）").arg(api::kMaxAnswerBytes >> 20));
+        context().resultLabel()->setText(
+            tr("应答超过%1 MiB，只显示已读取的部分").arg(api::kMaxAnswerBytes >> 20));
+    }
     context().SetTrue();
 }
 

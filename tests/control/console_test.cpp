@@ -90,6 +90,31 @@ TEST_F(Console, GetDoesNothingUnlessTheTextBeginsWithHttp) {
     EXPECT_TRUE(blockedRequests().isEmpty());
 }
 
+// An answer beyond the client's cap: the box shows what was read, marked as cut, and the label
+// says why it ends there (nothing is read of an answer whose length is announced as too large).
+TEST_F(Console, AnAnswerBeyondTheCapShowsWhatWasReadMarkedAsCut) {
+    const struct {
+        sim::Hostile kind;
+        bool readSome;
+    } cases[] = {{sim::Hostile::HugeChunked, true}, {sim::Hostile::Huge, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        sim::Fault huge;
+        huge.hostile = c.kind;
+        sim->setFault(QStringLiteral("/api/test/huge"), huge);
+        url()->setText(base() + QStringLiteral("/api/test/huge"));
+        content()->setPlainText(QStringLiteral("old"));
+        lbl()->setText(QString());
+        click(*w, "cmdGET");
+        const QString shown = content()->toPlainText();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("……（应答超过8 MiB，以下已截断）"))) << shown.right(80).toStdString();
+        EXPECT_EQ(shown.size() > 1024 * 1024, c.readSome) << shown.size();
+        EXPECT_LE(shown.size(), api::kMaxAnswerBytes + 64 * 1024);   // long lines are broken up
+        EXPECT_EQ(lbl()->text(), QStringLiteral("应答超过8 MiB，只显示已读取的部分"));
+        EXPECT_TRUE(child<QPushButton>(*w, "cmdGET")->isEnabled());
+    }
+}
+
 // Device answers are text: an HTML page shows its tags, binary and broken UTF-8 show as
 // characters, a single line of 8 MiB is shown whole, broken into pieces.
 TEST_F(Console, EveryAnswerShowsAsPlainText) {
