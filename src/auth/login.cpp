@@ -24,6 +24,10 @@ bool LoginPanel::loggedInOrLogIn() {
     // The state request got no answer: the login is not tried (it would wait out its own
     // time-outs), and the result is the login's for a device that does not answer.
     if (guard == Guard::NoAnswer && !loginRan) showMessage(context().resultLabel(), judge(QString()).message);
+    // The device took the login, yet its state still says logged out (its session cookie did
+    // not hold, say): the operation ends, and the label says why rather than nothing.
+    if (guard == Guard::LoggedOut && loginRan && lastLoginSucceeded_)
+        showMessage(context().resultLabel(), kLoggedOutText);
     return guard == Guard::LoggedIn;
 }
 
@@ -43,6 +47,7 @@ void LoginPanel::cmdLogin_Click() {
     const Operation operation(context());
     context().setFalse();
     lastLoginAnswered_ = true;   // the Web login's page answers later, in the browser
+    lastLoginSucceeded_ = false;
     if (area_.Option3[2]->isChecked()) {
         startWebLogin();   // the page is filled when it has loaded; the buttons stay disabled
         return;
@@ -51,6 +56,7 @@ void LoginPanel::cmdLogin_Click() {
     // The password exactly as typed: blanks are part of it.
     const Outcome outcome = LogIn(context().baseUrl(), method, area_.txtPassword->text());
     lastLoginAnswered_ = outcome.answered;
+    lastLoginSucceeded_ = outcome.success;
     if (!outcome.message.isEmpty()) showMessage(context().resultLabel(), outcome.message);
     if (outcome.enableButtons) context().SetTrue();
 }

@@ -64,6 +64,7 @@ private:
     bool PasswordSaveEnabled = false;
     bool keyringNoticeShown_ = false;
     bool lastLoginAnswered_ = true;           // the last login's requests all got an answer
+    bool lastLoginSucceeded_ = false;         // the device took the last login
     QWidget *WebBrowser1 = nullptr;           // the view of webBrowser, created on first use
     weblogin::Browser *webBrowser = nullptr;  // the embedded browser; a child object of the window
 };

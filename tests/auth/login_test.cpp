@@ -1,6 +1,8 @@
 // Login, logout and login state, against the simulated device.
 #include "api/http.h"
+#include "api/paths.h"
 #include "auth/login_request.h"
+#include "auth/session.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
 #include <QCryptographicHash>
@@ -149,6 +151,24 @@ TEST(Login, WrongPasswordAndTheGuard) {
     child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("admin"));
     Form1Probe::context(*w).setFalse();
     EXPECT_TRUE(Form1Probe::ensureLoggedIn(*w));
+}
+
+// A device that takes the login but still reports the session as logged out: the operation
+// ends there, and the label says so instead of nothing.
+TEST(Login, ALoginTheDeviceDoesNotKeepIsToldAsLoggedOut) {
+    auto sim = startSim();
+    auto w = makeWindow(*sim);
+    sim::Fault loggedOut;
+    loggedOut.customBody = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><response><State>-1</State>"
+                           "<username></username><password_type>4</password_type></response>";
+    sim->setFault(login::kStatePath, loggedOut);
+    child<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("admin"));
+    Form1Probe::lbl(*w)->clear();
+    click(*w, "cmdShowSignal");
+    EXPECT_EQ(countOf(sim->requests(), "POST", login::kLoginPath), 1);
+    EXPECT_EQ(countOf(sim->requests(), "GET", api::kSignalPath), 0);
+    EXPECT_EQ(Form1Probe::lbl(*w)->text(), QStringLiteral("未登录！"));
+    EXPECT_EQ(enabledActionButtons(*w.form), 15);
 }
 
 TEST(Login, UnreachableDevice) {
