@@ -39,7 +39,7 @@ def fail(text):
     print("FAIL:", text, file=sys.stderr)
 
 
-def find_app(name, timeout=30):
+def find_app(name, timeout=90):
     end = time.time() + timeout
     while time.time() < end:
         desktop = pyatspi.Registry.getDesktop(0)

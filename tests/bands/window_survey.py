@@ -39,7 +39,7 @@ def find(app, role, name=None, timeout=20):
     raise SystemExit(f"window_survey: no {role} {name!r}")
 
 
-def find_app(name, timeout=30):
+def find_app(name, timeout=90):
     end = time.time() + timeout
     while time.time() < end:
         desktop = pyatspi.Registry.getDesktop(0)

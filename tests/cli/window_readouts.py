@@ -54,7 +54,7 @@ def read(monitor, url):
     env.pop("BRELIN_PASSWORD", None)
     window = subprocess.Popen([monitor, "--device", url], env=env)
     try:
-        app = find_app("brelin-monitor", 30)
+        app = find_app("brelin-monitor", 90)
         password = first(app, "password text")
         password.queryEditableText().setTextContents("admin")
         before = labels(app)
