@@ -27,9 +27,10 @@ void check(const QString &a, const QString &b, const QString &deviceName) {
     if (const auto rrc = RrcState(a))
         FUZZ_CHECK(*rrc == QLatin1String("Connected") || *rrc == QLatin1String("Idle") || *rrc == kNA, *rrc);
 
+    // A band number names its band; any other text reads N/A.
+    static const QRegularExpression bandName(QStringLiteral("^[BN][0-9]{1,4}$"));
     const QString band = BandText(a);
-    FUZZ_CHECK(band.startsWith(u'B') || band.startsWith(u'N'), band);
-    FUZZ_CHECK(band.size() <= a.size() + 1, band);
+    FUZZ_CHECK(band == kNA || (bandName.match(band).hasMatch() && band.size() <= a.size() + 1), band);
 
     BandwidthText(a);
     const int offset = BandwidthOffset(a);
