@@ -21,6 +21,8 @@ import sys
 import time
 
 import pyatspi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi import find_app, nodes  # noqa: E402
 
 ACTIONS = {
     "en": ["Show signal", "Refresh", "Device status", "Log in", "Device bands", "Lock bands",
@@ -37,26 +39,6 @@ failures = []
 def fail(text):
     failures.append(text)
     print("FAIL:", text, file=sys.stderr)
-
-
-def find_app(name, timeout=90):
-    end = time.time() + timeout
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        time.sleep(0.2)
-    raise SystemExit(f"keyboard_walk: {name} did not appear on the accessibility bus")
-
-
-def nodes(node, depth=0):
-    if node is None or depth > 30:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from nodes(node.getChildAtIndex(i), depth + 1)
 
 
 def find(app, role, name, timeout=10):
@@ -94,7 +76,7 @@ def main(argv):
     env.pop("BRELIN_PASSWORD", None)
     window = subprocess.Popen([monitor, "--demo"], env=env)
     try:
-        app = find_app("brelin-monitor")
+        app = find_app("brelin-monitor", "keyboard_walk")
         en = lang == "en"
         refresh = ACTIONS[lang][1]
         password = next(n for n in nodes(app) if n.getRoleName() == "password text")

@@ -16,17 +16,11 @@ import tempfile
 import time
 
 import pyatspi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi import find_app, nodes  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
 import independent_survey  # noqa: E402  (its loopback-only client)
-
-
-def nodes(node, depth=0):
-    if node is None or depth > 30:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from nodes(node.getChildAtIndex(i), depth + 1)
 
 
 def find(app, role, name=None, timeout=20):
@@ -37,18 +31,6 @@ def find(app, role, name=None, timeout=20):
                 return n
         time.sleep(0.2)
     raise SystemExit(f"window_survey: no {role} {name!r}")
-
-
-def find_app(name, timeout=90):
-    end = time.time() + timeout
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        time.sleep(0.2)
-    raise SystemExit(f"window_survey: {name} did not appear on the accessibility bus")
 
 
 def press(app, name):
@@ -84,7 +66,7 @@ def main(argv):
             device.login("admin")
             original = device.settings()
             window = subprocess.Popen([monitor, "--device", base], env=env)
-            app = find_app("brelin-monitor")
+            app = find_app("brelin-monitor", "window_survey")
             find(app, "password text").queryEditableText().setTextContents("admin")
             press(app, "显示设备频段")
             wait_for("the band read", lambda: find(app, "push button", "锁频").getState().contains(pyatspi.STATE_ENABLED))

@@ -15,26 +15,8 @@ import sys
 import time
 
 import pyatspi
-
-
-def find_app(name, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        time.sleep(0.2)
-    raise SystemExit(f"window_readouts: {name} did not appear on the accessibility bus")
-
-
-def nodes(node, depth=0):
-    if node is None or depth > 30:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from nodes(node.getChildAtIndex(i), depth + 1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi import find_app, nodes  # noqa: E402
 
 
 def labels(app):
@@ -54,7 +36,7 @@ def read(monitor, url):
     env.pop("BRELIN_PASSWORD", None)
     window = subprocess.Popen([monitor, "--device", url], env=env)
     try:
-        app = find_app("brelin-monitor", 90)
+        app = find_app("brelin-monitor", "window_readouts", 90)
         password = first(app, "password text")
         password.queryEditableText().setTextContents("admin")
         before = labels(app)
