@@ -7,7 +7,7 @@
 #
 #   close_check.py BUILD
 #
-# Needs a display (xvfb-run -a) and a private keyring session (with-keyring.sh): the password
+# Needs a display (tests/support/with-xvfb.sh) and a private keyring session (with-keyring.sh): the password
 # comes from the legacy password.txt beside a copy of the program, which is read when the
 # keyring holds none. Only loopback is used.
 import ctypes

@@ -13,7 +13,7 @@
 # The window runs with --demo: its simulated device is inside it, on loopback, and its password
 # needs no keyring.
 #
-# Needs a display and a session bus (xvfb-run -a dbus-run-session -- ...).
+# Needs a display and a session bus (tests/support/with-xvfb.sh dbus-run-session -- ...).
 import os
 import re
 import subprocess
@@ -76,7 +76,7 @@ def main(argv):
     env.pop("BRELIN_PASSWORD", None)
     window = subprocess.Popen([monitor, "--demo"], env=env)
     try:
-        app = find_app("brelin-monitor", "keyboard_walk")
+        app = find_app("brelin-monitor", "keyboard_walk", process=window)
         en = lang == "en"
         refresh = ACTIONS[lang][1]
         password = next(n for n in nodes(app) if n.getRoleName() == "password text")

@@ -19,7 +19,7 @@ for lang in en_US.UTF-8 zh_CN.UTF-8 C; do
   set +e
   env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL \
       -u LC_MESSAGES HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG="$lang" \
-      xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+      "$here/../support/with-xvfb.sh" dbus-run-session -- \
       /usr/bin/python3 "$here/keyboard_walk.py" "$build/brelin-monitor" "$ui" "${shot[@]}" 2>&1 |
       grep -v -e 'fd limit' -e '^dbus-daemon' -e 'SpiRegistry'
   rc=${PIPESTATUS[0]}

@@ -8,7 +8,7 @@
 #
 #   window_survey.py BRELIN_MONITOR BRELIN_SIM [--screenshot FILE.xwd]
 #
-# Needs a display and a session bus (xvfb-run -a dbus-run-session -- ...).
+# Needs a display and a session bus (tests/support/with-xvfb.sh dbus-run-session -- ...).
 import os
 import subprocess
 import sys
@@ -66,7 +66,7 @@ def main(argv):
             device.login("admin")
             original = device.settings()
             window = subprocess.Popen([monitor, "--device", base], env=env)
-            app = find_app("brelin-monitor", "window_survey")
+            app = find_app("brelin-monitor", "window_survey", process=window)
             find(app, "password text").queryEditableText().setTextContents("admin")
             press(app, "显示设备频段")
             wait_for("the band read", lambda: find(app, "push button", "锁频").getState().contains(pyatspi.STATE_ENABLED))

@@ -12,4 +12,4 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
-xvfb-run -a dbus-run-session -- /usr/bin/python3 "$here/window_survey.py" "$build/brelin-monitor" "$build/brelin-sim"
+"$here/../support/with-xvfb.sh" dbus-run-session -- /usr/bin/python3 "$here/window_survey.py" "$build/brelin-monitor" "$build/brelin-sim"

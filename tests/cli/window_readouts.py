@@ -6,7 +6,7 @@
 #
 #   window_readouts.py BRELIN_MONITOR [--same] URL...
 #
-# Needs a display and a session bus (xvfb-run -a dbus-run-session -- ...); the accessibility bus
+# Needs a display and a session bus (tests/support/with-xvfb.sh dbus-run-session -- ...); the accessibility bus
 # is started by the session bus on the window's first request.
 import json
 import os
@@ -36,7 +36,7 @@ def read(monitor, url):
     env.pop("BRELIN_PASSWORD", None)
     window = subprocess.Popen([monitor, "--device", url], env=env)
     try:
-        app = find_app("brelin-monitor", "window_readouts", 90)
+        app = find_app("brelin-monitor", "window_readouts", 90, window)
         password = first(app, "password text")
         password.queryEditableText().setTextContents("admin")
         before = labels(app)

@@ -34,5 +34,5 @@ live=$url
 BRELIN_PASSWORD=admin "$build/brelin-cli" --device "$live" capture "$work/device.json" > /dev/null
 start_sim --replay "$work/device.json"
 replay=$url
-xvfb-run -a dbus-run-session -- /usr/bin/python3 "$here/window_readouts.py" "$build/brelin-monitor" --same \
+"$here/../support/with-xvfb.sh" dbus-run-session -- /usr/bin/python3 "$here/window_readouts.py" "$build/brelin-monitor" --same \
   "$live" "$replay"

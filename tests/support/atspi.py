@@ -5,10 +5,13 @@ import time
 import pyatspi
 
 
-def find_app(name, who, timeout=90):
-    """The application `name` once it shows a window; `who` names the caller in the failure."""
+def find_app(name, who, timeout=90, process=None):
+    """The application `name` once it shows a window; `who` names the caller in the failure.
+    With `process` (its Popen), a program that ends before it shows fails at once."""
     end = time.time() + timeout
     while time.time() < end:
+        if process is not None and process.poll() is not None:
+            raise SystemExit(f"{who}: {name} ended with status {process.returncode} before it showed a window")
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
