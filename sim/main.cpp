@@ -9,6 +9,7 @@
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelin-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRELIN_SIM_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -24,6 +25,7 @@ int main(int argc, char **argv) {
         "Ranked by SINR: B1, B3, B20, B7, then B8. After every band lock the radio has no\n"
         "service for --serve-delay ms before it serves on the new band."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption profile(QStringLiteral("profile"),

@@ -4,12 +4,14 @@
 # completed without a list kept here. Values named FILE or DIR complete file names.
 
 # The help of the program $1 (for command $2, or the general one), kept for the shell's life
-# (global: bash-completion sources this file inside a function).
+# (global: bash-completion sources this file inside a function). It is read in the C locale,
+# where the program speaks its source language whatever the user's language is, so that the
+# headings and option lines parsed below are always the same.
 declare -gA _brelin_cli_help_cache
 _brelin_cli_help() {
     local key="$1|$2"
     if [[ -z ${_brelin_cli_help_cache[$key]+set} ]]; then
-        _brelin_cli_help_cache[$key]=$("$1" ${2:+"$2"} --help 2>/dev/null)
+        _brelin_cli_help_cache[$key]=$(env -u LANGUAGE LC_ALL=C "$1" ${2:+"$2"} --help 2>/dev/null)
     fi
     _brelin_cli_reply=${_brelin_cli_help_cache[$key]}
 }

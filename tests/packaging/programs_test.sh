@@ -22,7 +22,7 @@ check_help() {   # check_help PROGRAM WORD : --help succeeds and names WORD
 check_help brelin-monitor --demo
 check_help brelin-cli --device
 check_help brelin-sim --port
-for program in brelin-monitor brelin-cli; do
+for program in brelin-monitor brelin-cli brelin-sim; do
   out=$(bare "$build/$program" --version 2>&1) || fail "$program --version: status $?"
   [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version: '$out'"
 done
