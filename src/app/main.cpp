@@ -8,7 +8,7 @@
 #include "api/cookies.h"
 #include "app/form1.h"
 #include "app/instancelock.h"
-#include "app/language.h"
+#include "language/language.h"
 #include "app/netmodule.h"
 #include "app/raise.h"
 #include "app/startstamp.h"

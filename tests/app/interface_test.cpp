@@ -1,7 +1,7 @@
 // The window as owners who do not read Chinese, use the keyboard or an assistive tool meet it:
 // its texts in English, Tab through every control in reading order, a name on every control
 // that takes the focus, and a second start that brings the running window forward.
-#include "app/language.h"
+#include "language/language.h"
 #include "app/raise.h"
 #include "support/fixtures.h"
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The language of the window: chosen from the desktop's UI languages or --language, the
 // program's translation and Qt's own loaded in it.
-#include "app/language.h"
+#include "language/language.h"
 #include "widgets/bar.h"
 #include <QApplication>
 #include <QMessageBox>
