@@ -16,20 +16,42 @@ namespace language {
 
 namespace {
 
-const QString kEnglish = QStringLiteral("en");
-
-QString fileName(const QString &lang) { return QStringLiteral("brelin_%1.qm").arg(lang); }
-
-// Qt's translation of a language: the Chinese one is the mainland's, as the source texts are.
-QString qtLanguage(const QString &lang) {
+// The file's language: Chinese is the mainland's, as the window's source texts are.
+QString fileLanguage(const QString &lang) {
     return lang == kSource ? QStringLiteral("zh_CN") : lang;
+}
+
+QString fileName(const QString &lang, const Catalogue &catalogue) {
+    return QStringLiteral("%1_%2.qm").arg(catalogue.name, fileLanguage(lang));
+}
+
+bool isCLocale(const QString &name) {
+    return name == QLatin1String("C") || name == QLatin1String("POSIX") ||
+           name.startsWith(QLatin1String("C.")) || name.startsWith(QLatin1String("POSIX."));
+}
+
+// The locale of messages as the C library takes it: LC_ALL, else LC_MESSAGES, else LANG.
+QString messagesLocale() {
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const QString value = qEnvironmentVariable(name); !value.isEmpty()) return value;
+    return QStringLiteral("C");
 }
 
 } // namespace
 
-QString choose(const QStringList &uiLanguages, const QStringList &translated) {
+const Catalogue &window() {
+    static const Catalogue c{QStringLiteral("brelin"), kSource, QStringLiteral("Chinese"), false};
+    return c;
+}
+
+const Catalogue &tool() {
+    static const Catalogue c{QStringLiteral("brelin-cli"), kEnglish, QStringLiteral("English"), true};
+    return c;
+}
+
+QString choose(const QStringList &uiLanguages, const QStringList &translated, const Catalogue &catalogue) {
     for (const QString &ui : uiLanguages) {
-        if (ui == QLatin1String("C") || ui == QLatin1String("POSIX")) return kSource;
+        if (ui == QLatin1String("C") || ui == QLatin1String("POSIX")) return catalogue.source;
         QString name = ui;
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
         const QString base = name.section(QLatin1Char('_'), 0, 0).toLower();
@@ -54,30 +76,32 @@ QStringList translationDirs() {
     return dirs;
 }
 
-QStringList translatedLanguages(const QStringList &dirs) {
+QStringList translatedLanguages(const QStringList &dirs, const Catalogue &catalogue) {
+    const QString prefix = catalogue.name + u'_';
     QStringList langs;
     for (const QString &dir : dirs)
         for (const QFileInfo &file :
-             QDir(dir).entryInfoList({QStringLiteral("brelin_*.qm")}, QDir::Files)) {
-            const QString lang = file.completeBaseName().mid(int(std::strlen("brelin_")));
+             QDir(dir).entryInfoList({prefix + QStringLiteral("*.qm")}, QDir::Files)) {
+            QString lang = file.completeBaseName().mid(prefix.size());
+            if (lang == fileLanguage(kSource)) lang = kSource;
             if (!langs.contains(lang)) langs << lang;
         }
     return langs;
 }
 
-bool install(const QString &lang, const QStringList &dirs) {
+bool install(const QString &lang, const QStringList &dirs, const Catalogue &catalogue) {
     QCoreApplication *app = QCoreApplication::instance();
     // Qt's own texts (the dialogs' buttons), where Qt has them in this language.
     auto *qt = new QTranslator(app);
-    if (qt->load(QStringLiteral("qtbase_") + qtLanguage(lang),
+    if (qt->load(QStringLiteral("qtbase_") + fileLanguage(lang),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
-    if (lang == kSource) return true;
+    if (lang == catalogue.source) return true;
     for (const QString &dir : dirs) {
         auto *own = new QTranslator(app);
-        if (own->load(fileName(lang), dir)) {
+        if (own->load(fileName(lang, catalogue), dir)) {
             QCoreApplication::installTranslator(own);
             return true;
         }
@@ -86,16 +110,18 @@ bool install(const QString &lang, const QStringList &dirs) {
     return false;
 }
 
-QString setUp(const QString &requested) {
+QString setUp(const QString &requested, const Catalogue &catalogue) {
     const QStringList dirs = translationDirs();
-    const QString lang = requested.isEmpty()
-                             ? choose(QLocale::system().uiLanguages(), translatedLanguages(dirs))
-                             : requested;
-    if (install(lang, dirs)) return lang;
-    std::fprintf(stderr, "%s: no translation %s in %s; the texts stay in Chinese\n",
-                 qPrintable(QCoreApplication::applicationName()), qPrintable(fileName(lang)),
-                 qPrintable(dirs.join(QStringLiteral(", "))));
-    return kSource;
+    QString lang = requested;
+    if (lang.isEmpty())
+        lang = catalogue.cLocaleGivesSource && isCLocale(messagesLocale())
+                   ? catalogue.source
+                   : choose(QLocale::system().uiLanguages(), translatedLanguages(dirs, catalogue), catalogue);
+    if (install(lang, dirs, catalogue)) return lang;
+    std::fprintf(stderr, "%s: no translation %s in %s; the texts stay in %s\n",
+                 qPrintable(QCoreApplication::applicationName()), qPrintable(fileName(lang, catalogue)),
+                 qPrintable(dirs.join(QStringLiteral(", "))), qPrintable(catalogue.sourceName));
+    return catalogue.source;
 }
 
 std::optional<QString> optionValue(int argc, char **argv) {

@@ -1,21 +1,38 @@
 #pragma once
-// The language of the window and the command-line tool. The program's source texts are the
-// design's Chinese; every other language comes from a translation file brelin_<language>.qm,
-// with Qt's own translations (its dialog buttons) in the same language.
+// The language of the window and the command-line tool. Each program has a catalogue of its
+// own: the window's source texts are the design's Chinese, the command-line tool's are English;
+// every other language comes from a translation file <catalogue>_<language>.qm (Chinese:
+// <catalogue>_zh_CN.qm), with Qt's own translations (its dialog buttons) in the same language.
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace language {
 
-// The source language: the design's texts, shown without a translation.
+// The source language of the window: the design's texts, shown without a translation.
 inline const QString kSource = QStringLiteral("zh");
+inline const QString kEnglish = QStringLiteral("en");
+
+// A program's translations.
+struct Catalogue {
+    QString name;         // the files' name before "_<language>.qm"
+    QString source;       // the language of the source texts (no file: shown as they are)
+    QString sourceName;   // that language, named in the notice of a missing translation
+    // C or POSIX as the locale of messages (LC_ALL, else LC_MESSAGES, else LANG) gives the
+    // source texts whatever LANGUAGE says, as gettext does: what scripts and logs read.
+    bool cLocaleGivesSource = false;
+};
+// The window: brelin_<language>.qm, Chinese source texts.
+const Catalogue &window();
+// brelin-cli: brelin-cli_<language>.qm, English source texts, which C and POSIX show.
+const Catalogue &tool();
 
 // The language to show for the desktop's UI languages in order of preference
-// (QLocale::uiLanguages(): "en-US", "zh-Hans-CN", "C"...): the source language for a Chinese
-// locale and for C or POSIX, else the first preferred language that has a translation in
-// `translated` ("en", "de"...), else English.
-QString choose(const QStringList &uiLanguages, const QStringList &translated);
+// (QLocale::uiLanguages(): "en-US", "zh-Hans-CN", "C"...): Chinese ("zh") for a Chinese
+// locale, the catalogue's source language for C or POSIX, else the first preferred language
+// that has a translation in `translated` ("en", "de"...), else English.
+QString choose(const QStringList &uiLanguages, const QStringList &translated,
+               const Catalogue &catalogue = window());
 
 // The value of a `--language` option, "zh" or "en"; empty when it is neither.
 QString fromOption(const QString &value);
@@ -23,17 +40,17 @@ QString fromOption(const QString &value);
 // Where the translations are looked for: beside the program (the build tree), then the folder
 // chosen at build time (BRELIN_TRANSLATIONS_DIR, relative to the program's folder).
 QStringList translationDirs();
-// The languages that have a translation file in `dirs`.
-QStringList translatedLanguages(const QStringList &dirs);
+// The languages that have a translation file of `catalogue` in `dirs`.
+QStringList translatedLanguages(const QStringList &dirs, const Catalogue &catalogue = window());
 
 // Installs the translators of `lang` into the application: the program's own from `dirs` and
 // Qt's. False when `lang` is not the source language and its translation was not found (the
 // source texts are shown then).
-bool install(const QString &lang, const QStringList &dirs);
+bool install(const QString &lang, const QStringList &dirs, const Catalogue &catalogue = window());
 
 // For a program at its start, after the application object is made: the language `requested`
 // (from --language; empty for the desktop's), installed. Returns the language shown.
-QString setUp(const QString &requested);
+QString setUp(const QString &requested, const Catalogue &catalogue = window());
 
 // The `--language` value among a program's arguments ("--language X" or "--language=X"), read
 // before the application object and its parser exist; nothing when it is not given.
