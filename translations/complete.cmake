@@ -1,17 +1,37 @@
-# Fails when a source text of the program has no translation in a .ts file: lupdate brings a
-# copy of each .ts file up to date with the sources, and every entry it leaves unfinished (a new
-# text, or one nobody translated) is listed.
-#   cmake -DLUPDATE=... -DSOURCES=<src folder> -DTS_FILES=a.ts,b.ts -DOPTIONS=o1,o2
+# Fails when a source text of a program has no translation in its catalogue: lupdate brings a
+# copy of each .ts file up to date with that program's sources (read now, so a file added since
+# the build counts too), and every entry it leaves unfinished (a new text, or one nobody
+# translated) is listed.
+#   cmake -DLUPDATE=... -DCATALOGUES=<build>/translations/catalogues.cmake -DINCLUDE=<src folder>
 #         -DWORK_DIR=<folder> -P complete.cmake
-string(REPLACE "," ";" ts_files "${TS_FILES}")
-string(REPLACE "," ";" options "${OPTIONS}")
+# catalogues.cmake (written by translations/CMakeLists.txt) sets `catalogues` and for each of
+# them <name>_TS, <name>_SOURCES, <name>_EXCLUDE (folders) and <name>_OPTIONS.
+include("${CATALOGUES}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(failed FALSE)
-foreach(ts IN LISTS ts_files)
+foreach(catalogue IN LISTS catalogues)
+  set(ts "${${catalogue}_TS}")
   get_filename_component(name "${ts}" NAME)
+  set(sources)
+  foreach(dir IN LISTS ${catalogue}_SOURCES)
+    file(GLOB_RECURSE found "${dir}/*.cpp" "${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS ${catalogue}_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  list(SORT sources)
+  # The list of files and the include folder (for the contexts of classes in headers).
+  string(REPLACE ";" "\n" listing "-I${INCLUDE};${sources}")
+  set(list_file "${WORK_DIR}/${catalogue}.lst")
+  file(WRITE "${list_file}" "${listing}\n")
   set(copy "${WORK_DIR}/${name}")
-  configure_file("${ts}" "${copy}" COPYONLY)
-  execute_process(COMMAND "${LUPDATE}" ${options} "${SOURCES}" -extensions cpp,h -ts "${copy}"
+  if(EXISTS "${ts}")
+    configure_file("${ts}" "${copy}" COPYONLY)
+  else()
+    file(REMOVE "${copy}")
+  endif()
+  execute_process(COMMAND "${LUPDATE}" ${${catalogue}_OPTIONS} "@${list_file}" -ts "${copy}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(SEND_ERROR "lupdate failed on ${name}:\n${out}${err}")

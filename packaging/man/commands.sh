@@ -5,6 +5,10 @@
 #   commands.sh BRELIN_CLI OUTPUT
 set -euo pipefail
 cli=$1 out=$2
+# The page is in English, the program's source texts, which it speaks in the C locale whatever
+# the language of the build (help2man reads the general help in the C locale too).
+export LC_ALL=C
+unset LANGUAGE
 roff() {   # the help text as roff lines: backslashes and a leading dot or quote kept literal
   sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\([.']\)/\\\\\&\1/"
 }

@@ -1,75 +1,76 @@
 #include "cli/args.h"
 #include "api/capture.h"
+#include "cli/text.h"
+#include "language/language.h"
 #include <optional>
 
 namespace cli {
 namespace {
 
 const std::vector<OptionSpec> kGlobalOptions = {
-    {"device", "URL", "the device's base URL (default: $BRELIN_DEVICE, else http://192.168.8.1);\n"
-                      "serve and mqtt: NAME=URL, once for each device", true},
-    {"timeout", "MS", "time-out of each request to the device in milliseconds (default 30000;\n"
-                      "serve and mqtt: 5000)"},
-    {"json", nullptr, "print JSON (one object; watch: one object a line)"},
-    {"password-stdin", nullptr, "read the administrator password from the first line of standard input"},
-    {"login", "METHOD", "login method: new (salted SHA-256, default) or old (Base64)"},
-    {"help", nullptr, "show help (after a command: that command's help)"},
-    {"version", nullptr, "show the version (also -V)"},
+    {"device", "URL", QT_TRANSLATE_NOOP("BrelinCli", "the device's base URL (default: $BRELIN_DEVICE, else http://192.168.8.1);\n"
+                      "serve and mqtt: NAME=URL, once for each device"), true},
+    {"timeout", "MS", QT_TRANSLATE_NOOP("BrelinCli", "time-out of each request to the device in milliseconds (default 30000;\n"
+                      "serve and mqtt: 5000)")},
+    {"json", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "print JSON (one object; watch: one object a line)")},
+    {"password-stdin", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "read the administrator password from the first line of standard input")},
+    {"login", "METHOD", QT_TRANSLATE_NOOP("BrelinCli", "login method: new (salted SHA-256, default) or old (Base64)")},
+    {"language", "LANG", QT_TRANSLATE_NOOP("BrelinCli", "the language of the messages: zh or en (default: the desktop's;\n"
+                                             "C and POSIX: en)")},
+    {"help", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "show help (after a command: that command's help)")},
+    {"version", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "show the version (also -V)")},
 };
 
 // The capture's help lists what the redaction removes, from the redaction's own table.
-QByteArray captureDetails() {
-    QString out = QStringLiteral(
-        "Reads every document the tool reads (the home page's status and headers only; the\n"
+QString captureDetails() {
+    QString out = BrelinCli::tr("Reads every document the tool reads (the home page's status and headers only; the\n"
         "network scan with --with-scan) and writes them to FILE as JSON: the tool's version, the\n"
         "time, and for each request its method, path, status, the header fields that matter and\n"
         "the body. FILE \"-\" writes it to standard output. Private data is always removed,\n"
         "replaced by placeholders of the same length and shape (a 15-digit IMEI stays 15\n"
         "digits); the file lists what was removed and where. Removed:\n");
     for (const QString &line : capture::kindLines()) out += QStringLiteral("  ") + line + u'\n';
-    out += QStringLiteral(
-        "A value found is replaced wherever it occurs in the file. brelin-sim --replay FILE\n"
+    out += BrelinCli::tr("A value found is replaced wherever it occurs in the file. brelin-sim --replay FILE\n"
         "serves the capture again.");
-    return out.toUtf8();
+    return out;
 }
 
 } // namespace
 
 const std::vector<CommandSpec> &commands() {
-    static const QByteArray kCaptureDetails = captureDetails();
     static const std::vector<CommandSpec> kCommands = {
-        {"signal", "", "signal levels and the serving cell",
-         "RSRP, RSRQ, SINR, RSSI (RSCP and EC/IO on 3G), band, channel with its frequencies, PCI,\n"
+        {"signal", "", QT_TRANSLATE_NOOP("BrelinCli", "signal levels and the serving cell"),
+         QT_TRANSLATE_NOOP("BrelinCli", "RSRP, RSRQ, SINR, RSSI (RSCP and EC/IO on 3G), band, channel with its frequencies, PCI,\n"
          "cell id, area code, neighbours. JSON keys carry their units (rsrp_dbm, dl_freq_mhz);\n"
-         "what the device does not report, or what does not apply to the technology in use, is null.",
+         "what the device does not report, or what does not apply to the technology in use, is null."),
          {}, 0, 0},
-        {"status", "", "operator, network type, mobile data, battery, DNS", "", {}, 0, 0},
-        {"traffic", "", "traffic counters, rates and connection times",
-         "Text as the window shows it; JSON in bytes, bytes per second and seconds.", {}, 0, 0},
-        {"info", "", "the device's information document, one element a line", "", {}, 0, 0},
-        {"watch", "", "repeat `signal` until interrupted",
-         "One line (with --json one JSON object) per reading, written at once. SIGINT or SIGTERM\n"
-         "ends it cleanly. A reading the device does not answer is skipped with a note on stderr.",
-         {{"interval", "S", "seconds between readings (default 2, at least 0.1)"},
-          {"csv", "FILE", "also append each reading to FILE as a CSV row (the window's log columns;\n"
-                          "a header first when the file is new or empty)"},
-          {"count", "N", "end after N readings"}},
+        {"status", "", QT_TRANSLATE_NOOP("BrelinCli", "operator, network type, mobile data, battery, DNS"), "", {}, 0, 0},
+        {"traffic", "", QT_TRANSLATE_NOOP("BrelinCli", "traffic counters, rates and connection times"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Text as the window shows it; JSON in bytes, bytes per second and seconds."), {}, 0, 0},
+        {"info", "", QT_TRANSLATE_NOOP("BrelinCli", "the device's information document, one element a line"), "", {}, 0, 0},
+        {"watch", "", QT_TRANSLATE_NOOP("BrelinCli", "repeat `signal` until interrupted"),
+         QT_TRANSLATE_NOOP("BrelinCli", "One line (with --json one JSON object) per reading, written at once. SIGINT or SIGTERM\n"
+         "ends it cleanly. A reading the device does not answer is skipped with a note on stderr."),
+         {{"interval", "S", QT_TRANSLATE_NOOP("BrelinCli", "seconds between readings (default 2, at least 0.1)")},
+          {"csv", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "also append each reading to FILE as a CSV row (the window's log columns;\n"
+                          "a header first when the file is new or empty)")},
+          {"count", "N", QT_TRANSLATE_NOOP("BrelinCli", "end after N readings")}},
          0, 0},
-        {"bands", "", "supported and current network mode and bands",
-         "Lists the network modes and bands the device supports, marking those in force, with\n"
-         "the names lock accepts.", {}, 0, 0},
-        {"lock", "", "lock the radio to a network mode and bands",
-         "Sends the same request as the window's \"锁频\" for the same choice: the bands not named\n"
-         "keep what is in force. Only modes and bands the device supports can be chosen.",
-         {{"mode", "MODE", "auto, 2g (gsm), 3g, lte (4g), 3g-2g, lte-2g, lte-3g, 3g-4g, evdo-1x, 1x,\n"
-                           "evdo, or a mode code such as 0302"},
-          {"lte", "LIST", "LTE bands by number, e.g. 3,7,20 (or B3,B7,B20; none: no LTE band)"},
-          {"band", "LIST", "GSM/UMTS/CDMA bands by name or bit, e.g. gsm900,dcs1800,umts-b1\n"
-                           "(names as `bands` lists them; none: no such band)"}},
+        {"bands", "", QT_TRANSLATE_NOOP("BrelinCli", "supported and current network mode and bands"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Lists the network modes and bands the device supports, marking those in force, with\n"
+         "the names lock accepts."), {}, 0, 0},
+        {"lock", "", QT_TRANSLATE_NOOP("BrelinCli", "lock the radio to a network mode and bands"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Sends the same request as the window's \"锁频\" for the same choice: the bands not named\n"
+         "keep what is in force. Only modes and bands the device supports can be chosen."),
+         {{"mode", "MODE", QT_TRANSLATE_NOOP("BrelinCli", "auto, 2g (gsm), 3g, lte (4g), 3g-2g, lte-2g, lte-3g, 3g-4g, evdo-1x, 1x,\n"
+                           "evdo, or a mode code such as 0302")},
+          {"lte", "LIST", QT_TRANSLATE_NOOP("BrelinCli", "LTE bands by number, e.g. 3,7,20 (or B3,B7,B20; none: no LTE band)")},
+          {"band", "LIST", QT_TRANSLATE_NOOP("BrelinCli", "GSM/UMTS/CDMA bands by name or bit, e.g. gsm900,dcs1800,umts-b1\n"
+                           "(names as `bands` lists them; none: no such band)")}},
          0, 0},
-        {"unlock", "", "release the lock: automatic mode, all bands", "", {}, 0, 0},
-        {"survey", "", "find the LTE band that serves best here, then put the device back",
-         "Locks the device to each LTE band alone (the request of `lock --mode lte --lte N`),\n"
+        {"unlock", "", QT_TRANSLATE_NOOP("BrelinCli", "release the lock: automatic mode, all bands"), "", {}, 0, 0},
+        {"survey", "", QT_TRANSLATE_NOOP("BrelinCli", "find the LTE band that serves best here, then put the device back"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Locks the device to each LTE band alone (the request of `lock --mode lte --lte N`),\n"
          "waits until the radio serves on it (or the settle time passes: no service), samples the\n"
          "signal for the dwell time and ranks the bands by median SINR, then RSRQ, then RSRP;\n"
          "bands without service come last. Progress on stderr, the ranking on stdout (--json: one\n"
@@ -77,43 +78,43 @@ const std::vector<CommandSpec> &commands() {
          "However it ends (done, refused, SIGINT or SIGTERM) the device gets back the settings it\n"
          "had, read back to confirm. Until then a journal under $XDG_STATE_HOME/brelin-monitor\n"
          "keeps them; after a crash or kill -9, `survey --restore` puts them back.\n"
-         "Exit status: 0 done, 1 refused or not restored, 2 wrong usage, 130 after SIGINT.",
-         {{"bands", "LIST", "LTE bands to try, e.g. 1,3,7,20 (default: every band the device offers)"},
-          {"dwell", "S", "seconds of sampling per band (default 20)"},
-          {"settle", "S", "longest wait in seconds for the radio to serve on a band (default 30)"},
-          {"lock-best", nullptr, "after restoring, lock the best band (as `lock --mode lte --lte N`)"},
-          {"restore", nullptr, "put back the settings an unfinished survey left in its journal"}},
+         "Exit status: 0 done, 1 refused or not restored, 2 wrong usage, 130 after SIGINT."),
+         {{"bands", "LIST", QT_TRANSLATE_NOOP("BrelinCli", "LTE bands to try, e.g. 1,3,7,20 (default: every band the device offers)")},
+          {"dwell", "S", QT_TRANSLATE_NOOP("BrelinCli", "seconds of sampling per band (default 20)")},
+          {"settle", "S", QT_TRANSLATE_NOOP("BrelinCli", "longest wait in seconds for the radio to serve on a band (default 30)")},
+          {"lock-best", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "after restoring, lock the best band (as `lock --mode lte --lte N`)")},
+          {"restore", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "put back the settings an unfinished survey left in its journal")}},
          0, 0},
-        {"networks", "", "search the mobile networks in reach",
-         "The device drops its connection while it searches, which can take a few minutes; a\n"
+        {"networks", "", QT_TRANSLATE_NOOP("BrelinCli", "search the mobile networks in reach"),
+         QT_TRANSLATE_NOOP("BrelinCli", "The device drops its connection while it searches, which can take a few minutes; a\n"
          "note on stderr says it is running. Lists each network as the window does: index,\n"
          "operator, technology, availability (JSON: index, name, numeric, rat, technology,\n"
-         "state, available).", {}, 0, 0},
-        {"register", "INDEX", "register on the network with this index of `networks`",
-         "Searches first (as `networks`), then registers on the entry whose index is exactly\n"
-         "INDEX. With --auto, returns to automatic selection instead.",
-         {{"auto", nullptr, "automatic network selection"}}, 0, 1},
-        {"reboot", "", "restart the device",
-         "Asks for confirmation on a terminal; without a terminal it needs --yes.",
-         {{"yes", nullptr, "do not ask"}}, 0, 0},
-        {"shutdown", "", "switch the device off",
-         "Asks for confirmation on a terminal; without a terminal it needs --yes.",
-         {{"yes", nullptr, "do not ask"}}, 0, 0},
-        {"data", "on|off", "switch mobile data on or off", "", {}, 1, 1},
-        {"get", "PATH", "GET a document and print the answer (the raw console)",
-         "PATH below the device's base URL, e.g. /api/device/signal.",
-         {{"no-login", nullptr, "do not log in first"}}, 1, 1},
-        {"post", "PATH BODY", "POST a request document and print the device's verdict",
-         "BODY is the inner part of the request document, e.g. \"<dataswitch>1</dataswitch>\";\n"
+         "state, available)."), {}, 0, 0},
+        {"register", "INDEX", QT_TRANSLATE_NOOP("BrelinCli", "register on the network with this index of `networks`"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Searches first (as `networks`), then registers on the entry whose index is exactly\n"
+         "INDEX. With --auto, returns to automatic selection instead."),
+         {{"auto", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "automatic network selection")}}, 0, 1},
+        {"reboot", "", QT_TRANSLATE_NOOP("BrelinCli", "restart the device"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Asks for confirmation on a terminal; without a terminal it needs --yes."),
+         {{"yes", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "do not ask")}}, 0, 0},
+        {"shutdown", "", QT_TRANSLATE_NOOP("BrelinCli", "switch the device off"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Asks for confirmation on a terminal; without a terminal it needs --yes."),
+         {{"yes", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "do not ask")}}, 0, 0},
+        {"data", "on|off", QT_TRANSLATE_NOOP("BrelinCli", "switch mobile data on or off"), "", {}, 1, 1},
+        {"get", "PATH", QT_TRANSLATE_NOOP("BrelinCli", "GET a document and print the answer (the raw console)"),
+         QT_TRANSLATE_NOOP("BrelinCli", "PATH below the device's base URL, e.g. /api/device/signal."),
+         {{"no-login", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "do not log in first")}}, 1, 1},
+        {"post", "PATH BODY", QT_TRANSLATE_NOOP("BrelinCli", "POST a request document and print the device's verdict"),
+         QT_TRANSLATE_NOOP("BrelinCli", "BODY is the inner part of the request document, e.g. \"<dataswitch>1</dataswitch>\";\n"
          "the XML prolog with <request> and the closing </request> are added. BODY \"-\" reads it\n"
-         "from standard input.",
-         {{"no-login", nullptr, "do not log in first"}}, 2, 2},
-        {"capture", "FILE", "write a diagnostics file of the device's answers, private data removed",
-         kCaptureDetails.constData(),
-         {{"with-scan", nullptr, "also search the networks in reach (minutes; the connection drops)"}},
+         "from standard input."),
+         {{"no-login", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "do not log in first")}}, 2, 2},
+        {"capture", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "write a diagnostics file of the device's answers, private data removed"),
+         "",   // captureDetails(), made when shown
+         {{"with-scan", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "also search the networks in reach (minutes; the connection drops)")}},
          1, 1},
-        {"serve", "", "serve every device's readings as Prometheus metrics",
-         "Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at\n"
+        {"serve", "", QT_TRANSLATE_NOOP("BrelinCli", "serve every device's readings as Prometheus metrics"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at\n"
          "once (what the window's periodic refresh reads), each bounded by --timeout, so a\n"
          "device that does not answer costs its time-out and reports brelin_up 0 while the\n"
          "others report. A value a device does not give is left out (never 0). The metrics:\n"
@@ -122,32 +123,32 @@ const std::vector<CommandSpec> &commands() {
          "brelin_traffic_sent_bytes_total, brelin_rate_download_bytes_per_second,\n"
          "brelin_rate_upload_bytes_per_second, brelin_connection_seconds and\n"
          "brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=\"NAME\".\n"
-         "NAME: letters, digits, \"_\" and \"-\", each name once.",
-         {{"listen", "ADDRESS:PORT", "where to listen (default 127.0.0.1:9898: loopback only; a port\n"
-                                          "alone listens on loopback too)"},
-          {"password-file", "NAME=FILE", "the password of device NAME: the first line of FILE, which\n"
-                                         "must be yours and readable by you only (mode 0600)", true}},
+         "NAME: letters, digits, \"_\" and \"-\", each name once."),
+         {{"listen", "ADDRESS:PORT", QT_TRANSLATE_NOOP("BrelinCli", "where to listen (default 127.0.0.1:9898: loopback only; a port\n"
+                                          "alone listens on loopback too)")},
+          {"password-file", "NAME=FILE", QT_TRANSLATE_NOOP("BrelinCli", "the password of device NAME: the first line of FILE, which\n"
+                                         "must be yours and readable by you only (mode 0600)"), true}},
          0, 0},
-        {"mqtt", "", "publish every device's readings to an MQTT broker (Home Assistant)",
-         "Publishes each reading as one JSON object to brelin/NAME/state, \"online\" to\n"
+        {"mqtt", "", QT_TRANSLATE_NOOP("BrelinCli", "publish every device's readings to an MQTT broker (Home Assistant)"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Publishes each reading as one JSON object to brelin/NAME/state, \"online\" to\n"
          "brelin/NAME/availability (\"offline\" when the device does not answer, and as the\n"
          "broker's will when the tool goes away), and the Home Assistant discovery\n"
          "configuration of each sensor (retained, again after every reconnection). It\n"
          "reconnects when the broker goes away. --password-file NAME=FILE with NAME one of the\n"
-         "devices is that device's password; --password-file FILE is the broker's.",
-         {{"broker", "URL", "the broker: mqtt://HOST[:PORT] (port 1883 when not given), or\n"
+         "devices is that device's password; --password-file FILE is the broker's."),
+         {{"broker", "URL", QT_TRANSLATE_NOOP("BrelinCli", "the broker: mqtt://HOST[:PORT] (port 1883 when not given), or\n"
                            "mqtts://HOST[:PORT] (TLS, port 8883; the broker's certificate and\n"
-                           "name are checked)"},
-          {"cafile", "FILE", "mqtts: the authority (PEM) that signed the broker's certificate\n"
-                             "(default: the system's authorities)"},
-          {"username", "USER", "the user name at the broker"},
-          {"password-file", "[NAME=]FILE", "a device's password (NAME=FILE) or the broker's (FILE):\n"
+                           "name are checked)")},
+          {"cafile", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "mqtts: the authority (PEM) that signed the broker's certificate\n"
+                             "(default: the system's authorities)")},
+          {"username", "USER", QT_TRANSLATE_NOOP("BrelinCli", "the user name at the broker")},
+          {"password-file", "[NAME=]FILE", QT_TRANSLATE_NOOP("BrelinCli", "a device's password (NAME=FILE) or the broker's (FILE):\n"
                                            "the first line of FILE, which must be yours and readable\n"
-                                           "by you only (mode 0600)", true},
-          {"interval", "S", "seconds between readings (default 30, at least 1)"},
-          {"discovery-prefix", "PREFIX", "the discovery topic prefix (default homeassistant)"}},
+                                           "by you only (mode 0600)"), true},
+          {"interval", "S", QT_TRANSLATE_NOOP("BrelinCli", "seconds between readings (default 30, at least 1)")},
+          {"discovery-prefix", "PREFIX", QT_TRANSLATE_NOOP("BrelinCli", "the discovery topic prefix (default homeassistant)")}},
          0, 0},
-        {"help", "[COMMAND]", "show help", "", {}, 0, 1},
+        {"help", "[COMMAND]", QT_TRANSLATE_NOOP("BrelinCli", "show help"), "", {}, 0, 1},
     };
     return kCommands;
 }
@@ -184,7 +185,7 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
             if (!a.command) {
                 a.command = findCommand(arg);
                 if (!a.command) {
-                    *error = QStringLiteral("unknown command '%1'").arg(arg);
+                    *error = BrelinCli::tr("unknown command '%1'").arg(arg);
                     return false;
                 }
             } else {
@@ -205,7 +206,7 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option '%1'").arg(arg);
+            *error = BrelinCli::tr("unknown option '%1'").arg(arg);
             return false;
         }
         QString name = arg.mid(2);
@@ -215,7 +216,7 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
             name = name.left(eq);
         }
         if (name == QLatin1String("password")) {
-            *error = QStringLiteral("--password is not accepted: command-line arguments are visible to "
+            *error = BrelinCli::tr("--password is not accepted: command-line arguments are visible to "
                                     "every user of the machine; use BRELIN_PASSWORD or --password-stdin");
             return false;
         }
@@ -223,8 +224,8 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
         const bool global = spec != nullptr;
         if (!spec && a.command) spec = findOption(a.command->options, name);
         if (!spec) {
-            *error = a.command ? QStringLiteral("unknown option '--%1' for %2").arg(name, QLatin1String(a.command->name))
-                               : QStringLiteral("unknown option '--%1'").arg(name);
+            *error = a.command ? BrelinCli::tr("unknown option '--%1' for %2").arg(name, QLatin1String(a.command->name))
+                               : BrelinCli::tr("unknown option '--%1'").arg(name);
             return false;
         }
         QString value;
@@ -234,17 +235,17 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
             } else if (i + 1 < arguments.size()) {
                 value = arguments.at(++i);
             } else {
-                *error = QStringLiteral("--%1 needs a value (%2)").arg(name, QLatin1String(spec->value));
+                *error = BrelinCli::tr("--%1 needs a value (%2)").arg(name, QLatin1String(spec->value));
                 return false;
             }
         } else if (inlineValue) {
-            *error = QStringLiteral("--%1 takes no value").arg(name);
+            *error = BrelinCli::tr("--%1 takes no value").arg(name);
             return false;
         }
         if (global) {
             if (name == QLatin1String("device")) {
                 if (value.isEmpty()) {
-                    *error = QStringLiteral("--device needs a URL");
+                    *error = BrelinCli::tr("--device needs a URL");
                     return false;
                 }
                 if (a.devices.isEmpty()) a.device = value;
@@ -253,8 +254,8 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
                 bool ok = false;
                 const int ms = value.toInt(&ok);
                 if (a.timeoutMs || !ok || ms < 1 || ms > 600000) {
-                    *error = a.timeoutMs ? QStringLiteral("--timeout given twice")
-                                         : QStringLiteral("--timeout must be a number of milliseconds from 1 to 600000");
+                    *error = a.timeoutMs ? BrelinCli::tr("--timeout given twice")
+                                         : BrelinCli::tr("--timeout must be a number of milliseconds from 1 to 600000");
                     return false;
                 }
                 a.timeoutMs = ms;
@@ -264,12 +265,19 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
                 a.passwordStdin = true;
             } else if (name == QLatin1String("login")) {
                 if (loginGiven || (value != QLatin1String("new") && value != QLatin1String("old"))) {
-                    *error = loginGiven ? QStringLiteral("--login given twice")
-                                        : QStringLiteral("--login must be new or old, not '%1'").arg(value);
+                    *error = loginGiven ? BrelinCli::tr("--login given twice")
+                                        : BrelinCli::tr("--login must be new or old, not '%1'").arg(value);
                     return false;
                 }
                 loginGiven = true;
                 a.loginMethod = value;
+            } else if (name == QLatin1String("language")) {
+                if (!a.language.isEmpty() || language::fromOption(value).isEmpty()) {
+                    *error = !a.language.isEmpty() ? BrelinCli::tr("--language given twice")
+                                                   : BrelinCli::tr("--language must be zh or en, not '%1'").arg(value);
+                    return false;
+                }
+                a.language = value;
             } else if (name == QLatin1String("help")) {
                 a.help = true;
             } else if (name == QLatin1String("version")) {
@@ -278,14 +286,14 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
             continue;
         }
         if (a.options.contains(name) && !spec->repeatable) {
-            *error = QStringLiteral("--%1 given twice").arg(name);
+            *error = BrelinCli::tr("--%1 given twice").arg(name);
             return false;
         }
         a.options.insert(name, value);
         if (spec->repeatable) a.repeated[name] << value;
     }
     if (a.devices.size() > 1 && !(a.command && readsManyDevices(*a.command))) {
-        *error = QStringLiteral("--device given twice");
+        *error = BrelinCli::tr("--device given twice");
         return false;
     }
     if (a.command && !a.help) {
@@ -293,8 +301,8 @@ bool parseArguments(const QStringList &arguments, Arguments *out, QString *error
         if (n < a.command->minArguments || n > a.command->maxArguments) {
             const QString synopsis = QLatin1String(a.command->arguments);
             *error = n < a.command->minArguments
-                         ? QStringLiteral("%1 needs %2").arg(QLatin1String(a.command->name), synopsis)
-                         : QStringLiteral("%1: unexpected argument '%2'")
+                         ? BrelinCli::tr("%1 needs %2").arg(QLatin1String(a.command->name), synopsis)
+                         : BrelinCli::tr("%1: unexpected argument '%2'")
                                .arg(QLatin1String(a.command->name), a.positionals.at(a.command->maxArguments));
             return false;
         }
@@ -310,7 +318,7 @@ QString optionLines(const std::vector<OptionSpec> &options) {
     for (const OptionSpec &o : options) {
         QString head = QStringLiteral("  --") + QLatin1String(o.name);
         if (o.value) head += u' ' + QLatin1String(o.value);
-        QString help = QString::fromUtf8(o.help);
+        QString help = BrelinCli::tr(o.help);
         help.replace(u'\n', QStringLiteral("\n") + QString(24, u' '));
         out += (head.size() < 22 ? head.leftJustified(24) : head + QStringLiteral("\n") + QString(24, u' ')) +
                help + u'\n';
@@ -321,8 +329,7 @@ QString optionLines(const std::vector<OptionSpec> &options) {
 } // namespace
 
 QString generalHelp() {
-    QString out = QStringLiteral(
-        "Usage: brelin-cli [--device URL] [--json] [--password-stdin] COMMAND [OPTIONS] [ARGUMENTS]\n"
+    QString out = BrelinCli::tr("Usage: brelin-cli [--device URL] [--json] [--password-stdin] COMMAND [OPTIONS] [ARGUMENTS]\n"
         "\n"
         "The Brelin device from a shell: readouts, band lock, network registration, device\n"
         "control and the raw console, through the same requests as Brelin monitor.\n"
@@ -331,11 +338,10 @@ QString generalHelp() {
     for (const CommandSpec &c : commands()) {
         QString head = QStringLiteral("  ") + QLatin1String(c.name);
         if (*c.arguments) head += u' ' + QLatin1String(c.arguments);
-        out += head.leftJustified(22) + QLatin1String(c.summary) + u'\n';
+        out += head.leftJustified(22) + BrelinCli::tr(c.summary) + u'\n';
     }
-    out += QStringLiteral("\nGlobal options:\n") + optionLines(kGlobalOptions);
-    out += QStringLiteral(
-        "\n"
+    out += BrelinCli::tr("\nGlobal options:\n") + optionLines(kGlobalOptions);
+    out += BrelinCli::tr("\n"
         "The administrator password: the first line of standard input with --password-stdin,\n"
         "else the environment variable BRELIN_PASSWORD, else the desktop keyring entry that\n"
         "Brelin monitor keeps; the first of these that is given wins. It is never taken from\n"
@@ -357,13 +363,14 @@ QString generalHelp() {
 }
 
 QString commandHelp(const CommandSpec &c) {
-    QString out = QStringLiteral("Usage: brelin-cli [global options] ") + QLatin1String(c.name);
+    QString out = BrelinCli::tr("Usage: brelin-cli [global options] ") + QLatin1String(c.name);
     if (!c.options.empty()) out += QStringLiteral(" [OPTIONS]");
     if (*c.arguments) out += u' ' + QLatin1String(c.arguments);
-    out += QStringLiteral("\n\n") + QString::fromUtf8(c.summary) + u'\n';
-    if (*c.details) out += u'\n' + QString::fromUtf8(c.details) + u'\n';
-    if (!c.options.empty()) out += QStringLiteral("\nOptions:\n") + optionLines(c.options);
-    out += QStringLiteral("\nGlobal options:\n") + optionLines(kGlobalOptions);
+    out += QStringLiteral("\n\n") + BrelinCli::tr(c.summary) + u'\n';
+    const QString details = qstrcmp(c.name, "capture") == 0 ? captureDetails() : BrelinCli::tr(c.details);
+    if (!details.isEmpty()) out += u'\n' + details + u'\n';
+    if (!c.options.empty()) out += BrelinCli::tr("\nOptions:\n") + optionLines(c.options);
+    out += BrelinCli::tr("\nGlobal options:\n") + optionLines(kGlobalOptions);
     return out;
 }
 

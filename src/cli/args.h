@@ -11,15 +11,15 @@ namespace cli {
 struct OptionSpec {
     const char *name;    // without "--"
     const char *value;   // the value's name in the help; nullptr for a flag
-    const char *help;
+    const char *help;    // source text of the context "BrelinCli" (cli/text.h)
     bool repeatable = false;   // may be given more than once (all values kept, in order)
 };
 
 struct CommandSpec {
     const char *name;
     const char *arguments;   // synopsis of the arguments after the options ("" for none)
-    const char *summary;     // one line
-    const char *details;     // further paragraphs of the command's help ("" for none)
+    const char *summary;     // one line            } source texts of the context "BrelinCli"
+    const char *details;     // further paragraphs  } (cli/text.h); details "" for none
     std::vector<OptionSpec> options;
     int minArguments, maxArguments;
 };
@@ -37,6 +37,8 @@ struct Arguments {
     bool json = false;
     bool passwordStdin = false;
     QString loginMethod;            // "new" (default) or "old"
+    QString language;               // --language: "zh" or "en"; empty: not given (the program
+                                    // sets the language up before it parses, language.h)
     bool help = false;
     bool version = false;
     // The command, its options ("" for a flag) and its arguments.

@@ -1,4 +1,5 @@
 #include "cli/capture.h"
+#include "cli/text.h"
 #include "cli/output.h"
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,10 +21,10 @@ QByteArray captureSummary(const QString &file, const QList<capture::Exchange> &e
                                       {QStringLiteral("answered"), qint64(answered)},
                                       {QStringLiteral("removed"), removed}});
     }
-    QString out = QStringLiteral("%1: %2 requests, %3 answered\n").arg(file).arg(exchanges.size()).arg(answered);
+    QString out = BrelinCli::tr("%1: %2 requests, %3 answered\n").arg(file).arg(exchanges.size()).arg(answered);
     const QStringList lines = capture::removedLines(written.removed);
-    out += lines.isEmpty() ? QStringLiteral("Nothing private found to remove.\n")
-                           : QStringLiteral("Removed (replaced by placeholders of the same shape):\n");
+    out += lines.isEmpty() ? BrelinCli::tr("Nothing private found to remove.\n")
+                           : BrelinCli::tr("Removed (replaced by placeholders of the same shape):\n");
     for (const QString &line : lines) out += QStringLiteral("  ") + line + u'\n';
     return escapeText(out, true).toUtf8();
 }

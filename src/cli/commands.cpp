@@ -14,6 +14,7 @@
 #include "cli/output.h"
 #include "cli/readings.h"
 #include "cli/survey.h"
+#include "cli/text.h"
 #include "control/commands.h"
 #include "control/search.h"
 #include "monitor/csvlog.h"
@@ -84,14 +85,14 @@ void note(const Context &c, const QString &message) {
 }
 
 QString noAnswer(const Context &c, const QString &error) {
-    return QStringLiteral("no answer from %1 (%2)").arg(c.base, error.isEmpty() ? QStringLiteral("no reply") : error);
+    return BrelinCli::tr("no answer from %1 (%2)").arg(c.base, error.isEmpty() ? BrelinCli::tr("no reply") : error);
 }
 
 // "error 125002: 操作失败！需要登录！" for a code of the device's error table.
 QString refusal(const QString &code) {
-    if (code.isEmpty() || code == kNA) return QStringLiteral("an error document without a code");
+    if (code.isEmpty() || code == kNA) return BrelinCli::tr("an error document without a code");
     const QString message = api::errorMessageFor(QStringLiteral("<code>%1</code>").arg(code));
-    return message.isEmpty() ? QStringLiteral("error %1").arg(code) : QStringLiteral("error %1: %2").arg(code, message);
+    return message.isEmpty() ? BrelinCli::tr("error %1").arg(code) : BrelinCli::tr("error %1: %2").arg(code, message);
 }
 
 // An answer whose HTTP status is not 2xx (a server error, a redirect that is not followed):
@@ -100,14 +101,21 @@ bool httpRefused(const api::Result &r) {
     return r.outcome != api::Outcome::NoAnswer && r.status != 0 && (r.status < 200 || r.status > 299);
 }
 
-QString httpRefusal(const char *method, const QString &path, long status) {
-    return QStringLiteral("the device refused %1 %2: HTTP %3").arg(QLatin1String(method), path).arg(status);
+// The text `source` of the context "BrelinCli" translated, or in English for what a file keeps.
+QString text(const char *source, bool translated = true) {
+    return translated ? BrelinCli::tr(source) : QString::fromUtf8(source);
+}
+
+QString httpRefusal(const char *method, const QString &path, long status, bool translated = true) {
+    return text(QT_TRANSLATE_NOOP("BrelinCli", "the device refused %1 %2: HTTP %3"), translated)
+        .arg(QLatin1String(method), path)
+        .arg(status);
 }
 
 // What a refused POST said: ApiPost's text (the table's message), with the code.
 QString postRefusal(const QString &path, const api::Result &r) {
-    const QString said = r.code.isEmpty() ? r.text : QStringLiteral("%1 (error %2)").arg(r.text, r.code);
-    return QStringLiteral("the device refused POST %1: %2").arg(path, said);
+    const QString said = r.code.isEmpty() ? r.text : BrelinCli::tr("%1 (error %2)").arg(r.text, r.code);
+    return BrelinCli::tr("the device refused POST %1: %2").arg(path, said);
 }
 
 // A document, as ApiGet returns it. Nothing when the device did not answer, or when it
@@ -129,7 +137,7 @@ std::optional<QString> read(Context &c, const QString &path, bool required = tru
         return std::nullopt;
     }
     if (r.outcome == api::Outcome::Refused && required) {
-        fail(c, QStringLiteral("the device refused GET %1: %2").arg(path, refusal(r.code)));
+        fail(c, BrelinCli::tr("the device refused GET %1: %2").arg(path, refusal(r.code)));
         return std::nullopt;
     }
     return r.text;
@@ -150,7 +158,7 @@ bool send(Context &c, const QString &path, const QString &body, QString *verdict
     case api::Outcome::NoAnswer: fail(c, noAnswer(c, r.error)); return false;
     case api::Outcome::Refused: fail(c, postRefusal(path, r)); return false;
     case api::Outcome::Answer:
-        fail(c, QStringLiteral("the device did not confirm POST %1: %2").arg(path, r.text));
+        fail(c, BrelinCli::tr("the device did not confirm POST %1: %2").arg(path, r.text));
         return false;
     }
     return false;
@@ -177,8 +185,8 @@ enum class Login { In, Refused, Failed };
 
 // The window's login guard: logged in already, or after one login. Refused: the device
 // answers but the session is not logged in (the reason in `refusal`); Failed: no answer or no
-// password (told on stderr).
-Login tryLogIn(Context &c, QString *refusal) {
+// password (told on stderr). `refusalInEnglish`, when given, gets the reason untranslated.
+Login tryLogIn(Context &c, QString *refusal, QString *refusalInEnglish = nullptr) {
     const DeviceWait wait;
     std::optional<login::Outcome> outcome;
     bool noPassword = false;
@@ -198,21 +206,29 @@ Login tryLogIn(Context &c, QString *refusal) {
         fail(c, noAnswer(c, probe.error));
         return Login::Failed;
     }
+    const auto refused = [&](const char *source, const QString &said) {
+        *refusal = text(source) + said;
+        if (refusalInEnglish) *refusalInEnglish = text(source, false) + said;
+        return Login::Refused;
+    };
     if (httpRefused(probe)) {
-        *refusal = QStringLiteral("login failed: ") + httpRefusal("GET", login::kStatePath, probe.status);
+        *refusal = text(QT_TRANSLATE_NOOP("BrelinCli", "login failed: ")) +
+                   httpRefusal("GET", login::kStatePath, probe.status);
+        if (refusalInEnglish)
+            *refusalInEnglish = text(QT_TRANSLATE_NOOP("BrelinCli", "login failed: "), false) +
+                                httpRefusal("GET", login::kStatePath, probe.status, false);
         return Login::Refused;
     }
     if (noPassword) {
-        QString why = QStringLiteral("no administrator password: use --password-stdin or BRELIN_PASSWORD, "
+        QString why = BrelinCli::tr("no administrator password: use --password-stdin or BRELIN_PASSWORD, "
                                      "or store it with Brelin monitor");
-        if (!c.passwordProblem.isEmpty()) why += QStringLiteral(" (the keyring: %1)").arg(c.passwordProblem);
+        if (!c.passwordProblem.isEmpty()) why += BrelinCli::tr(" (the keyring: %1)").arg(c.passwordProblem);
         fail(c, why, kUsage);
         return Login::Failed;
     }
-    *refusal = outcome && !outcome->success
-                   ? QStringLiteral("login failed: ") + outcome->message
-                   : QStringLiteral("login failed: the device still reports the session as logged out");
-    return Login::Refused;
+    if (outcome && !outcome->success) return refused(QT_TRANSLATE_NOOP("BrelinCli", "login failed: "), outcome->message);
+    return refused(QT_TRANSLATE_NOOP("BrelinCli", "login failed: the device still reports the session as logged out"),
+                   QString());
 }
 
 bool loggedIn(Context &c) {
@@ -316,18 +332,18 @@ int cmdWatch(Context &c) {
         bool ok = false;
         interval = c.option("interval").toDouble(&ok);
         if (!ok || !std::isfinite(interval) || interval < 0.1 || interval > 86400)
-            return fail(c, QStringLiteral("--interval must be a number of seconds from 0.1 to 86400"), kUsage);
+            return fail(c, BrelinCli::tr("--interval must be a number of seconds from 0.1 to 86400"), kUsage);
     }
     qint64 count = -1;
     if (c.has("count")) {
         bool ok = false;
         count = c.option("count").toLongLong(&ok);
-        if (!ok || count < 1) return fail(c, QStringLiteral("--count must be a whole number of 1 or more"), kUsage);
+        if (!ok || count < 1) return fail(c, BrelinCli::tr("--count must be a whole number of 1 or more"), kUsage);
     }
     monitor::CsvLogFile csv;
     QString error;
     if (c.has("csv") && !csv.open(c.option("csv"), monitor::LogColumns(), &error))
-        return fail(c, QStringLiteral("cannot write the CSV log %1: %2").arg(c.option("csv"), error), kUsage);
+        return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), error), kUsage);
 
     if (!loggedIn(c)) return c.status;
     const auto info = read(c, kInformationPath, false);
@@ -362,7 +378,7 @@ int cmdWatch(Context &c) {
                 c.io.out(watchLine(time, signal));
             }
             if (csv.isOpen() && !csv.append(monitor::LogFields(logRecord(*answers, *traffic, now)), &error))
-                return fail(c, QStringLiteral("cannot write the CSV log %1: %2").arg(c.option("csv"), error));
+                return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), error));
             ++n;
         }
         if (last || g_stop) break;
@@ -486,18 +502,18 @@ int cmdBands(Context &c) {
 
 int cmdLock(Context &c) {
     // The choice first: what is wrong with it needs no device.
-    if (!c.has("mode")) return fail(c, QStringLiteral("lock needs --mode (see `brelin-cli lock --help`)"), kUsage);
+    if (!c.has("mode")) return fail(c, BrelinCli::tr("lock needs --mode (see `brelin-cli lock --help`)"), kUsage);
     const std::optional<int> mode = modeFor(c.option("mode"));
-    if (!mode) return fail(c, QStringLiteral("unknown network mode '%1'").arg(c.option("mode")), kUsage);
+    if (!mode) return fail(c, BrelinCli::tr("unknown network mode '%1'").arg(c.option("mode")), kUsage);
 
     std::optional<QList<int>> lte;   // LTE band numbers; nothing: keep those in force
     if (c.has("lte")) {
         const auto items = listItems(c.option("lte"));
-        if (!items) return fail(c, QStringLiteral("--lte: an empty item in '%1'").arg(c.option("lte")), kUsage);
+        if (!items) return fail(c, BrelinCli::tr("--lte: an empty item in '%1'").arg(c.option("lte")), kUsage);
         lte = QList<int>();
         for (const QString &item : *items) {
             const auto band = lteBandFor(item);
-            if (!band) return fail(c, QStringLiteral("--lte: '%1' is no LTE band (1 to 48)").arg(item), kUsage);
+            if (!band) return fail(c, BrelinCli::tr("--lte: '%1' is no LTE band (1 to 48)").arg(item), kUsage);
             lte->append(*band);
         }
     }
@@ -509,13 +525,13 @@ int cmdLock(Context &c) {
     std::optional<QList<Named>> named;   // nothing: keep those in force
     if (c.has("band")) {
         const auto items = listItems(c.option("band"));
-        if (!items) return fail(c, QStringLiteral("--band: an empty item in '%1'").arg(c.option("band")), kUsage);
+        if (!items) return fail(c, BrelinCli::tr("--band: an empty item in '%1'").arg(c.option("band")), kUsage);
         named = QList<Named>();
         for (const QString &item : *items) {
             bool group = false;
             const QList<int> bits = bandBitsFor(item, &group);
             if (bits.isEmpty())
-                return fail(c, QStringLiteral("--band: unknown band '%1' (`brelin-cli bands` lists them)").arg(item), kUsage);
+                return fail(c, BrelinCli::tr("--band: unknown band '%1' (`brelin-cli bands` lists them)").arg(item), kUsage);
             named->append({item, bits, group});
         }
     }
@@ -524,15 +540,15 @@ int cmdLock(Context &c) {
     auto s = readBands(c);
     if (!s) return c.status;
     if (!s->supported.modes[std::size_t(*mode)])
-        return fail(c, QStringLiteral("the device does not support the mode %1 (it supports: %2)")
+        return fail(c, BrelinCli::tr("the device does not support the mode %1 (it supports: %2)")
                            .arg(modeName(*mode), supportedModes(*s)), kUsage);
 
     if (lte) {
         for (int band : *lte)
             if (!selectable(s->boxes.lte[std::size_t(band - 1)]))
-                return fail(c, QStringLiteral("the device does not offer LTE band %1%2").arg(band).arg(
+                return fail(c, BrelinCli::tr("the device does not offer LTE band %1%2").arg(band).arg(
                                    s->supported.lteListUnavailable
-                                       ? QStringLiteral(" (it lists only the bands on now; unlock first)")
+                                       ? BrelinCli::tr(" (it lists only the bands on now; unlock first)")
                                        : QString()), kUsage);
         for (bands::Box &b : s->boxes.lte) b.ticked = false;
         for (int band : *lte) s->boxes.lte[std::size_t(band - 1)].ticked = true;
@@ -544,7 +560,7 @@ int cmdLock(Context &c) {
             for (int bit : n.bits)
                 if (selectable(s->boxes.band[std::size_t(bit)])) offered << bit;
             if (offered.isEmpty() || (!n.group && offered.size() != n.bits.size()))
-                return fail(c, QStringLiteral("the device does not offer the band '%1'").arg(n.item), kUsage);
+                return fail(c, BrelinCli::tr("the device does not offer the band '%1'").arg(n.item), kUsage);
             bits << offered;
         }
         for (bands::Box &b : s->boxes.band) b.ticked = false;
@@ -587,7 +603,7 @@ int cmdSurvey(Context &c) {
 bool confirmed(Context &c, const QString &question) {
     if (c.has("yes")) return true;
     if (!c.io.stdinIsTerminal || !c.io.readLine) {
-        fail(c, QStringLiteral("%1 needs confirmation: no terminal to ask on, pass --yes")
+        fail(c, BrelinCli::tr("%1 needs confirmation: no terminal to ask on, pass --yes")
                     .arg(QLatin1String(c.args.command->name)), kUsage);
         return false;
     }
@@ -595,7 +611,7 @@ bool confirmed(Context &c, const QString &question) {
     const auto answer = c.io.readLine();
     const QString a = answer ? QString::fromUtf8(*answer).trimmed().toLower() : QString();
     if (a == QLatin1String("y") || a == QLatin1String("yes")) return true;
-    fail(c, QStringLiteral("not confirmed; nothing sent"));
+    fail(c, BrelinCli::tr("not confirmed; nothing sent"));
     return false;
 }
 
@@ -609,19 +625,19 @@ int deviceControl(Context &c, const QString &question, const QString &path, cons
 }
 
 int cmdReboot(Context &c) {
-    return deviceControl(c, QStringLiteral("Restart the device at %1?").arg(c.base), control::kControlPath,
+    return deviceControl(c, BrelinCli::tr("Restart the device at %1?").arg(c.base), control::kControlPath,
                          control::ControlBody(control::kRestartCode));
 }
 
 int cmdShutdown(Context &c) {
-    return deviceControl(c, QStringLiteral("Switch off the device at %1?").arg(c.base), control::kControlPath,
+    return deviceControl(c, BrelinCli::tr("Switch off the device at %1?").arg(c.base), control::kControlPath,
                          control::ControlBody(control::kSwitchOffCode));
 }
 
 int cmdData(Context &c) {
     const QString state = c.args.positionals.value(0).toLower();
     if (state != QLatin1String("on") && state != QLatin1String("off"))
-        return fail(c, QStringLiteral("data needs on or off, not '%1'").arg(c.args.positionals.value(0)), kUsage);
+        return fail(c, BrelinCli::tr("data needs on or off, not '%1'").arg(c.args.positionals.value(0)), kUsage);
     return deviceControl(c, QString(), control::kMobileDataPath,
                          control::DataSwitchBody(state == QLatin1String("on")));
 }
@@ -630,7 +646,7 @@ int cmdData(Context &c) {
 
 // The scan: minutes, sent once (a repeat would scan again), with its long time-out.
 std::optional<QString> scan(Context &c) {
-    note(c, QStringLiteral("searching the networks in reach; the device's connection drops meanwhile "
+    note(c, BrelinCli::tr("searching the networks in reach; the device's connection drops meanwhile "
                            "and this can take a few minutes..."));
     const DeviceWait wait;
     const api::Result r = api::getDocumentOnce(c.base + control::kPlmnListPath, api::kScanTimeoutMs);
@@ -643,7 +659,7 @@ std::optional<QString> scan(Context &c) {
         return std::nullopt;
     }
     if (r.outcome == api::Outcome::Refused) {
-        fail(c, QStringLiteral("the device refused GET %1: %2").arg(control::kPlmnListPath, refusal(r.code)));
+        fail(c, BrelinCli::tr("the device refused GET %1: %2").arg(control::kPlmnListPath, refusal(r.code)));
         return std::nullopt;
     }
     return r.text;
@@ -686,8 +702,8 @@ int cmdRegister(Context &c) {
         if (!chosen) {
             QStringList found;
             for (const control::NetworkEntry &e : control::NetworkEntries(*all)) found << e.index;
-            return fail(c, QStringLiteral("no network with the index '%1' in the search (found: %2)")
-                               .arg(index, found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", "))),
+            return fail(c, BrelinCli::tr("no network with the index '%1' in the search (found: %2)")
+                               .arg(index, found.isEmpty() ? BrelinCli::tr("none") : found.join(QStringLiteral(", "))),
                         kUsage);
         }
         body = control::ManualRegisterBody(*chosen);
@@ -706,12 +722,12 @@ std::optional<QString> consolePath(Context &c, const QString &given) {
     const QString path = control::WithoutBlanks(given);
     for (const QChar ch : path) {
         if (ch.category() == QChar::Other_Control) {
-            fail(c, QStringLiteral("the path holds a control character"), kUsage);
+            fail(c, BrelinCli::tr("the path holds a control character"), kUsage);
             return std::nullopt;
         }
     }
     if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//"))) {
-        fail(c, QStringLiteral("the path must begin with one \"/\", e.g. /api/device/signal"), kUsage);
+        fail(c, BrelinCli::tr("the path must begin with one \"/\", e.g. /api/device/signal"), kUsage);
         return std::nullopt;
     }
     return path;
@@ -742,7 +758,7 @@ int cmdPost(Context &c) {
     QString inner = c.args.positionals.value(1);
     if (inner == QLatin1String("-")) {
         if (c.args.passwordStdin)
-            return fail(c, QStringLiteral("the body and the password cannot both come from standard input"), kUsage);
+            return fail(c, BrelinCli::tr("the body and the password cannot both come from standard input"), kUsage);
         QStringList lines;
         while (const auto line = c.io.readLine ? c.io.readLine() : std::nullopt) lines << QString::fromUtf8(*line);
         inner = lines.join(u'\n');
@@ -772,13 +788,13 @@ int cmdPost(Context &c) {
 // needs to show.
 int cmdCapture(Context &c) {
     const QString file = c.args.positionals.value(0);
-    QString refusal;
-    const Login l = tryLogIn(c, &refusal);
+    QString refusal, refusalInEnglish;   // the file keeps the English
+    const Login l = tryLogIn(c, &refusal, &refusalInEnglish);
     if (l == Login::Failed) return c.status;
-    if (l == Login::Refused) note(c, refusal + QStringLiteral("; capturing the answers without a login"));
+    if (l == Login::Refused) note(c, refusal + BrelinCli::tr("; capturing the answers without a login"));
     const bool withScan = c.has("with-scan");
     if (withScan)
-        note(c, QStringLiteral("searching the networks in reach; the device's connection drops meanwhile "
+        note(c, BrelinCli::tr("searching the networks in reach; the device's connection drops meanwhile "
                                "and this can take a few minutes..."));
     QList<capture::Exchange> exchanges;
     {
@@ -786,18 +802,18 @@ int cmdCapture(Context &c) {
         exchanges = capture::read(c.base, withScan);
     }
     capture::About about;
-    about.login = l == Login::In ? QStringLiteral("logged in") : refusal;
+    about.login = l == Login::In ? QStringLiteral("logged in") : refusalInEnglish;
     about.withScan = withScan;
     about.time = QDateTime::currentDateTimeUtc();
     const capture::File written = capture::write(exchanges, about);
     if (file == QLatin1String("-")) {
         c.io.out(written.json);
-        c.io.err(captureSummary(QStringLiteral("standard output"), exchanges, written, false));
+        c.io.err(captureSummary(BrelinCli::tr("standard output"), exchanges, written, false));
         return kOk;
     }
     QString error;
     if (!capture::save(file, written.json, &error))
-        return fail(c, QStringLiteral("cannot write %1: %2").arg(file, error), kUsage);
+        return fail(c, BrelinCli::tr("cannot write %1: %2").arg(file, error), kUsage);
     c.io.out(captureSummary(file, exchanges, written, c.args.json));
     return kOk;
 }
@@ -827,8 +843,8 @@ int run(const QStringList &arguments, const Io &io) {
     QString error;
     auto usage = [&](const QString &message, const CommandSpec *command) {
         io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
-        io.err(command ? QStringLiteral("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(command->name)).toUtf8()
-                       : QByteArrayLiteral("Try 'brelin-cli --help'.\n"));
+        io.err(command ? BrelinCli::tr("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(command->name)).toUtf8()
+                       : BrelinCli::tr("Try 'brelin-cli --help'.\n").toUtf8());
         return int(kUsage);
     };
     if (!parseArguments(arguments, &args, &error)) {
@@ -852,7 +868,7 @@ int run(const QStringList &arguments, const Io &io) {
             return kOk;
         }
         const CommandSpec *about = findCommand(args.positionals.first());
-        if (!about) return usage(QStringLiteral("unknown command '%1'").arg(args.positionals.first()), nullptr);
+        if (!about) return usage(BrelinCli::tr("unknown command '%1'").arg(args.positionals.first()), nullptr);
         io.out(commandHelp(*about).toUtf8());
         return kOk;
     }
@@ -860,7 +876,7 @@ int run(const QStringList &arguments, const Io &io) {
         io.out((args.command ? commandHelp(*args.command) : generalHelp()).toUtf8());
         return kOk;
     }
-    if (!args.command) return usage(QStringLiteral("no command given"), nullptr);
+    if (!args.command) return usage(BrelinCli::tr("no command given"), nullptr);
 
     // Every request of the run (the login's too) is bounded by --timeout.
     const int timeoutBefore = api::defaultTimeoutMs();
@@ -893,13 +909,13 @@ int run(const QStringList &arguments, const Io &io) {
     if (args.passwordStdin) {
         const auto line = io.readPassword ? io.readPassword() : std::nullopt;
         if (!line || line->isEmpty())
-            return usage(QStringLiteral("--password-stdin: no password on standard input"), args.command);
+            return usage(BrelinCli::tr("--password-stdin: no password on standard input"), args.command);
         c.stdinPassword = QString::fromUtf8(*line);
     }
     const QString name = QLatin1String(args.command->name);
     if (name == QLatin1String("register") &&
         c.has("auto") == !args.positionals.isEmpty())
-        return usage(QStringLiteral("register needs an INDEX or --auto (not both)"), args.command);
+        return usage(BrelinCli::tr("register needs an INDEX or --auto (not both)"), args.command);
 
     using Handler = int (*)(Context &);
     static const QList<QPair<const char *, Handler>> kHandlers = {
@@ -911,7 +927,7 @@ int run(const QStringList &arguments, const Io &io) {
     };
     for (const auto &[command, handler] : kHandlers)
         if (name == QLatin1String(command)) return handler(c);
-    return fail(c, QStringLiteral("%1: no such command").arg(name), kUsage);
+    return fail(c, BrelinCli::tr("%1: no such command").arg(name), kUsage);
 }
 
 } // namespace cli

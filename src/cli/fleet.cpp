@@ -1,4 +1,5 @@
 #include "cli/fleet.h"
+#include "cli/text.h"
 #include "api/address.h"
 #include "api/cookiejar.h"
 #include "api/http.h"
@@ -45,7 +46,7 @@ std::optional<QString> readPasswordFile(const QString &path, QString *error) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = BrelinCli::tr("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
     struct Closer {
@@ -55,15 +56,15 @@ std::optional<QString> readPasswordFile(const QString &path, QString *error) {
     // What was opened is checked, not the name (which could be swapped meanwhile).
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("%1 is not a regular file").arg(path);
+        *error = BrelinCli::tr("%1 is not a regular file").arg(path);
         return std::nullopt;
     }
     if (st.st_uid != ::geteuid()) {
-        *error = QStringLiteral("%1 is not yours: a password file must belong to you").arg(path);
+        *error = BrelinCli::tr("%1 is not yours: a password file must belong to you").arg(path);
         return std::nullopt;
     }
     if ((st.st_mode & 077) != 0) {
-        *error = QStringLiteral("%1 may be read or written by others (mode %2): a password file must have "
+        *error = BrelinCli::tr("%1 may be read or written by others (mode %2): a password file must have "
                                 "mode 0600 (chmod 600 %1)")
                      .arg(path)
                      .arg(st.st_mode & 0777, 4, 8, QLatin1Char('0'));
@@ -75,7 +76,7 @@ std::optional<QString> readPasswordFile(const QString &path, QString *error) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            *error = QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = BrelinCli::tr("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
             return std::nullopt;
         }
         if (n == 0) break;
@@ -84,13 +85,13 @@ std::optional<QString> readPasswordFile(const QString &path, QString *error) {
     }
     const qsizetype end = bytes.indexOf('\n');
     if (end < 0 && bytes.size() > kMaxPasswordFileBytes) {
-        *error = QStringLiteral("%1: the first line is longer than %2 bytes").arg(path).arg(kMaxPasswordFileBytes);
+        *error = BrelinCli::tr("%1: the first line is longer than %2 bytes").arg(path).arg(kMaxPasswordFileBytes);
         return std::nullopt;
     }
     QByteArray line = end < 0 ? bytes : bytes.left(end);
     if (line.endsWith('\r')) line.chop(1);
     if (line.isEmpty()) {
-        *error = QStringLiteral("%1: the first line is empty").arg(path);
+        *error = BrelinCli::tr("%1: the first line is empty").arg(path);
         return std::nullopt;
     }
     return QString::fromUtf8(line);
@@ -103,20 +104,20 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out, 
     for (const QString &given : args.devices) {
         const qsizetype eq = given.indexOf(u'=');
         if (eq < 0) {
-            *error = QStringLiteral("--device needs NAME=URL here, not '%1'").arg(given);
+            *error = BrelinCli::tr("--device needs NAME=URL here, not '%1'").arg(given);
             return false;
         }
         FleetDevice d;
         d.name = given.left(eq);
         if (!validDeviceName(d.name)) {
-            *error = QStringLiteral("--device: '%1' is no device name (1 to 64 letters, digits, \"_\" or \"-\")")
+            *error = BrelinCli::tr("--device: '%1' is no device name (1 to 64 letters, digits, \"_\" or \"-\")")
                          .arg(d.name);
             return false;
         }
         if (names.contains(d.name) || variables.contains(passwordVariable(d.name))) {
             *error = names.contains(d.name)
-                         ? QStringLiteral("--device: the name '%1' is given twice").arg(d.name)
-                         : QStringLiteral("--device: the names of '%1' and another device share the variable %2")
+                         ? BrelinCli::tr("--device: the name '%1' is given twice").arg(d.name)
+                         : BrelinCli::tr("--device: the names of '%1' and another device share the variable %2")
                                .arg(d.name, passwordVariable(d.name));
             return false;
         }
@@ -125,14 +126,14 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out, 
         QString why;
         const auto base = api::deviceBaseUrl(given.mid(eq + 1), &why);
         if (!base) {
-            *error = QStringLiteral("--device %1: %2").arg(d.name, why);
+            *error = BrelinCli::tr("--device %1: %2").arg(d.name, why);
             return false;
         }
         d.base = *base;
         devices << d;
     }
     if (devices.isEmpty()) {
-        *error = QStringLiteral("%1 needs at least one --device NAME=URL").arg(QLatin1String(args.command->name));
+        *error = BrelinCli::tr("%1 needs at least one --device NAME=URL").arg(QLatin1String(args.command->name));
         return false;
     }
 
@@ -146,13 +147,13 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out, 
             continue;
         }
         if (device->password) {
-            *error = QStringLiteral("--password-file: two files for '%1'").arg(name);
+            *error = BrelinCli::tr("--password-file: two files for '%1'").arg(name);
             return false;
         }
         QString why;
         device->password = readPasswordFile(given.mid(eq + 1), &why);
         if (!device->password) {
-            *error = QStringLiteral("--password-file %1: %2").arg(name, why);
+            *error = BrelinCli::tr("--password-file %1: %2").arg(name, why);
             return false;
         }
         device->passwordFrom = QStringLiteral("--password-file");
@@ -174,7 +175,7 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out, 
         QString problem;
         d.password = io.storedDevicePassword(d.base, &problem);
         if (d.password && d.password->isEmpty()) d.password.reset();
-        if (d.password) d.passwordFrom = QStringLiteral("the keyring");
+        if (d.password) d.passwordFrom = BrelinCli::tr("the keyring");
     }
     *out = devices;
     return true;
@@ -232,7 +233,7 @@ QList<Reading> FleetReader::readAll() {
             });
             if (silent != docs + count) {
                 r.up = false;
-                r.problem = QStringLiteral("no answer (%1)").arg(silent->error.isEmpty() ? QStringLiteral("no reply")
+                r.problem = BrelinCli::tr("no answer (%1)").arg(silent->error.isEmpty() ? BrelinCli::tr("no reply")
                                                                                          : silent->error);
                 continue;
             }
@@ -247,12 +248,12 @@ QList<Reading> FleetReader::readAll() {
                 const FleetDevice &d = devices_[i];
                 const qint64 now = clock_.elapsed();
                 if (now < loginPausedUntil_[i]) {
-                    r.problem = QStringLiteral("logged out; the last login failed, the next is tried in %1 s")
+                    r.problem = BrelinCli::tr("logged out; the last login failed, the next is tried in %1 s")
                                     .arg((loginPausedUntil_[i] - now + 999) / 1000);
                     continue;
                 }
                 if (!d.password) {
-                    r.problem = QStringLiteral("logged out, and no password (--password-file %1=FILE, %2 or the "
+                    r.problem = BrelinCli::tr("logged out, and no password (--password-file %1=FILE, %2 or the "
                                                "keyring)").arg(d.name, passwordVariable(d.name));
                     continue;
                 }
@@ -261,8 +262,8 @@ QList<Reading> FleetReader::readAll() {
                     // Devices lock the administrator out after a few wrong passwords: the next
                     // try waits, rather than coming with every scrape.
                     loginPausedUntil_[i] = clock_.elapsed() + kLoginPauseMs;
-                    r.problem = QStringLiteral("login failed: %1 (tried again in %2 minutes)")
-                                    .arg(o.message.isEmpty() ? QStringLiteral("no answer") : o.message)
+                    r.problem = BrelinCli::tr("login failed: %1 (tried again in %2 minutes)")
+                                    .arg(o.message.isEmpty() ? BrelinCli::tr("no answer") : o.message)
                                     .arg(kLoginPauseMs / 60000);
                     continue;
                 }
@@ -292,7 +293,7 @@ QStringList FleetReader::changes() {
     for (qsizetype i = 0; i < devices_.size(); ++i) {
         // Told when a device stops or starts answering, not at every reading it stays silent.
         if (problems_[i].isEmpty() == reported_[i].isEmpty()) continue;
-        lines << (problems_[i].isEmpty() ? QStringLiteral("%1: answers again").arg(devices_[i].name)
+        lines << (problems_[i].isEmpty() ? BrelinCli::tr("%1: answers again").arg(devices_[i].name)
                                          : QStringLiteral("%1 (%2): %3").arg(devices_[i].name, devices_[i].base,
                                                                               problems_[i]));
         reported_[i] = problems_[i];
@@ -338,10 +339,10 @@ QJsonObject stateJson(const Reading &r) {
 int runFleet(const Arguments &args, const Io &io) {
     auto usage = [&](const QString &message) {
         io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
-        io.err(QStringLiteral("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(args.command->name)).toUtf8());
+        io.err(BrelinCli::tr("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(args.command->name)).toUtf8());
         return int(kUsage);
     };
-    if (args.passwordStdin) return usage(QStringLiteral("--password-stdin: give each device's password with "
+    if (args.passwordStdin) return usage(BrelinCli::tr("--password-stdin: give each device's password with "
                                                         "--password-file NAME=FILE or BRELIN_PASSWORD_NAME"));
     QList<FleetDevice> devices;
     QStringList others;
@@ -349,10 +350,10 @@ int runFleet(const Arguments &args, const Io &io) {
     if (!fleetDevices(args, io, &devices, &others, &error)) return usage(error);
     const bool mqtt = qstrcmp(args.command->name, "mqtt") == 0;
     if (!mqtt && !others.isEmpty())
-        return usage(QStringLiteral("--password-file %1: no device of that name (NAME=FILE)").arg(others.first()));
+        return usage(BrelinCli::tr("--password-file %1: no device of that name (NAME=FILE)").arg(others.first()));
     for (const FleetDevice &d : devices)
         if (!d.password)
-            io.err(QStringLiteral("brelin-cli: no password for %1 (--password-file %1=FILE, %2 or the keyring); "
+            io.err(BrelinCli::tr("brelin-cli: no password for %1 (--password-file %1=FILE, %2 or the keyring); "
                                   "it is read without logging in\n")
                        .arg(d.name, passwordVariable(d.name))
                        .toUtf8());

@@ -1,10 +1,12 @@
 // brelin-cli: the Brelin device from a shell. The commands live in the brelin_cli library
 // (cli.h); this is the program around them: arguments, standard streams, the keyring, and
-// SIGINT/SIGTERM, which end a running watch cleanly.
+// SIGINT/SIGTERM, which end a running watch cleanly, and the language of its messages.
 #include "api/cookiejar.h"
 #include "auth/passwordstore.h"
 #include "cli/cli.h"
 #include "cli/survey.h"
+#include "cli/text.h"
+#include "language/language.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -57,7 +59,7 @@ std::optional<QByteArray> readLine() {
 // The password line; on a terminal asked for, without echo.
 std::optional<QByteArray> readPassword() {
     if (!::isatty(STDIN_FILENO)) return readLine();
-    write(stderr, "Password: ");
+    write(stderr, BrelinCli::tr("Password: ").toUtf8());
     termios saved{};
     const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (quiet) {
@@ -94,7 +96,7 @@ std::optional<QString> storedDevicePassword(const QString &base, QString *proble
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     job->start();
     if (!done) loop.exec();
-    if (!done) *problem = QStringLiteral("the keyring did not answer");
+    if (!done) *problem = BrelinCli::tr("the keyring did not answer");
     return out;
 }
 
@@ -104,6 +106,12 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     api::setCookieStoreSource([]() -> api::CookieStore * { return &api::jarStore(); });
     QCoreApplication::setApplicationName(QStringLiteral("brelin-cli"));
+    // The messages' language, before anything is said: --language, else the desktop's (C and
+    // POSIX: English, the source texts). A --language value that is neither zh nor en is left
+    // to the parser, which refuses it in the desktop's language.
+    QString lang;
+    if (const std::optional<QString> asked = language::optionValue(argc, argv)) lang = language::fromOption(*asked);
+    language::setUp(lang, language::tool());
 
     // SIGINT and SIGTERM end the program as usual, except in a watch's loop of readings and in
     // a band survey: there they reach the event loop through a socket pair. A band survey stops

@@ -4,6 +4,7 @@
 // Each device has a connection of its own, so each has its own will: the broker marks exactly
 // that device "offline" when the tool goes away.
 #include "cli/mqtt.h"
+#include "cli/text.h"
 #include "cli/fleet.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -105,7 +106,7 @@ bool parseBroker(const QString &text, Broker *out, QString *error) {
     if (!url.isValid() || (url.scheme() != QLatin1String("mqtt") && !tls) || url.host().isEmpty() ||
         !url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
         url.hasQuery() || url.hasFragment()) {
-        *error = QStringLiteral("--broker must be mqtt://HOST[:PORT] or mqtts://HOST[:PORT], not '%1' (the user "
+        *error = BrelinCli::tr("--broker must be mqtt://HOST[:PORT] or mqtts://HOST[:PORT], not '%1' (the user "
                                 "name goes in --username, the password in --password-file)")
                      .arg(text);
         return false;
@@ -114,7 +115,7 @@ bool parseBroker(const QString &text, Broker *out, QString *error) {
     out->tls = tls;
     out->port = url.port(tls ? 8883 : 1883);
     if (out->port < 1 || out->port > 65535) {
-        *error = QStringLiteral("--broker: no port %1").arg(out->port);
+        *error = BrelinCli::tr("--broker: no port %1").arg(out->port);
         return false;
     }
     return true;
@@ -186,7 +187,7 @@ private:
         if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
             const QString why = QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
             if (why != lastFailure_)
-                note(QStringLiteral("cannot connect to the broker %1:%2 (%3); trying again")
+                note(BrelinCli::tr("cannot connect to the broker %1:%2 (%3); trying again")
                          .arg(broker_.host)
                          .arg(broker_.port)
                          .arg(why));
@@ -244,13 +245,13 @@ private:
     void connected(int rc) {
         if (rc != 0) {
             const QString why = QString::fromUtf8(mosquitto_connack_string(rc));
-            if (why != lastFailure_) note(QStringLiteral("the broker refused the connection: %1").arg(why));
+            if (why != lastFailure_) note(BrelinCli::tr("the broker refused the connection: %1").arg(why));
             refused_ = why;
             return;   // the broker closes it; lost() follows
         }
         isConnected_ = true;
         retryMs_ = 0;
-        if (wasLost_) note(QStringLiteral("connected to the broker"));
+        if (wasLost_) note(BrelinCli::tr("connected to the broker"));
         lastFailure_.clear();
         wasLost_ = false;
         // A broker that restarted may have lost the retained messages: all of them again.
@@ -271,10 +272,10 @@ private:
         const bool refused = !refused_.isEmpty();   // told already, by connected()
         const QString why = refused ? std::exchange(refused_, {}) : QString::fromUtf8(mosquitto_strerror(rc));
         if (was && !wasLost_) {
-            note(QStringLiteral("lost the broker (%1); trying again").arg(why));
+            note(BrelinCli::tr("lost the broker (%1); trying again").arg(why));
         } else if (!was && !refused && why != lastFailure_) {
             // Told once for each kind of failure, not at every attempt.
-            note(QStringLiteral("cannot connect to the broker %1:%2 (%3); trying again")
+            note(BrelinCli::tr("cannot connect to the broker %1:%2 (%3); trying again")
                      .arg(broker_.host)
                      .arg(broker_.port)
                      .arg(why));
@@ -339,35 +340,35 @@ int runMqtt(const Arguments &args, const Io &io, FleetReader &reader, const QStr
     };
     Broker broker;
     QString error;
-    if (!args.options.contains(QStringLiteral("broker"))) return usage(QStringLiteral("mqtt needs --broker mqtt://HOST[:PORT]"));
+    if (!args.options.contains(QStringLiteral("broker"))) return usage(BrelinCli::tr("mqtt needs --broker mqtt://HOST[:PORT]"));
     if (!parseBroker(args.options.value(QStringLiteral("broker")), &broker, &error)) return usage(error);
     const QString prefix = args.options.value(QStringLiteral("discovery-prefix"), QStringLiteral("homeassistant"));
     if (!validDiscoveryPrefix(prefix))
-        return usage(QStringLiteral("--discovery-prefix: '%1' is no topic prefix (levels of letters, digits, "
+        return usage(BrelinCli::tr("--discovery-prefix: '%1' is no topic prefix (levels of letters, digits, "
                                     "\"_\", \".\" and \"-\", no wildcard)").arg(prefix));
     double interval = 30;
     if (args.options.contains(QStringLiteral("interval"))) {
         bool ok = false;
         interval = args.options.value(QStringLiteral("interval")).toDouble(&ok);
         if (!ok || !std::isfinite(interval) || interval < 1 || interval > 86400)
-            return usage(QStringLiteral("--interval must be a number of seconds from 1 to 86400"));
+            return usage(BrelinCli::tr("--interval must be a number of seconds from 1 to 86400"));
     }
     std::optional<QString> username, password;
     if (args.options.contains(QStringLiteral("username"))) username = args.options.value(QStringLiteral("username"));
-    if (brokerPasswordFiles.size() > 1) return usage(QStringLiteral("--password-file: two files for the broker"));
+    if (brokerPasswordFiles.size() > 1) return usage(BrelinCli::tr("--password-file: two files for the broker"));
     if (!brokerPasswordFiles.isEmpty()) {
-        if (!username) return usage(QStringLiteral("--password-file FILE (the broker's) needs --username"));
+        if (!username) return usage(BrelinCli::tr("--password-file FILE (the broker's) needs --username"));
         password = readPasswordFile(brokerPasswordFiles.first(), &error);
-        if (!password) return usage(QStringLiteral("--password-file: ") + error);
+        if (!password) return usage(BrelinCli::tr("--password-file: ") + error);
     }
 
     QString caFile = args.options.value(QStringLiteral("cafile"));
-    if (!caFile.isEmpty() && !broker.tls) return usage(QStringLiteral("--cafile is for an mqtts:// broker"));
+    if (!caFile.isEmpty() && !broker.tls) return usage(BrelinCli::tr("--cafile is for an mqtts:// broker"));
     if (!caFile.isEmpty() && !QFileInfo(caFile).isReadable())
-        return usage(QStringLiteral("--cafile: cannot read %1").arg(caFile));
+        return usage(BrelinCli::tr("--cafile: cannot read %1").arg(caFile));
     if (password && !broker.tls && !QHostAddress(broker.host).isLoopback() &&
         broker.host != QLatin1String("localhost"))
-        io.err(QStringLiteral("brelin-cli: the broker password goes to %1 unencrypted; mqtts://%1 keeps it private\n")
+        io.err(BrelinCli::tr("brelin-cli: the broker password goes to %1 unencrypted; mqtts://%1 keeps it private\n")
                    .arg(broker.host)
                    .toUtf8());
 
@@ -388,7 +389,7 @@ int runMqtt(const Arguments &args, const Io &io, FleetReader &reader, const QStr
         next.start(int(std::lround(interval * 1000)));
     });
     next.start(0);
-    io.err(QStringLiteral("brelin-cli: publishing %1 device(s) to %2://%3:%4 every %5 s\n")
+    io.err(BrelinCli::tr("brelin-cli: publishing %1 device(s) to %2://%3:%4 every %5 s\n")
                .arg(reader.devices().size())
                .arg(broker.tls ? QStringLiteral("mqtts") : QStringLiteral("mqtt"))
                .arg(broker.host)

@@ -4,6 +4,7 @@
 // meanwhile join it and get its answer. Every connection is bounded: its request in size and
 // time, the number of connections at once; each answer closes its connection.
 #include "cli/fleet.h"
+#include "cli/text.h"
 #include "cli/metrics.h"
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -25,7 +26,7 @@ bool parseListen(const QString &text, QHostAddress *address, quint16 *port, QStr
     QString host = QStringLiteral("127.0.0.1"), portText = text;
     if (text.count(u':') > 1 && !text.startsWith(u'[')) {
         // "::1:9898" could be read more than one way.
-        *error = QStringLiteral("--listen: write an IPv6 address in brackets, e.g. [::1]:9898");
+        *error = BrelinCli::tr("--listen: write an IPv6 address in brackets, e.g. [::1]:9898");
         return false;
     }
     const qsizetype colon = text.lastIndexOf(u':');
@@ -37,11 +38,11 @@ bool parseListen(const QString &text, QHostAddress *address, quint16 *port, QStr
     bool ok = false;
     const uint p = portText.toUInt(&ok);
     if (!ok || p > 65535) {
-        *error = QStringLiteral("--listen: '%1' is no port").arg(portText);
+        *error = BrelinCli::tr("--listen: '%1' is no port").arg(portText);
         return false;
     }
     if (!address->setAddress(host)) {
-        *error = QStringLiteral("--listen: '%1' is no IP address").arg(host);
+        *error = BrelinCli::tr("--listen: '%1' is no IP address").arg(host);
         return false;
     }
     *port = quint16(p);
@@ -182,13 +183,13 @@ int runServe(const Arguments &args, const Io &io, FleetReader &reader) {
     }
     MetricsServer server(io, reader);
     if (!server.listen(address, port, &error)) {
-        io.err(QStringLiteral("brelin-cli: cannot listen on %1: %2\n").arg(listen, error).toUtf8());
+        io.err(BrelinCli::tr("brelin-cli: cannot listen on %1: %2\n").arg(listen, error).toUtf8());
         return kFailed;
     }
     const QString shown = address.protocol() == QAbstractSocket::IPv6Protocol
                               ? QStringLiteral("[%1]").arg(address.toString())
                               : address.toString();
-    io.err(QStringLiteral("brelin-cli: serving http://%1:%2/metrics for %3 device(s)\n")
+    io.err(BrelinCli::tr("brelin-cli: serving http://%1:%2/metrics for %3 device(s)\n")
                .arg(shown)
                .arg(server.port())
                .arg(reader.devices().size())

@@ -1,4 +1,5 @@
 #include "cli/survey.h"
+#include "cli/text.h"
 #include "bands/read.h"
 #include "bands/survey.h"
 #include "cli/bandnames.h"
@@ -143,22 +144,22 @@ QString table(const QList<BandResult> &ranked) {
 
 QString phaseText(const Progress &p, const Plan &plan) {
     switch (p.phase) {
-    case Phase::Reading: return QStringLiteral("reading the band settings");
-    case Phase::Locking: return QStringLiteral("band %1 (%2 of %3): locking").arg(p.band).arg(p.index + 1).arg(p.count);
+    case Phase::Reading: return BrelinCli::tr("reading the band settings");
+    case Phase::Locking: return BrelinCli::tr("band %1 (%2 of %3): locking").arg(p.band).arg(p.index + 1).arg(p.count);
     case Phase::Settling:
-        return QStringLiteral("band %1 (%2 of %3): waiting for service (at most %4 s; at most %5 s left in all)")
+        return BrelinCli::tr("band %1 (%2 of %3): waiting for service (at most %4 s; at most %5 s left in all)")
             .arg(p.band).arg(p.index + 1).arg(p.count).arg(seconds(plan.settleMs), seconds(p.msLeft));
     case Phase::Dwelling:
-        return QStringLiteral("band %1 (%2 of %3): sampling for %4 s (at most %5 s left in all)")
+        return BrelinCli::tr("band %1 (%2 of %3): sampling for %4 s (at most %5 s left in all)")
             .arg(p.band).arg(p.index + 1).arg(p.count).arg(seconds(plan.dwellMs), seconds(p.msLeft));
-    case Phase::Restoring: return QStringLiteral("restoring the original band settings");
+    case Phase::Restoring: return BrelinCli::tr("restoring the original band settings");
     }
     return QString();
 }
 
 QString bandLine(const BandResult &r) {
-    if (!r.service) return QStringLiteral("band %1: no service").arg(r.band);
-    return QStringLiteral("band %1: SINR %2 dB, RSRQ %3 dB, RSRP %4 dBm (%5 samples, served after %6 s)")
+    if (!r.service) return BrelinCli::tr("band %1: no service").arg(r.band);
+    return BrelinCli::tr("band %1: SINR %2 dB, RSRQ %3 dB, RSRP %4 dBm (%5 samples, served after %6 s)")
         .arg(r.band)
         .arg(r.sinr.median ? QString::number(*r.sinr.median, 'g', 15) : QStringLiteral("N/A"),
              r.rsrq.median ? QString::number(*r.rsrq.median, 'g', 15) : QStringLiteral("N/A"),
@@ -180,15 +181,15 @@ int restoreFromJournal(const Access &a) {
     QString problem;
     const auto entry = journal.read(&problem);
     if (!entry) {
-        if (!problem.isEmpty()) return fail(a, QStringLiteral("the band survey journal cannot be used: ") + problem);
-        say(a, QStringLiteral("no band survey journal for %1: nothing to restore").arg(a.base));
+        if (!problem.isEmpty()) return fail(a, BrelinCli::tr("the band survey journal cannot be used: ") + problem);
+        say(a, BrelinCli::tr("no band survey journal for %1: nothing to restore").arg(a.base));
         if (a.json) a.out(renderJson({{QStringLiteral("restored"), false}, {QStringLiteral("journal"), false}}));
         return kOk;
     }
     int loginStatus = kFailed;
     Survey survey(deviceHooks(a, &loginStatus), Plan{}, journal);
     g_survey = &survey;
-    say(a, QStringLiteral("restoring %1 (from the survey of %2)")
+    say(a, BrelinCli::tr("restoring %1 (from the survey of %2)")
                .arg(SettingsText(entry->settings), entry->time.toString(Qt::ISODate)));
     const bool restored = survey.restore(entry->settings, &problem);
     g_survey = nullptr;
@@ -196,11 +197,11 @@ int restoreFromJournal(const Access &a) {
         a.out(renderJson({{QStringLiteral("restored"), restored}, {QStringLiteral("journal"), true},
                           {QStringLiteral("original"), settingsJson(entry->settings)}}));
     if (!restored)
-        return fail(a, QStringLiteral("the band settings could not be confirmed (%1): set %2 on the device "
+        return fail(a, BrelinCli::tr("the band settings could not be confirmed (%1): set %2 on the device "
                                       "(the journal %3 keeps them)")
                            .arg(problem, SettingsText(entry->settings), journal.path()));
     if (!problem.isEmpty()) say(a, problem);
-    say(a, QStringLiteral("restored and read back: %1").arg(SettingsText(entry->settings)));
+    say(a, BrelinCli::tr("restored and read back: %1").arg(SettingsText(entry->settings)));
     return kOk;
 }
 
@@ -231,8 +232,8 @@ QString journalNote(const QString &base) {
     if (!journal.exists()) return QString();
     QString problem;
     const auto entry = journal.read(&problem);
-    if (!entry) return QStringLiteral("a band survey journal for %1 cannot be used: %2").arg(base, problem);
-    return QStringLiteral("a band survey of %1 (%2) did not finish restoring: `brelin-cli survey --restore` puts back %3")
+    if (!entry) return BrelinCli::tr("a band survey journal for %1 cannot be used: %2").arg(base, problem);
+    return BrelinCli::tr("a band survey of %1 (%2) did not finish restoring: `brelin-cli survey --restore` puts back %3")
         .arg(base, entry->time.toString(Qt::ISODate), SettingsText(entry->settings));
 }
 
@@ -241,30 +242,30 @@ int run(const Access &a) {
     if (a.options.contains(QStringLiteral("restore"))) {
         for (const char *other : {"bands", "dwell", "settle", "lock-best"})
             if (a.options.contains(QLatin1String(other)))
-                return fail(a, QStringLiteral("--restore takes no --%1").arg(QLatin1String(other)), kUsage);
+                return fail(a, BrelinCli::tr("--restore takes no --%1").arg(QLatin1String(other)), kUsage);
         return restoreFromJournal(a);
     }
     Plan plan;
     const auto dwell = secondsOption(a, "dwell", kDefaultDwellMs);
     const auto settle = secondsOption(a, "settle", kDefaultSettleMs);
-    if (!dwell) return fail(a, QStringLiteral("--dwell: seconds from 0 to 3600"), kUsage);
-    if (!settle) return fail(a, QStringLiteral("--settle: seconds from 0 to 3600"), kUsage);
+    if (!dwell) return fail(a, BrelinCli::tr("--dwell: seconds from 0 to 3600"), kUsage);
+    if (!settle) return fail(a, BrelinCli::tr("--settle: seconds from 0 to 3600"), kUsage);
     plan.dwellMs = *dwell;
     plan.settleMs = *settle;
     if (a.options.contains(QStringLiteral("bands"))) {
         const auto items = listItems(a.options.value(QStringLiteral("bands")));
         if (!items || items->isEmpty())
-            return fail(a, QStringLiteral("--bands: a list of LTE bands such as 1,3,7,20"), kUsage);
+            return fail(a, BrelinCli::tr("--bands: a list of LTE bands such as 1,3,7,20"), kUsage);
         for (const QString &item : *items) {
             const auto band = lteBandFor(item);
-            if (!band) return fail(a, QStringLiteral("--bands: '%1' is no LTE band (1 to 48)").arg(item), kUsage);
+            if (!band) return fail(a, BrelinCli::tr("--bands: '%1' is no LTE band (1 to 48)").arg(item), kUsage);
             if (!plan.bands.contains(*band)) plan.bands << *band;
         }
     }
 
     const bands::journal::Journal journal(a.base);
     if (journal.exists())
-        return fail(a, journalNote(a.base) + QStringLiteral("; restore first, the settings in force now may be "
+        return fail(a, journalNote(a.base) + BrelinCli::tr("; restore first, the settings in force now may be "
                                                             "a survey's lock"));
 
     int loginStatus = kFailed;
@@ -308,7 +309,7 @@ int run(const Access &a) {
     if (a.options.contains(QStringLiteral("lock-best")) && o.restored && o.end == End::Done && best) {
         const api::Result r = api::postDocument(a.base + bands::kNetModePath, LockBodyFor(o.read, best));
         lockedBest = r.outcome == api::Outcome::Success;
-        if (!lockedBest) lockProblem = QStringLiteral("locking the best band %1 failed: %2").arg(best).arg(r.text);
+        if (!lockedBest) lockProblem = BrelinCli::tr("locking the best band %1 failed: %2").arg(best).arg(r.text);
     }
 
     if (a.json) {

@@ -1,0 +1,178 @@
+// brelin-cli's languages, through the real program: its own messages in Chinese for a Chinese
+// locale or --language zh, in English (the source texts) for C, POSIX, English and the rest;
+// what a script reads (JSON, readouts, exit statuses) the same in every language.
+#include "language/language.h"
+#include "support/fixtures.h"
+#include "support/testing.h"
+#include <QProcess>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Ran {
+    int exit = -1;
+    QByteArray out, err;
+};
+
+// The program with only the locale variables given (the rest of the environment as the
+// test's, without a session bus or display: the keyring stays out of reach).
+Ran run(const QStringList &locale, const QStringList &args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
+                             "WAYLAND_DISPLAY", "BRELIN_DEVICE"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("BRELIN_PASSWORD"), QStringLiteral("admin"));
+    for (const QString &assignment : locale)
+        env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BRELIN_CLI_EXE), args);
+    p.closeWriteChannel();   // no terminal: reboot asks for --yes
+    Ran r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "brelin-cli did not end: " << args.join(u' ').toStdString();
+        return r;
+    }
+    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// The tool's rule beside the window's: Chinese for a Chinese locale, its source texts (English)
+// for C and POSIX, English for a language without a translation.
+TEST(CliLanguage, ChosenFromTheDesktopsUiLanguages) {
+    struct Case { QStringList ui; const char *tool, *window; };
+    const QStringList translated{"zh"};
+    const Case cases[] = {
+        {{"zh-CN", "zh-Hans-CN", "zh"}, "zh", "zh"},
+        {{"zh-TW", "zh-Hant-TW"}, "zh", "zh"},
+        {{"C"}, "en", "zh"},
+        {{"POSIX"}, "en", "zh"},
+        {{"en-US", "en"}, "en", "en"},
+        {{"de-DE", "de"}, "en", "en"},
+        {{"fr", "fr-FR", "zh-CN", "zh"}, "zh", "zh"},   // LANGUAGE=fr:zh_CN
+        {{}, "en", "en"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ui.join(u',').toStdString());
+        EXPECT_EQ(language::choose(c.ui, translated, language::tool()), QString::fromLatin1(c.tool));
+        EXPECT_EQ(language::choose(c.ui, {"en"}, language::window()), QString::fromLatin1(c.window));
+    }
+}
+
+quint16 closedPort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+struct Environment {
+    const char *name;
+    QStringList locale;
+    QStringList options;   // before the command: --language
+    bool chinese;
+};
+
+const std::vector<Environment> &environments() {
+    static const std::vector<Environment> all = {
+        {"LANG=zh_CN.UTF-8", {"LANG=zh_CN.UTF-8"}, {}, true},
+        {"LANG=zh_TW.UTF-8", {"LANG=zh_TW.UTF-8"}, {}, true},
+        {"LANGUAGE=zh_CN:en, LANG=en_US.UTF-8", {"LANGUAGE=zh_CN:en", "LANG=en_US.UTF-8"}, {}, true},
+        {"LANG=C", {"LANG=C"}, {}, false},
+        {"LANG=POSIX", {"LANG=POSIX"}, {}, false},
+        {"LANG=C.UTF-8", {"LANG=C.UTF-8"}, {}, false},
+        {"no locale at all", {}, {}, false},
+        // C wins over LANGUAGE, and LC_ALL over LANG, as in the C library's own messages.
+        {"LANGUAGE=zh_CN, LANG=C", {"LANGUAGE=zh_CN", "LANG=C"}, {}, false},
+        {"LC_ALL=C, LANG=zh_CN.UTF-8", {"LC_ALL=C", "LANG=zh_CN.UTF-8"}, {}, false},
+        {"LANG=en_US.UTF-8", {"LANG=en_US.UTF-8"}, {}, false},
+        {"LANG=de_DE.UTF-8 (no German)", {"LANG=de_DE.UTF-8"}, {}, false},
+        {"LANG=C, --language zh", {"LANG=C"}, {"--language", "zh"}, true},
+        {"LANG=en_US.UTF-8, --language=zh", {"LANG=en_US.UTF-8"}, {"--language=zh"}, true},
+        {"LANG=zh_CN.UTF-8, --language en", {"LANG=zh_CN.UTF-8"}, {"--language", "en"}, false},
+    };
+    return all;
+}
+
+// Usage errors, the help, a refusal and a device that does not answer: each in the language
+// of its environment, with the same exit status.
+TEST(CliLanguage, MessagesFollowTheLocaleAndTheOption) {
+    const auto sim = startSim();
+    const QString silent = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    for (const Environment &e : environments()) {
+        SCOPED_TRACE(e.name);
+        const bool zh = e.chinese;
+
+        Ran r = run(e.locale, e.options + QStringList{"frob"});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err, zh ? QByteArray("brelin-cli: 未知命令 'frob'\n请尝试 'brelin-cli --help'。\n")
+                            : QByteArray("brelin-cli: unknown command 'frob'\nTry 'brelin-cli --help'.\n"));
+
+        r = run(e.locale, e.options + QStringList{"--help"});
+        EXPECT_EQ(r.exit, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        ASSERT_GE(lines.size(), 6);
+        EXPECT_EQ(lines[0], zh ? QByteArray("用法：brelin-cli [--device URL] [--json] [--password-stdin] COMMAND "
+                                            "[OPTIONS] [ARGUMENTS]")
+                               : QByteArray("Usage: brelin-cli [--device URL] [--json] [--password-stdin] COMMAND "
+                                            "[OPTIONS] [ARGUMENTS]"));
+        EXPECT_EQ(lines[2], zh ? QByteArray("在 shell 中使用 Brelin 设备：读数、锁频、网络注册、设备控制和原始控制台，")
+                               : QByteArray("The Brelin device from a shell: readouts, band lock, network registration, "
+                                            "device"));
+        EXPECT_TRUE(lines.contains(zh ? QByteArray("命令：") : QByteArray("Commands:")));
+        EXPECT_TRUE(r.out.contains(zh ? QByteArray("  --language LANG       消息的语言：zh 或 en")
+                                      : QByteArray("  --language LANG       the language of the messages: zh or en")))
+            << r.out.constData();
+
+        r = run(e.locale, e.options + QStringList{"--device", sim->baseUrl(), "reboot"});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err, zh ? QByteArray("brelin-cli: reboot 需要确认：没有可以询问的终端，请加 --yes\n")
+                            : QByteArray("brelin-cli: reboot needs confirmation: no terminal to ask on, pass --yes\n"));
+        EXPECT_TRUE(r.out.isEmpty());
+
+        r = run(e.locale, e.options + QStringList{"--device", silent, "--timeout", "2000", "status"});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_TRUE(r.err.startsWith(zh ? ("brelin-cli: " + silent.toUtf8() + " 没有应答（")
+                                        : ("brelin-cli: no answer from " + silent.toUtf8() + " (")))
+            << r.err.constData();
+
+        r = run(e.locale, e.options + QStringList{"--language", "fr", "status"});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_TRUE(r.err.startsWith(zh && e.options.isEmpty()
+                                         ? QByteArray("brelin-cli: --language 必须是 zh 或 en，而不是 'fr'\n")
+                                         : QByteArray("brelin-cli: --language ")))
+            << r.err.constData();
+    }
+}
+
+// What scripts read is never translated: --json output, the readouts' text and the raw
+// console's answer are the same bytes in every language, and so are the exit statuses.
+TEST(CliLanguage, ScriptOutputIsTheSameInEveryLanguage) {
+    sim::Options o;
+    o.drift = false;
+    const auto sim = startSim(o);
+    const QList<QStringList> commands = {
+        {"--json", "signal"}, {"--json", "status"}, {"--json", "info"}, {"--json", "bands"},
+        {"--json", "get", "/api/device/signal"}, {"--json", "data", "on"},
+        {"signal"}, {"status"}, {"info"}, {"bands"}, {"get", "/api/monitoring/status"},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const QStringList args = QStringList{"--device", sim->baseUrl()} + command;
+        const Ran english = run({"LANG=C"}, args);
+        ASSERT_EQ(english.exit, 0) << english.err.constData();
+        ASSERT_FALSE(english.out.isEmpty());
+        for (const Environment &e : environments()) {
+            SCOPED_TRACE(e.name);
+            const Ran r = run(e.locale, e.options + args);
+            EXPECT_EQ(r.exit, english.exit);
+            EXPECT_EQ(r.out, english.out);
+        }
+    }
+}
+
+} // namespace
