@@ -4,9 +4,15 @@
 #include "language/language.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +152,85 @@ TEST(CliLanguage, MessagesFollowTheLocaleAndTheOption) {
                                          ? QByteArray("brelin-cli: --language 必须是 zh 或 en，而不是 'fr'\n")
                                          : QByteArray("brelin-cli: --language ")))
             << r.err.constData();
+    }
+}
+
+// brelin-cli on a terminal (a pseudo-terminal): `locale` its environment. Each step waits for
+// `prompt` in what the program wrote, then types `answer`; returns all it wrote and its exit
+// status.
+struct Dialogue {
+    QByteArray written;
+    int exit = -1;
+};
+Dialogue onTerminal(const QByteArray &locale, const QStringList &args,
+                    const std::vector<std::pair<QByteArray, QByteArray>> &steps) {
+    std::vector<QByteArray> argv8{QByteArray(BRELIN_CLI_EXE)};
+    for (const QString &a : args) argv8.push_back(a.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &a : argv8) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
+                                 "WAYLAND_DISPLAY", "BRELIN_PASSWORD"})
+            ::unsetenv(name);
+        ::setenv("LANG", locale.constData(), 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Dialogue d;
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return d;
+    }
+    // Reads until `until` has been written (or the program ends), serving the test's events.
+    auto readUntil = [&](const QByteArray &until) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000 && (until.isEmpty() || !d.written.contains(until))) {
+            QCoreApplication::processEvents();
+            pollfd fd{master, POLLIN, 0};
+            if (::poll(&fd, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return;   // the program has ended (EIO)
+            d.written.append(buffer, n);
+        }
+    };
+    for (const auto &[prompt, answer] : steps) {
+        readUntil(prompt);
+        EXPECT_TRUE(d.written.contains(prompt)) << d.written.constData();
+        [[maybe_unused]] const ssize_t n = ::write(master, answer.constData(), size_t(answer.size()));
+    }
+    readUntil(QByteArray());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    d.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return d;
+}
+
+// The questions a terminal gets, the password prompt and a device control's confirmation, in
+// the language of the locale; the answers "y" and "yes" stay what they are.
+TEST(CliLanguage, TerminalPromptsFollowTheLocale) {
+    const auto sim = startSim();
+    const QByteArray base = sim->baseUrl().toUtf8();
+    struct Case { const char *locale, *password, *question, *refused; };
+    for (const Case &c : {Case{"zh_CN.UTF-8", "密码：", "重启位于 %1 的设备？ [y/N] ", "brelin-cli: 未确认；什么也没有发送"},
+                          Case{"C", "Password: ", "Restart the device at %1? [y/N] ",
+                               "brelin-cli: not confirmed; nothing sent"}}) {
+        SCOPED_TRACE(c.locale);
+        const QByteArray question = QByteArray(c.question).replace("%1", base);
+        Dialogue d = onTerminal(c.locale, {"--device", sim->baseUrl(), "reboot"}, {{question, "n\n"}});
+        EXPECT_EQ(d.exit, 1);
+        EXPECT_TRUE(d.written.contains(c.refused)) << d.written.constData();
+
+        d = onTerminal(c.locale, {"--device", sim->baseUrl(), "--json", "--password-stdin", "status"},
+                       {{c.password, "admin\n"}});
+        EXPECT_EQ(d.exit, 0) << d.written.constData();
+        EXPECT_TRUE(d.written.contains("\"network_type\"")) << d.written.constData();
+        EXPECT_FALSE(d.written.contains("admin")) << "the password is not echoed";
     }
 }
 
