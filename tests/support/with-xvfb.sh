@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command in an X server of its own. Xvfb picks a free display itself (-displayfd) and
 # names it only once it accepts connections, so two servers never race for one display number
-# and the command never starts before its server can be reached. The server is stopped, and
-# waited for, when the command ends.
+# and the command never starts before its server can be reached. The command's Qt programs use
+# that server (the xcb platform, whatever QT_QPA_PLATFORM the caller had: a real window is
+# what such a test is about). The server is stopped, and waited for, when the command ends.
 #
 #   with-xvfb.sh [--screen WxHxD] COMMAND [ARG...]
 set -euo pipefail
@@ -35,5 +36,5 @@ if [ -z "$display" ]; then
 fi
 unset XAUTHORITY WAYLAND_DISPLAY
 status=0
-DISPLAY=:$display "$@" || status=$?
+DISPLAY=:$display QT_QPA_PLATFORM=xcb "$@" || status=$?
 exit $status
