@@ -40,7 +40,8 @@ for path in ./usr/bin/brelin-monitor ./usr/bin/brelin-sim ./usr/bin/brelin-cli \
             ./usr/share/man/man1/brelin-sim.1.gz \
             ./usr/share/bash-completion/completions/brelin-cli \
             ./usr/share/doc/brelin-monitor/copyright ./usr/share/doc/brelin-monitor/changelog.gz \
-            ./usr/share/brelin-monitor/translations/brelin_en.qm; do
+            ./usr/share/brelin-monitor/translations/brelin_en.qm \
+            ./usr/share/brelin-monitor/translations/brelin-cli_zh_CN.qm; do
   grep -qx "$path" <<<"$main_contents" || fail "missing from $main: $path"
 done
 for path in ./usr/lib/x86_64-linux-gnu/brelin-monitor/brelin_web.so \
