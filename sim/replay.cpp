@@ -11,10 +11,19 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
+// C0 and C1 control characters and DEL: none belongs in a path or a header field.
 bool hasControl(const QString &s) {
     for (const QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)) return true;
     return false;
+}
+
+// A header value without the blanks around it, which belong to the field line, not the value.
+QString fieldValue(const QString &s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && (s.at(from) == u' ' || s.at(from) == u'\t')) ++from;
+    while (to > from && (s.at(to - 1) == u' ' || s.at(to - 1) == u'\t')) --to;
+    return s.mid(from, to - from);
 }
 
 // A header name: the characters of an HTTP token.
@@ -133,7 +142,7 @@ std::shared_ptr<const Replay> Replay::fromJson(const QByteArray &json, QString *
                 // fields are what the device sent, control characters and all.
                 if (name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) {
                     if (hasControl(value)) return bad(QStringLiteral("the Content-Type holds a control character"));
-                    a.contentType = value.toUtf8();
+                    a.contentType = fieldValue(value).toUtf8();
                 }
                 if (name.compare(QLatin1String("Content-Encoding"), Qt::CaseInsensitive) == 0)
                     a.gzip = value.trimmed().compare(QLatin1String("gzip"), Qt::CaseInsensitive) == 0;
@@ -143,6 +152,10 @@ std::shared_ptr<const Replay> Replay::fromJson(const QByteArray &json, QString *
             a.body = body.toString().toUtf8();
             if (a.body.size() > kMaxBodyBytes)
                 return bad(QStringLiteral("the body is larger than %1 bytes").arg(kMaxBodyBytes));
+            // These answers end with their header: a body sent after one would be read by the
+            // client as the next answer on the connection, header fields and all.
+            if ((a.status == 204 || a.status == 304) && !a.body.isEmpty())
+                return bad(QStringLiteral("a %1 answer holds no body").arg(a.status));
         }
         replay->answers_.insert(path, a);
         replay->order_.append(path);

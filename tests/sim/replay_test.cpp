@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,16 @@ TEST(Replay, RefusesWhatIsNoCapture) {
          capture(R"({"method": "GET", "path": "/a", "status": 200, "headers": [["Server",")" + QByteArray(9000, 'x') +
                  "\"]]}"),
          "too long"},
+        {"a C1 control character in the path",
+         capture("{\"method\": \"GET\", \"path\": \"/api/x\u009b2J\", \"status\": 200}"), "the path"},
+        {"a Content-Type with a C1 control character",
+         capture(R"({"method": "GET", "path": "/a", "status": 200, "headers": [["Content-Type","text/html\u0085X: y"]]})"),
+         "control character"},
+        // Such answers end with their header: a body would reach the client as the next answer.
+        {"a 204 with a body", capture(R"({"method": "GET", "path": "/a", "status": 204, "body": "HTTP/1.1 200 OK\r\n\r\n"})"),
+         "a 204 answer holds no body"},
+        {"a 304 with a body", capture(R"({"method": "GET", "path": "/a", "status": 304, "body": "x"})"),
+         "a 304 answer holds no body"},
         {"a body that is a number", capture(R"({"method": "GET", "path": "/a", "status": 200, "body": 5})"), "body"},
         {"a body beyond the client's cap",
          capture(R"({"method": "GET", "path": "/a", "status": 200, "body": ")" +
@@ -160,6 +172,78 @@ TEST(Replay, ServesWhatItHoldsAndNothingElse) {
     EXPECT_EQ(get(nam, base + "/etc/passwd").status, 404);
     EXPECT_TRUE(get(nam, base + "/html/home.html").body.contains("pop_login")) << "the simulator's own page";
     EXPECT_EQ(replay->paths().size(), 6);
+}
+
+// The answer on the connection itself: its header fields, and what follows them.
+struct Wire {
+    QByteArray statusLine;
+    QList<QPair<QByteArray, QByteArray>> fields;
+    QByteArray rest;
+};
+
+Wire rawGet(quint16 port, const QByteArray &requests) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(socket.waitForConnected(10000));
+    socket.write(requests);
+    QByteArray all;
+    while (socket.waitForReadyRead(1000)) all += socket.readAll();
+    Wire w;
+    const qsizetype end = all.indexOf("\r\n\r\n");
+    if (end < 0) return w;
+    const QList<QByteArray> lines = all.left(end).split('\n');
+    w.statusLine = lines.value(0).trimmed();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        QByteArray value = lines[i].mid(colon + 1);   // as written: "Name: value\r"
+        if (value.startsWith(' ')) value.remove(0, 1);
+        if (value.endsWith('\r')) value.chop(1);
+        w.fields.append({lines[i].left(colon), value});
+    }
+    w.rest = all.mid(end + 4);
+    return w;
+}
+
+// Of the header fields a capture holds, only the type goes out again (without the blanks
+// around it); every other field is the simulator's own. A held answer without a body is sent
+// without one, and the next answer on the connection is the simulator's.
+TEST(Replay, OnlyTheStatusTypeAndBodyGoOut) {
+    const QByteArray json = capture(
+        R"({"method": "GET", "path": "/api/dialup/mobile-dataswitch", "status": 203, "headers": [)"
+        R"(["Content-Type", "  application/xml; charset=UTF-8 "], ["Set-Cookie", "SessionID=held; path=/"],)"
+        R"(["Location", "http://192.0.2.1/"], ["X-Held", "yes"], ["Server", "held-server"],)"
+        R"(["Cache-Control", "max-age=86400"], ["Content-Length", "1"]],)"
+        R"("body": "<response><dataswitch>1</dataswitch></response>"},)"
+        R"({"method": "GET", "path": "/x204", "status": 204, "headers": [["Content-Type", "text/plain"]], "body": ""})");
+    QString error;
+    const auto replay = sim::Replay::fromJson(json, &error);
+    ASSERT_NE(replay, nullptr) << error.toStdString();
+    sim::Options o;
+    o.replay = replay;
+    sim::Device device(o);
+    ASSERT_TRUE(device.start());
+    const quint16 port = quint16(QUrl(device.baseUrl()).port());
+
+    const Wire w = rawGet(port, "GET /api/dialup/mobile-dataswitch HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(w.statusLine.startsWith("HTTP/1.1 203")) << w.statusLine.toStdString();
+    QList<QByteArray> names;
+    for (const auto &[name, value] : w.fields) {
+        names << name.toLower();
+        for (const char *held : {"held", "192.0.2.1", "yes", "86400"})
+            EXPECT_FALSE(value.contains(held)) << name.toStdString() << ": " << value.toStdString();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"cache-control", "content-length", "content-type", "x-content-type-options"}));
+    for (const auto &[name, value] : w.fields)
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(value, "application/xml; charset=UTF-8");
+        }
+    EXPECT_EQ(w.rest, "<response><dataswitch>1</dataswitch></response>");
+
+    const Wire empty = rawGet(port, "GET /x204 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                                    "GET /html/missing HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(empty.statusLine.startsWith("HTTP/1.1 204")) << empty.statusLine.toStdString();
+    EXPECT_TRUE(empty.rest.startsWith("HTTP/1.1 404")) << "the next answer follows the header at once";
 }
 
 } // namespace
