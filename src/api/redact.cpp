@@ -130,6 +130,17 @@ bool macAt(const QString &s, qsizetype i) {
     return true;
 }
 
+// The characters a placeholder went to (placeholders have the originals' lengths, so the
+// positions of a text stay those of the answer).
+void mark(QList<bool> &placed, qsizetype from, qsizetype length) {
+    for (qsizetype i = from; i < from + length; ++i) placed[i] = true;
+}
+// Within placeholders only: such a text says nothing of the device, whatever it looks like. An
+// original that reaches beyond them is replaced whole (the device's own characters are in it).
+bool allMarked(const QList<bool> &placed, qsizetype from, qsizetype length) {
+    return std::all_of(placed.cbegin() + from, placed.cbegin() + from + length, [](bool b) { return b; });
+}
+
 bool boundary(const QString &s, qsizetype at) {
     return at < 0 || at >= s.size() || !(s.at(at).isLetterOrNumber() || s.at(at) == u'_');
 }
@@ -245,7 +256,7 @@ void Redactor::learnBody(const QString &body) {
         if (macAt(body, i)) remember(Kind::MacAddress, body.mid(i, 17));
 }
 
-QString Redactor::cookie(const QString &path, const QString &value, bool learning) {
+QString Redactor::cookie(const QString &path, const QString &value, bool learning, QList<bool> *placed) {
     const qsizetype end = [&] {
         const qsizetype semicolon = value.indexOf(u';');
         return semicolon < 0 ? value.size() : semicolon;
@@ -263,6 +274,7 @@ QString Redactor::cookie(const QString &path, const QString &value, bool learnin
     note(kind, path, QStringLiteral("Set-Cookie ") + name);
     QString out = value;
     out.replace(eq + 1 + core.from, core.length, p);
+    if (placed) mark(*placed, eq + 1 + core.from, core.length);
     return out;
 }
 
@@ -274,29 +286,33 @@ void Redactor::learnHeader(const QString &path, const QString &name, const QStri
         if (macAt(value, i)) remember(Kind::MacAddress, value.mid(i, 17));
 }
 
-QString Redactor::sweep(const QString &path, const QString &given, const QString &where) {
+QString Redactor::sweep(const QString &path, const QString &given, const QString &where, QList<bool> placed) {
     if (!sorted_) {
         std::stable_sort(originals_.begin(), originals_.end(),
                          [](const QString &a, const QString &b) { return a.size() > b.size(); });
         sorted_ = true;
     }
     QString text = given;
+    placed.resize(text.size(), false);
     for (const QString &original : std::as_const(originals_)) {
         const QString &p = placeholders_[original];
         for (qsizetype at = text.indexOf(original); at >= 0; at = text.indexOf(original, at)) {
-            if (!boundary(text, at - 1) || !boundary(text, at + original.size())) {
+            if (!boundary(text, at - 1) || !boundary(text, at + original.size()) ||
+                allMarked(placed, at, original.size())) {
                 at += 1;
                 continue;
             }
             text.replace(at, original.size(), p);
+            mark(placed, at, p.size());
             note(kindOf_.value(original), path, where);
             at += p.size();
         }
     }
     for (qsizetype i = 0; i + 17 <= text.size(); ++i) {
-        if (!macAt(text, i) || given_.contains(text.mid(i, 17))) continue;
+        if (!macAt(text, i) || allMarked(placed, i, 17) || given_.contains(text.mid(i, 17))) continue;
         const QString p = remember(Kind::MacAddress, text.mid(i, 17));
         text.replace(i, 17, p);
+        mark(placed, i, 17);
         note(Kind::MacAddress, path, where);
         i += 16;
     }
@@ -305,6 +321,7 @@ QString Redactor::sweep(const QString &path, const QString &given, const QString
 
 QString Redactor::body(const QString &path, const QString &given) {
     QString text = given;
+    QList<bool> placed(given.size(), false);
     // From the end, so the positions found stay right while values are replaced.
     const QList<Element> elements = leafElements(given);
     for (auto e = elements.crbegin(); e != elements.crend(); ++e) {
@@ -315,25 +332,36 @@ QString Redactor::body(const QString &path, const QString &given) {
         if (core.length == 0) continue;
         const QString p = remember(*kind, value.mid(core.from, core.length));
         text.replace(e->valueFrom + core.from, core.length, p);
+        mark(placed, e->valueFrom + core.from, core.length);
     }
     for (const Element &e : elements) {
         const QString value = given.mid(e.valueFrom, e.valueLength);
         const std::optional<Kind> kind = kindOfElement(e.name, value);
         if (kind && coreOf(value).length > 0) note(*kind, path, u'<' + e.name + u'>');
     }
-    return sweep(path, text, QStringLiteral("text"));
+    return sweep(path, text, QStringLiteral("text"), placed);
 }
 
 QString Redactor::header(const QString &path, const QString &name, const QString &value) {
     QString out = value;
+    QList<bool> placed(value.size(), false);
     if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0) {
-        out = cookie(path, value, false);
+        out = cookie(path, value, false, &placed);
     } else if (name.contains(QLatin1String("token"), Qt::CaseInsensitive) && !value.trimmed().isEmpty()) {
         const QString original = value.trimmed();
-        out.replace(value.indexOf(original), original.size(), remember(Kind::Token, original));
+        const qsizetype at = value.indexOf(original);
+        out.replace(at, original.size(), remember(Kind::Token, original));
+        mark(placed, at, original.size());
         note(Kind::Token, path, name);
     }
-    return sweep(path, out, name);
+    return sweep(path, out, name, placed);
+}
+
+QList<Redactor::Learned> Redactor::learned() const {
+    QList<Learned> out;
+    for (auto it = placeholders_.cbegin(); it != placeholders_.cend(); ++it)
+        out.append({kindOf_.value(it.key()), it.key(), it.value(), originals_.contains(it.key())});
+    return out;
 }
 
 QString Redactor::text(const QString &path, const QString &text) { return sweep(path, text, QStringLiteral("text")); }

@@ -60,12 +60,25 @@ public:
     // What was replaced, in the order found (each place once).
     const QList<Removal> &removals() const { return removals_; }
 
+    // Every original learned or found so far with its placeholder; `swept`: replaced in every
+    // text, not only where its element or header names it (long enough, within the bound).
+    struct Learned {
+        Kind kind;
+        QString original, placeholder;
+        bool swept;
+    };
+    QList<Learned> learned() const;
+
 private:
     QString remember(Kind kind, const QString &original);
     void note(Kind kind, const QString &path, const QString &where);
-    QString sweep(const QString &path, const QString &text, const QString &where);
-    // A Set-Cookie value with its cookie's value replaced ("SessionID=...; path=/").
-    QString cookie(const QString &path, const QString &value, bool learning);
+    // Replaces the originals and MAC addresses in `text` except where they lie within the
+    // placeholders already put there (`placed`: one flag a character), so that a placeholder
+    // is not taken apart for what it happens to spell.
+    QString sweep(const QString &path, const QString &text, const QString &where, QList<bool> placed = {});
+    // A Set-Cookie value with its cookie's value replaced ("SessionID=...; path=/"); `placed`
+    // (when given) marks where the placeholder went.
+    QString cookie(const QString &path, const QString &value, bool learning, QList<bool> *placed = nullptr);
 
     QHash<QString, QString> placeholders_;   // original -> placeholder
     QHash<QString, Kind> kindOf_;            // original -> its kind

@@ -152,6 +152,52 @@ TEST(Redactor, OneOriginalOnePlaceholderEverywhere) {
               QStringLiteral("peer 000000000000001 gone"));
 }
 
+// A placeholder is put once and left alone: the sweep for originals and MAC addresses that
+// follows never takes one apart (a placeholder of a longer value can hold a text of a MAC
+// address's shape), so each place is listed once and one original keeps one placeholder.
+TEST(Redactor, LeavesPlaceholdersWhole) {
+    struct Case {
+        const char *name;
+        QString body;
+        QString header;      // a header field "Name: value" redacted after the body, or none
+        QString expected;    // the body, or the header's value when there is one
+        QStringList where;   // the places listed
+    } const cases[] = {
+        {"a MAC address inside a longer MAC value",
+         QStringLiteral("<MacAddress1>(00:1E:10:5A:3C:21)</MacAddress1>"), QString(),
+         QStringLiteral("<MacAddress1>(00:0A:00:0A:0A:01)</MacAddress1>"), {QStringLiteral("MAC address <MacAddress1>")}},
+        {"the same value elsewhere",
+         QStringLiteral("<MacAddress1>(00:1E:10:5A:3C:21)</MacAddress1><Note>(00:1E:10:5A:3C:21)</Note>"), QString(),
+         QStringLiteral("<MacAddress1>(00:0A:00:0A:0A:01)</MacAddress1><Note>(00:0A:00:0A:0A:01)</Note>"),
+         {QStringLiteral("MAC address <MacAddress1>"), QStringLiteral("MAC address text")}},
+        {"a token of a MAC address's shape and more",
+         QString(), QStringLiteral("X-Csrf-Token: {00-1e-10-5a-3c-21}"), QStringLiteral("{00-00-00-00-00-01}"),
+         {QStringLiteral("token X-Csrf-Token")}},
+        {"a cookie value holding a MAC address",
+         QString(), QStringLiteral("Set-Cookie: lang=(00:1E:10:5A:3C:21); path=/"),
+         QStringLiteral("lang=(00:00:00:00:00:01); path=/"), {QStringLiteral("cookie Set-Cookie lang")}},
+        // The cookie's placeholder spells its original ("00001" is the first of its shape); the
+        // token around it is still the device's and is replaced whole.
+        {"an original reaching beyond a placeholder", QStringLiteral("<TokInfo>00001;000000=0000</TokInfo>"),
+         QStringLiteral("Set-Cookie: a=00001;000000=0000"), QStringLiteral("a=00000;000000=0002"),
+         {QStringLiteral("cookie Set-Cookie a"), QStringLiteral("token Set-Cookie")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        redact::Redactor r;
+        const qsizetype colon = c.header.indexOf(u':');
+        const QString name = c.header.left(colon), value = c.header.mid(colon + 2);
+        if (!c.header.isEmpty()) r.learnHeader(QStringLiteral("/a"), name, value);
+        if (!c.body.isEmpty()) r.learnBody(c.body);
+        const QString out = c.header.isEmpty() ? r.body(QStringLiteral("/a"), c.body)
+                                               : r.header(QStringLiteral("/a"), name, value);
+        EXPECT_EQ(out, c.expected);
+        QStringList where;
+        for (const redact::Removal &m : r.removals()) where << redact::nameOf(m.kind) + u' ' + m.where;
+        EXPECT_EQ(where, c.where);
+    }
+}
+
 // Device text is data: markup that is no document, deep nesting, control characters, values
 // of megabytes; the redaction stays linear and replaces what it finds.
 TEST(Redactor, HostileBodies) {
