@@ -1,6 +1,7 @@
 // Building the readout panel from its tables (positions in twips).
 #include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
+#include "widgets/controls.h"
 #include "widgets/look.h"
 #include <QCoreApplication>
 #include <QFrame>
@@ -93,11 +94,7 @@ void ReadoutPanel::setupSignalArea() {
         {60, 180, 135}, {180, 135, 180}, {300, 90, 225}, {420, 45, 270}};
     for (int i = 1; i <= 4; ++i) {
         const auto &s = shapes[i - 1];
-        auto *shape = place(new QFrame(window()), indexed("Shape1", i), s.left, s.top, 75, s.height);
-        shape->setFrameShape(QFrame::Box);
-        shape->setLineWidth(1);
-        shape->setAutoFillBackground(true);   // black or the window's background, by level
-        a.Shape1[i] = shape;
+        a.Shape1[i] = place(new IconBar(window()), indexed("Shape1", i), s.left, s.top, 75, s.height);
     }
 
     static const struct {

@@ -6,6 +6,7 @@
 #include <array>
 
 class Bar;
+class IconBar;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -19,7 +20,7 @@ struct SignalArea {
     Bar *barRSSI = nullptr, *barRSRP = nullptr, *barRSRQ = nullptr, *barSINR = nullptr,
         *barPUSCH = nullptr, *barPUCCH = nullptr, *barDLMCS = nullptr, *barDLMCS2 = nullptr,
         *barULMCS = nullptr;
-    std::array<QFrame *, 5> Shape1{};   // [1]..[4]; [0] unused
+    std::array<IconBar *, 5> Shape1{};  // [1]..[4]; [0] unused
     QLabel *Label1 = nullptr, *Label23 = nullptr, *Label3 = nullptr, *Label15 = nullptr,
            *Label27 = nullptr, *Label30 = nullptr, *Label31 = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "api/text.h"
 #include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
+#include "widgets/controls.h"
 #include "widgets/look.h"
-#include <QFrame>
 #include <QLabel>
 #include <optional>
 
@@ -119,14 +119,7 @@ void ReadoutPanel::drawSignalIcon() {
                                         {a.barRSSI->Val(), a.barRSSI->Rank()},
                                         {a.barSINR->Val(), a.barSINR->Rank()}}};
     const int level = SignalIconLevelFor(bars, SignalIconLevel);
-    const QColor background = window()->palette().color(QPalette::Window);
-    for (int i = 1; i <= 4; ++i) {
-        QFrame *shape = a.Shape1[i];
-        QPalette p = shape->palette();
-        p.setColor(QPalette::Window, i <= level ? QColor(Qt::black) : background);
-        shape->setPalette(p);
-        shape->setAutoFillBackground(true);
-    }
+    for (int i = 1; i <= 4; ++i) a.Shape1[i]->setFilled(i <= level);
 }
 
 // The operator name as wide as its text (the row keeps its height); lblType follows it.

@@ -26,7 +26,11 @@ int count(const QStringList &paths, const QString &path) {
     return int(paths.count(QStringLiteral("GET ") + path));
 }
 
-bool black(const QFrame *shape) { return shape->palette().color(QPalette::Window) == QColor(Qt::black); }
+// A bar of the signal icon shows filled: its inside, as drawn, is black.
+bool black(QFrame *shape) {
+    const QImage drawn = shape->grab().toImage();
+    return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2) == QColor(Qt::black);
+}
 
 struct Thresholds {
     short r4, r3, r2, r1;

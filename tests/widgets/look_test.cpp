@@ -1,9 +1,11 @@
 // The window's fonts: the family lists name only fonts this computer has, and pick the same
 // font the whole list would.
+#include "widgets/controls.h"
 #include "widgets/look.h"
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,8 @@ TEST(Look, FontListsHoldInstalledFamiliesAndPickWhatTheWholeListWould) {
 
 // The design's text colours stay on the light palette; on a dark one they come from the
 // palette (its link colour for the design's blues), also when the desktop turns dark later.
+// The signal icon's filled bars are black on the light palette and the palette's text colour
+// on the dark one, where black would vanish in the background.
 TEST(Look, TextColoursFollowADarkPalette) {
     const QPalette light = QApplication::palette();
     QPalette dark(QColor(53, 53, 53), QColor(42, 42, 42));   // button, window
@@ -52,6 +56,19 @@ TEST(Look, TextColoursFollowADarkPalette) {
     ASSERT_TRUE(isDarkPalette(dark));
 
     QWidget window;
+    window.resize(200, 100);
+    auto *filled = new IconBar(&window), *empty = new IconBar(&window);
+    filled->setGeometry(150, 50, 5, 18);   // clear of the labels at the top left
+    empty->setGeometry(160, 50, 5, 18);
+    filled->setFilled(true);
+    // The inside of a bar as the window draws it.
+    const auto inside = [&window](const IconBar *bar) {
+        const QImage drawn = window.grab().toImage();
+        return drawn.pixelColor(bar->geometry().center());
+    };
+    const QColor lightBackground = inside(empty);
+    EXPECT_EQ(inside(filled), QColor(Qt::black));
+    EXPECT_EQ(lightBackground, light.color(QPalette::Window));
     auto *grey = new QLabel(QStringLiteral("CDMA"), &window);
     auto *blue = new QLabel(QStringLiteral("NetMode-List"), &window);
     setTextColor(grey, QColor(64, 64, 64));
@@ -68,9 +85,13 @@ TEST(Look, TextColoursFollowADarkPalette) {
     auto *later = new QLabel(QStringLiteral("GSM"), &window);   // coloured while dark
     setTextColor(later, QColor(64, 64, 64));
     EXPECT_EQ(later->palette().color(QPalette::WindowText), QColor(230, 230, 230));
+    EXPECT_EQ(inside(filled), QColor(230, 230, 230));
+    EXPECT_EQ(inside(empty), QColor(42, 42, 42));
 
     QApplication::setPalette(light);
     QCoreApplication::processEvents();
+    EXPECT_EQ(inside(filled), QColor(Qt::black));
+    EXPECT_EQ(inside(empty), lightBackground);
     EXPECT_EQ(grey->palette().color(QPalette::WindowText), QColor(64, 64, 64));
     EXPECT_EQ(blue->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(later->palette().color(QPalette::WindowText), QColor(64, 64, 64));
