@@ -178,7 +178,7 @@
     </message>
     <message>
         <source>锁频</source>
-        <translation>Lock bands</translation>
+        <translation>Lock band</translation>
     </message>
     <message>
         <source>解除</source>

@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGroupBox>
+#include <QStyle>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
@@ -89,6 +91,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     collectActionButtons();
     setReadingOrder();
     console_->showPane(false);   // the window opens narrow
+    fitCaptions();
 
     // What the panels ask of each other during a refresh, and the caption after it.
     connect(monitor_, &monitor::MonitorPanel::bandsWanted, bands_, &bands::BandPanel::readBandsUnlessLoaded);
@@ -157,6 +160,21 @@ void Form1::setReadingOrder() {
     add("cmdSurvey");   // below the band area's cmdAll
     for (const char *name : kReadingOrderAfter) add(name);
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// The window in its source language is the design itself: every box stays as drawn. In another
+// language a caption that needs more room than its box grows into free space beside it, within
+// the narrow window, the console pane or its group box; a translation says a caption with no
+// free space beside it in words that fit.
+void Form1::fitCaptions() {
+    if (tr(kDefaultSupportNotice) == QString::fromUtf8(kDefaultSupportNotice)) return;
+    const QRect narrow(0, 0, width(), height());
+    const QRect pane(px(10290), 0, px(15030) - px(10290), height());
+    growToCaptions(this, {narrow, pane});
+    for (QGroupBox *group : findChildren<QGroupBox *>()) {
+        const int frame = group->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, group);
+        growToCaptions(group, {group->rect().adjusted(frame, 0, -frame, -frame)});
+    }
 }
 
 QString Form1::deviceBaseUrl() const { return context_->baseUrl(); }

@@ -61,6 +61,7 @@ private:
     void setupWindow();
     void collectActionButtons();
     void setReadingOrder();
+    void fitCaptions();
     void setCaption(const QString &caption);
     void connectSurvey();                   // the band survey's readings (survey_sample.cpp)
 

@@ -1,10 +1,17 @@
 #include "widgets/look.h"
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
 
 namespace {
 const char *const kTagProperty = "brelinTag";
@@ -138,6 +145,54 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return place(label, name, left, top, width, height);
+}
+
+int captionWidth(const QWidget *control) {
+    if (qobject_cast<const QCheckBox *>(control) || qobject_cast<const QRadioButton *>(control))
+        return control->sizeHint().width();   // indicator, spacing and text
+    if (auto *button = qobject_cast<const QPushButton *>(control)) {
+        if (button->text().isEmpty()) return button->width();
+        // The style's frame around the text, not its size hint: that has a least width of its
+        // own for every button.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
+        const QRect text = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return button->width() - text.width() +
+               button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+    }
+    if (auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->text().isEmpty() || label->wordWrap()) return label->width();
+        return label->sizeHint().width();
+    }
+    if (auto *group = qobject_cast<const QGroupBox *>(control))
+        return group->title().isEmpty() ? group->width() : group->minimumSizeHint().width();
+    return control->width();
+}
+
+void growToCaptions(QWidget *parent, const QList<QRect> &areas) {
+    const QList<QWidget *> children = parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto isFree = [&children](const QRect &strip, const QWidget *self) {
+        return std::none_of(children.begin(), children.end(), [&](const QWidget *other) {
+            return other != self && !other->isWindow() && other->geometry().intersects(strip);
+        });
+    };
+    for (QWidget *child : children) {
+        if (child->isWindow()) continue;
+        const int more = captionWidth(child) - child->width();
+        if (more <= 0) continue;
+        const QRect box = child->geometry();
+        const auto area = std::find_if(areas.begin(), areas.end(), [&box](const QRect &a) { return a.contains(box); });
+        if (area == areas.end()) continue;
+        const QRect right(box.right() + 1, box.top(), more, box.height());
+        const QRect left(box.left() - more, box.top(), more, box.height());
+        if (area->contains(right) && isFree(right, child))
+            child->setGeometry(box.adjusted(0, 0, more, 0));
+        else if (area->contains(left) && isFree(left, child))
+            child->setGeometry(box.adjusted(-more, 0, 0, 0));
+    }
 }
 
 QString tagOf(const QWidget *w) { return w->property(kTagProperty).toString(); }

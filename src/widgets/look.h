@@ -3,6 +3,7 @@
 // the free tag text of a control, and how device text is shown in a label.
 #include "api/text.h"   // kNA, the text of a missing value
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,17 @@ W *place(W *w, const QString &name, int left, int top, int width, int height) {
 // A caption or value label: plain text (never guessed as rich text), named and placed.
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
                   int width, int height);
+
+// The width `control` needs to show its caption whole: a button's, check box's or option's
+// text, a label's text, a group box's title; its own width when it shows none.
+int captionWidth(const QWidget *control);
+
+// Translated captions are longer or shorter than the design's: each child of `parent` (not
+// deeper) whose caption needs more width than its box gives grows to captionWidth, into the
+// strip beside it on its right, else on its left, where that strip lies inside the one of
+// `areas` that holds the child and no other child of `parent`, shown or hidden, lies in it.
+// Where neither side is free the child keeps its box.
+void growToCaptions(QWidget *parent, const QList<QRect> &areas);
 
 // The free tag text of a control ("Tag").
 QString tagOf(const QWidget *w);

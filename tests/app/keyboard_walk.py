@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from atspi import find_app, nodes  # noqa: E402
 
 ACTIONS = {
-    "en": ["Show signal", "Refresh", "Device status", "Log in", "Device bands", "Lock bands",
+    "en": ["Show signal", "Refresh", "Device status", "Log in", "Device bands", "Lock band",
            "Release", "Restart", "Shutdown", "POST", "GET", "Login State", "Log out",
            "Device info", "Search", "Preferred net"],
     "zh": ["显示信号", "刷新", "显示设备状态", "登录", "显示设备频段", "锁频", "解除", "Restart",
