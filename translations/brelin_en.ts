@@ -204,6 +204,10 @@
         <source>Net Mode</source>
         <translation>Net Mode</translation>
     </message>
+    <message>
+        <source>在控制台中显示网络模式列表</source>
+        <translation>Show the network mode list in the console</translation>
+    </message>
 </context>
 <context>
     <name>bands::SurveyWindow</name>
@@ -864,6 +868,10 @@ The log has stopped.</translation>
     <message>
         <source>Unknown</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>切换速率单位（字节/秒或比特/秒）</source>
+        <translation>Switch the rate unit (bytes or bits per second)</translation>
     </message>
 </context>
 </TS>

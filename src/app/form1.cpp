@@ -60,7 +60,7 @@ QIcon paintedIcon() {
 
 // Tab's way through the window, in reading order, by the controls' names; the band area's
 // part comes from its panel.
-const char *const kReadingOrderBefore[] = {"Check1", "chkCsv", "cmdHistory", "chkDataSwitch"};
+const char *const kReadingOrderBefore[] = {"Check1", "chkCsv", "cmdHistory", "chkDataSwitch", "lblDLRate"};
 const char *const kReadingOrderAfter[] = {
     "txtPassword", "cmdLogin", "cmdLogOut", "cmdLoginState",
     "Option2(1)", "txtHL(0)", "txtHL(1)", "txtHL(2)", "txtHL(3)", "Option2(2)",
@@ -68,7 +68,7 @@ const char *const kReadingOrderAfter[] = {
     "cmdRefresh", "cmdShowHardwareBand", "cmdLockBand", "cmdUnlock",
     "cmdSearch", "cmdAutoRegister", "cmdReboot", "cmdShutdown",
     "Command5",
-    "txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdClear", "cmdShowSignal", "cmdShowInfo", "cmdShowState",
+    "txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdClear", "Label8", "cmdShowSignal", "cmdShowInfo", "cmdShowState",
     "cmdExportDiagnostics"};
 
 } // namespace

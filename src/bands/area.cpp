@@ -2,6 +2,7 @@
 // the choice of a network-mode option and cmdAll.
 #include "bands/bandpanel.h"
 #include "bands/read.h"
+#include "widgets/controls.h"
 #include "widgets/look.h"
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -90,16 +91,19 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
     a.cmdAll->setCursor(Qt::PointingHandCursor);
     connect(a.cmdAll, &QPushButton::clicked, this, &BandPanel::cmdAll_Click);
 
-    a.Label8 = makeLabel(window, QStringLiteral("Label8"), tr("NetMode-List"), 13080,
+    auto *netModeList = new ClickLabel(window);
+    a.Label8 = makeLabel(netModeList, QStringLiteral("Label8"), tr("NetMode-List"), 13080,
                          5160, 1215, 300);
-    a.Label8->setCursor(Qt::PointingHandCursor);
+    netModeList->setAccessibleName(tr("在控制台中显示网络模式列表"));
     setTextColor(a.Label8, QColor(0, 0, 255));
+    // A click (as the left button comes up), the keyboard and an assistive tool read the list.
     onEvent(a.Label8, [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonRelease) return false;
         if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton) return false;
         Label8_Click();
         return true;
     });
+    connect(netModeList, &ClickLabel::activated, this, &BandPanel::Label8_Click);
 
     a.cmdShowHardwareBand = makeActionButton(QStringLiteral("cmdShowHardwareBand"),
                                              tr("显示设备频段"),

@@ -13,6 +13,10 @@
 
 namespace control {
 
+namespace {
+constexpr int kNarrowWidth = 10290;   // twips: the window with the console pane hidden
+}
+
 // Every answer goes into the content box as plain text; very long lines are broken so that
 // the box never holds the window.
 void ConsolePanel::showConsoleText(const QString &text) {
@@ -92,19 +96,22 @@ void ConsolePanel::Command5_Click() {
         toggle->setText(QStringLiteral("<"));
     } else {
         toggle->setText(QStringLiteral(">"));
-        window()->setFixedWidth(px(10290));
+        window()->setFixedWidth(px(kNarrowWidth));
     }
     showPane(toggle->text() == QLatin1String("<"));
 }
 
 void ConsolePanel::showPane(bool shown) {
     ConsoleArea &a = area_;
-    // The pane's controls take the focus only while the pane is in the window: Tab never
-    // wanders into what lies beyond the narrow window's edge.
-    for (QWidget *w : std::initializer_list<QWidget *>{a.txtURL, a.txtPOST, a.cmdGET, a.cmdPOST,
-                                                       a.cmdClear, a.cmdShowSignal, a.cmdShowInfo,
-                                                       a.cmdShowState, a.cmdExportDiagnostics})
-        w->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
+    // The pane's controls, whichever panel made them (every control right of the narrow
+    // window's edge), take the focus only while the pane is in the window: Tab never wanders
+    // into what lies beyond that edge. Each keeps the way it takes the focus for the wide window.
+    static const char *const kPaneFocus = "brelinPaneFocus";
+    for (QWidget *w : window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || w->x() < px(kNarrowWidth)) continue;
+        if (!w->property(kPaneFocus).isValid()) w->setProperty(kPaneFocus, int(w->focusPolicy()));
+        w->setFocusPolicy(shown ? Qt::FocusPolicy(w->property(kPaneFocus).toInt()) : Qt::NoFocus);
+    }
     a.Command5->setAccessibleName(shown ? tr("隐藏控制台") : tr("显示控制台"));
 }
 

@@ -20,6 +20,7 @@ struct ReadoutSpec {
     QLabel *Area::*value;
     const char *valueName;
     int column, row;
+    bool pressed = false;   // the value is pressed like a button (a ClickLabel)
 };
 
 // Two columns of caption and value, rows 240 twips apart.
@@ -34,7 +35,8 @@ void buildReadouts(QWidget *form, Area &area, const ReadoutSpec<Area> (&specs)[N
         area.*s.caption = makeLabel(form, QLatin1String(s.captionName),
                                     QCoreApplication::translate("monitor::ReadoutPanel", s.captionText), kCaptionLeft[col], top,
                                     kCaptionWidth[col], kRowPitch);
-        area.*s.value = makeLabel(form, QLatin1String(s.valueName), QStringLiteral("0"),
+        QLabel *value = s.pressed ? new ClickLabel(form) : new QLabel(form);
+        area.*s.value = makeLabel(value, QLatin1String(s.valueName), QStringLiteral("0"),
                                   kValueLeft[col], top, kValueWidth[col], kRowPitch);
     }
 }
@@ -63,7 +65,8 @@ ReadoutPanel::ReadoutPanel(DeviceContext &context, QWidget *window) : Panel(cont
     for (const FieldInfo &f : kFields)
         if (f.kind != FieldKind::Action)
             readoutTargets_[int(f.field)] = window->findChild<QWidget *>(QLatin1String(f.name));
-    // A click on the download rate switches the rate unit.
+    // A click on the download rate switches the rate unit (as the left button goes down), and
+    // so do the keyboard and an assistive tool.
     onEvent(traffic_.lblDLRate, [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonPress ||
             static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
@@ -71,6 +74,8 @@ ReadoutPanel::ReadoutPanel(DeviceContext &context, QWidget *window) : Panel(cont
         lblDLRate_Click();
         return true;
     });
+    connect(static_cast<ClickLabel *>(traffic_.lblDLRate), &ClickLabel::activated, this,
+            &ReadoutPanel::lblDLRate_Click);
 }
 
 void ReadoutPanel::setupSignalArea() {
@@ -154,12 +159,12 @@ void ReadoutPanel::setupTrafficArea() {
         {&TrafficArea::lblCUL, "lblCUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Cur UL"), &TrafficArea::lblCurrentUL, "lblCurrentUL", 1, 3},
         {&TrafficArea::lblTDL, "lblTDL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Total DL"), &TrafficArea::lblTotalDL, "lblTotalDL", 0, 4},
         {&TrafficArea::lblTUL, "lblTUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "Total UL"), &TrafficArea::lblTotalUL, "lblTotalUL", 1, 4},
-        {&TrafficArea::lblUL, "lblUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "DL Rate"), &TrafficArea::lblDLRate, "lblDLRate", 0, 5},
+        {&TrafficArea::lblUL, "lblUL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "DL Rate"), &TrafficArea::lblDLRate, "lblDLRate", 0, 5, true},
         {&TrafficArea::lblDL, "lblDL", QT_TRANSLATE_NOOP("monitor::ReadoutPanel", "UL Rate"), &TrafficArea::lblULRate, "lblULRate", 1, 5},
     };
     buildReadouts(window(), a, traffic, 3540);
     setTag(a.lblDLRate, QStringLiteral("0"));   // rate unit: bytes per second
-    a.lblDLRate->setCursor(Qt::PointingHandCursor);
+    a.lblDLRate->setAccessibleName(tr("切换速率单位（字节/秒或比特/秒）"));
 
     // Operator and technology, beside the signal icon; the refresh moves lblType to follow
     // the operator name.

@@ -141,7 +141,11 @@ QString indexed(const char *name, int i) {
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
                   int width, int height) {
-    auto *label = new QLabel(parent);
+    return makeLabel(new QLabel(parent), name, text, left, top, width, height);
+}
+
+QLabel *makeLabel(QLabel *label, const QString &name, const QString &text, int left, int top,
+                  int width, int height) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return place(label, name, left, top, width, height);

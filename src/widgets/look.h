@@ -46,6 +46,9 @@ W *place(W *w, const QString &name, int left, int top, int width, int height) {
 // A caption or value label: plain text (never guessed as rich text), named and placed.
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
                   int width, int height);
+// The same for a label made already (a label of a kind of its own).
+QLabel *makeLabel(QLabel *label, const QString &name, const QString &text, int left, int top,
+                  int width, int height);
 
 // The width `control` needs to show its caption whole: a button's, check box's or option's
 // text, a label's text, a group box's title; its own width when it shows none.

@@ -128,7 +128,7 @@ TEST_F(Interface, TabWalksEveryControlInReadingOrder) {
     auto *password = child<QLineEdit>(*w, QStringLiteral("txtPassword"));
 
     const QStringList narrow = tabWalk(*w, password);
-    for (const char *console : {"txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdShowInfo"})
+    for (const char *console : {"txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdShowInfo", "Label8"})
         EXPECT_FALSE(narrow.contains(QLatin1String(console))) << console;
 
     click(*w, QStringLiteral("Command5"));
@@ -145,15 +145,15 @@ TEST_F(Interface, TabWalksEveryControlInReadingOrder) {
                                   "txtHL(0)", "txtHL(1)", "txtHL(2)", "txtHL(3)", "cmdRefresh", "cmdShowHardwareBand",
                                   "cmdLockBand", "cmdUnlock", "cmdSearch", "cmdAutoRegister", "cmdReboot",
                                   "cmdShutdown", "Command5", "txtURL", "txtPOST", "cmdGET", "cmdPOST",
-                                  "cmdClear", "cmdShowSignal", "cmdShowInfo", "cmdShowState", "Check1",
-                                  "chkCsv", "cmdHistory", "chkDataSwitch"};
+                                  "cmdClear", "Label8", "cmdShowSignal", "cmdShowInfo", "cmdShowState",
+                                  "Check1", "chkCsv", "cmdHistory", "chkDataSwitch", "lblDLRate"};
     qsizetype at = -1;
     for (const QString &name : expected) {
         const qsizetype next = walk.indexOf(name);
         EXPECT_GT(next, at) << name.toStdString();
         at = next;
     }
-    EXPECT_LT(walk.indexOf(QStringLiteral("chkDataSwitch")), walk.indexOf(QStringLiteral("chkBand(7)")));
+    EXPECT_LT(walk.indexOf(QStringLiteral("lblDLRate")), walk.indexOf(QStringLiteral("chkBand(7)")));
     EXPECT_LT(walk.indexOf(walk.filter(QStringLiteral("Option1(")).value(0)), walk.indexOf(QStringLiteral("cmdAll")));
 
     for (const QString &name : walk) {
@@ -183,7 +183,10 @@ TEST_F(Interface, TabWalksEveryControlInReadingOrder) {
     EXPECT_FALSE(shown(*w, QStringLiteral("lbl")).isEmpty());
 
     click(*w, QStringLiteral("Command5"));   // narrow again: out of the chain again
-    EXPECT_FALSE(tabWalk(*w, password).contains(QStringLiteral("txtURL")));
+    const QStringList narrowAgain = tabWalk(*w, password);
+    EXPECT_FALSE(narrowAgain.contains(QStringLiteral("txtURL")));
+    EXPECT_FALSE(narrowAgain.contains(QStringLiteral("Label8")));
+    EXPECT_TRUE(narrowAgain.contains(QStringLiteral("lblDLRate")));
 }
 
 // A second start rings the running window's socket beside the lock, saying what it wanted.

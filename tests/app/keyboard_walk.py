@@ -6,7 +6,9 @@
 # control's name, until the focus comes back. Checks that the walk reaches the sixteen action
 # buttons and every check box, that no control taking the focus is nameless, the texts of the
 # language (English: no Chinese but the device's own; Chinese: the design's captions and Qt's
-# "是"/"否"), and that a second start brings the window forward instead of vanishing.
+# "是"/"否"), that the two labels pressed like buttons (the download rate, "NetMode-List") are
+# stops in reading order and Space on each does what its click does, and that a second start
+# brings the window forward instead of vanishing.
 #
 #   keyboard_walk.py BRELIN_MONITOR en|zh [--shot FILE]
 #
@@ -32,6 +34,14 @@ ACTIONS = {
            "Shutdown", "POST", "GET", "Login State", "注销", "显示设备信息", "搜索所有网络",
            "选择首选网络"],
 }
+# The labels pressed like buttons: their accessible names (what pressing does), the stop Tab
+# reaches just before each, and the console's content box.
+RATE = {"en": "Switch the rate unit (bytes or bits per second)", "zh": "切换速率单位（字节/秒或比特/秒）"}
+NETMODE = {"en": "Show the network mode list in the console", "zh": "在控制台中显示网络模式列表"}
+BEFORE_RATE = {"en": "On", "zh": "启用"}             # the mobile-data box
+BEFORE_NETMODE = {"en": "Clear", "zh": "Clear"}
+CONTENT = {"en": "request content", "zh": "请求内容"}
+RATE_TEXT = re.compile(r"^[0-9.]+ ?[KMGT]?(B/s|bps)$")
 CHINESE = re.compile("[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]")
 failures = []
 
@@ -130,6 +140,14 @@ def main(argv):
         print(f"walk: {len(walk)} stops, {len(boxes)} check boxes, all 16 action buttons"
               if not failures else f"walk: {len(walk)} stops")
 
+        # The pressable labels are stops, each right after the control before it in reading order.
+        for name, before in ((RATE[lang], BEFORE_RATE[lang]), (NETMODE[lang], BEFORE_NETMODE[lang])):
+            if ("push button", name) not in walk:
+                fail(f"Tab never reaches {name!r}")
+            elif walk.index(("push button", name)) == 0 or walk[walk.index(("push button", name)) - 1][1] != before:
+                fail(f"{name!r} is not the stop after {before!r}")
+        press_labels(app, lang)
+
         # Space presses the focused action button: Qt's own dialog asks, in the language.
         find(app, "push button", ACTIONS[lang][14]).queryComponent().grabFocus()
         time.sleep(0.2)
@@ -168,6 +186,48 @@ def main(argv):
         window.wait()
     if failures:
         raise SystemExit(1)
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def press_labels(app, lang):
+    """Space on each pressable label does what its click does: NetMode-List shows the device's
+    network mode list in the console's content box; the download rate switches the unit that
+    the next refresh shows (the upload rate beside it shows it too)."""
+    content = find(app, "text", CONTENT[lang])
+    content.queryEditableText().setTextContents("")
+    netmode = find(app, "push button", NETMODE[lang])
+    netmode.queryComponent().grabFocus()
+    time.sleep(0.2)
+    key("space")
+    end = time.time() + 10
+    while time.time() < end and "NetworkModeList" not in text_of(content) and "LTEBandList" not in text_of(content):
+        time.sleep(0.2)
+    shown = text_of(content)
+    print("NetMode-List by Space:", shown[:60].replace("\n", " "), "…")
+    if "LTEBandList" not in shown:
+        fail(f"Space on {NETMODE[lang]!r} did not show the network mode list: {shown[:80]!r}")
+
+    def upload_rate():
+        rates = [n.name for n in nodes(app) if n.getRoleName() == "label" and RATE_TEXT.match(n.name or "")]
+        return rates[0] if rates else ""
+
+    rate = find(app, "push button", RATE[lang])
+    refresh = find(app, "push button", ACTIONS[lang][1])
+    for want in ("bps", "B/s"):
+        rate.queryComponent().grabFocus()
+        time.sleep(0.2)
+        key("space")
+        refresh.queryAction().doAction(0)
+        end = time.time() + 20
+        while time.time() < end and not upload_rate().endswith(want):
+            time.sleep(0.2)
+        print(f"rate unit by Space: {upload_rate()} ({rate.description})")
+        if not upload_rate().endswith(want):
+            fail(f"Space on {RATE[lang]!r} and a refresh show {upload_rate()!r}, not {want}")
 
 
 # The operator's name is the device's text (its network code's name, as the device's own web

@@ -5,6 +5,8 @@
 #include "control/commands.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,6 +295,85 @@ TEST_F(Console, ClickOnTheDownloadRateSwitchesTheUnitOfTheNextRefresh) {
         click(rate);
         EXPECT_EQ(tagOf(rate), QLatin1String(next)) << tag;
     }
+}
+
+// The two labels that are pressed like buttons (the download rate, "NetMode-List"): Space,
+// Return and Enter while they have the focus, and an assistive tool's press, do what a click
+// does; another key, or Space with a modifier, does nothing. Assistive tools see a button named
+// by what it does and described by the text it shows; a click leaves the focus where it was.
+TEST_F(Console, PressableLabelsArePressedByTheKeyboardAndAssistiveToolsAsByAClick) {
+    logIn();
+    w->show();
+    QApplication::setActiveWindow(w.form.get());
+    click(*w, "Command5");   // the console pane, where NetMode-List is
+    QLabel *rate = child<QLabel>(*w, "lblDLRate");
+    QLabel *list = child<QLabel>(*w, "Label8");
+    const QString listText = asShown(ApiGet(base() + api::kNetModeListPath));
+    ASSERT_FALSE(listText.isEmpty());
+
+    enum class Way { Click, Space, Return, Enter, Assistive, ShiftSpace, Letter };
+    const struct { Way way; bool presses; const char *what; } ways[] = {
+        {Way::Click, true, "click"},          {Way::Space, true, "Space"},
+        {Way::Return, true, "Return"},        {Way::Enter, true, "keypad Enter"},
+        {Way::Assistive, true, "assistive press"}, {Way::ShiftSpace, false, "Shift+Space"},
+        {Way::Letter, false, "the letter a"},
+    };
+    const auto press = [](QLabel *label, Way way) {
+        if (way == Way::Click) return click(label);
+        if (way == Way::Assistive) {
+            QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(label);
+            ASSERT_TRUE(a11y && a11y->actionInterface());
+            a11y->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCoreApplication::processEvents();   // the press runs once the tool's call has returned
+            QCoreApplication::processEvents();
+            return;
+        }
+        label->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(label->hasFocus()) << label->objectName().toStdString();
+        switch (way) {
+        case Way::Space: QTest::keyClick(label, Qt::Key_Space); break;
+        case Way::Return: QTest::keyClick(label, Qt::Key_Return); break;
+        case Way::Enter: QTest::keyClick(label, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case Way::ShiftSpace: QTest::keyClick(label, Qt::Key_Space, Qt::ShiftModifier); break;
+        default: QTest::keyClick(label, Qt::Key_A); break;
+        }
+    };
+    for (const auto &c : ways) {
+        SCOPED_TRACE(c.what);
+        setTag(rate, QStringLiteral("0"));
+        press(rate, c.way);
+        EXPECT_EQ(tagOf(rate), c.presses ? QStringLiteral("1") : QStringLiteral("0"));
+
+        content()->clear();
+        press(list, c.way);
+        EXPECT_EQ(content()->toPlainText(), c.presses ? listText : QString());
+    }
+    // Pressed by the keyboard, the rate's next refresh shows bits per second as after a click.
+    setTag(rate, QStringLiteral("0"));
+    rate->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rate, Qt::Key_Space);
+    click(*w, "cmdRefresh");
+    EXPECT_EQ(rate->text(), QStringLiteral("12Mbps"));
+
+    for (QLabel *label : {rate, list}) {
+        QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(label);
+        ASSERT_TRUE(a11y);
+        EXPECT_EQ(a11y->role(), QAccessible::Button);
+        EXPECT_EQ(a11y->text(QAccessible::Description), label->text());
+        EXPECT_TRUE(a11y->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rate)->text(QAccessible::Name),
+              QString::fromUtf8("切换速率单位（字节/秒或比特/秒）"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name),
+              QString::fromUtf8("在控制台中显示网络模式列表"));
+
+    // A click does not take the focus.
+    QWidget *address = url();
+    address->setFocus();
+    click(rate);
+    click(list);
+    EXPECT_EQ(QApplication::focusWidget(), address);
+    w->hide();
 }
 
 // "NetMode-List" shows its document in the content box the same way.

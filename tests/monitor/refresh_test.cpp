@@ -699,5 +699,10 @@ TEST_F(Monitor, Screenshots) {
         win->show();
         click(*win, "cmdRefresh");
         EXPECT_TRUE(win->grab().save(dir + u'/' + QLatin1String(shot.file)));
+        if (shot.profile == sim::Profile::Lte) {   // and with the console open
+            click(*win, "Command5");
+            click(*win, "Label8");
+            EXPECT_TRUE(win->grab().save(dir + QStringLiteral("/lte-console.png")));
+        }
     }
 }
