@@ -112,7 +112,7 @@ std::optional<Room> roomOf(const QWidget *w) {
     return std::nullopt;
 }
 
-// "Check1 "Auto refre…": needs 70 pixels, has 56" for each control of `window` whose caption
+// "Check1 "Auto refresh": needs 68 pixels, has 56" for each control of `window` whose caption
 // does not fit.
 QStringList cutCaptions(const QWidget &window) {
     QStringList cut;
@@ -128,8 +128,8 @@ QStringList cutCaptions(const QWidget &window) {
     return cut;
 }
 
-// The captions that change at run time, in their other states: cmdAll's "全选", Command5's
-// "<", the titles of the 3G and 2G display modes.
+// The captions that change at run time by a click, in their other states: cmdAll's "全选",
+// Command5's "<". (The display modes' titles follow in expectAllCaptionsFit.)
 void changeCaptions(Form1 &w) {
     click(w, QStringLiteral("cmdAll"));
     click(w, QStringLiteral("Command5"));

@@ -7,6 +7,7 @@
 #include <functional>
 #include "support/fixtures.h"
 #include "widgets/bar.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -682,7 +683,8 @@ TEST_F(Monitor, DeviceThatStopsAnsweringKeepsTheWindowAlive) {
 }
 
 // Saves a picture of the window after a refresh in each technology when BRELIN_SCREENS_DIR
-// names a folder (a look at the layout, not a check).
+// names a folder (a look at the layout, not a check); for LTE also with the console open, with
+// the focus on each label pressed like a button, and on a dark palette.
 TEST_F(Monitor, Screenshots) {
     const QString dir = qEnvironmentVariable("BRELIN_SCREENS_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "BRELIN_SCREENS_DIR not set";
@@ -703,6 +705,24 @@ TEST_F(Monitor, Screenshots) {
             click(*win, "Command5");
             click(*win, "Label8");
             EXPECT_TRUE(win->grab().save(dir + QStringLiteral("/lte-console.png")));
+            // The two pressable labels as the keyboard reaches them (their focus frames), and
+            // the window on a dark palette.
+            for (const char *label : {"lblDLRate", "Label8"}) {
+                child<QWidget>(*win, QLatin1String(label))->setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(win->grab().save(dir + QStringLiteral("/focus-%1.png").arg(QLatin1String(label))));
+            }
+            const QPalette light = QApplication::palette();
+            QPalette dark(QColor(53, 53, 53), QColor(42, 42, 42));
+            dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+            dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+            dark.setColor(QPalette::Text, QColor(230, 230, 230));
+            dark.setColor(QPalette::Base, QColor(30, 30, 30));
+            dark.setColor(QPalette::Link, QColor(120, 170, 255));
+            QApplication::setPalette(dark);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(win->grab().save(dir + QStringLiteral("/lte-dark.png")));
+            QApplication::setPalette(light);
+            QCoreApplication::processEvents();
         }
     }
 }
