@@ -83,10 +83,12 @@ Core coreOf(const QString &value) {
     return {from, to - from};
 }
 
-// One leaf element of a document: <name ...>value</name>, the value without markup.
+// One leaf element of a document: <name ...>value</name>, the value without markup; or a
+// member of a JSON answer, "name": "value", the value without its quotes.
 struct Element {
     QString name;
     qsizetype valueFrom, valueLength;
+    bool json = false;
 };
 
 // The leaf elements in document order. Linear in the text: every step moves on.
@@ -113,6 +115,60 @@ QList<Element> leafElements(const QString &text) {
     }
     return out;
 }
+
+bool isJsonSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The end of the JSON string whose opening quote is at `i` (the index of its closing quote, or
+// -1), and whether it holds an escape.
+qsizetype jsonStringEnd(const QString &text, qsizetype i, bool *escaped) {
+    *escaped = false;
+    for (qsizetype k = i + 1; k < text.size(); ++k) {
+        if (text.at(k) == u'"') return k;
+        if (text.at(k) == u'\\') {
+            *escaped = true;
+            ++k;
+        }
+    }
+    return -1;
+}
+
+// The members of a JSON answer (one that begins with "{" or "[") whose values are strings, in
+// the order of the text; a key or value with an escape in it is left to the sweep (a
+// placeholder of its shape could make an escape of another meaning). Linear in the text: the
+// strings are read one after the other.
+QList<Element> jsonMembers(const QString &text) {
+    QList<Element> out;
+    qsizetype start = 0;
+    while (start < text.size() && isJsonSpace(text.at(start))) ++start;
+    if (start >= text.size() || (text.at(start) != u'{' && text.at(start) != u'[')) return out;
+    bool escaped = false;
+    for (qsizetype i = text.indexOf(u'"', start); i >= 0;) {
+        const qsizetype keyEnd = jsonStringEnd(text, i, &escaped);
+        if (keyEnd < 0) break;
+        const bool keyEscaped = escaped;
+        qsizetype k = keyEnd + 1;
+        while (k < text.size() && isJsonSpace(text.at(k))) ++k;
+        if (k >= text.size() || text.at(k) != u':') {   // not a key: a value, or no JSON
+            i = text.indexOf(u'"', keyEnd + 1);
+            continue;
+        }
+        ++k;
+        while (k < text.size() && isJsonSpace(text.at(k))) ++k;
+        if (k >= text.size() || text.at(k) != u'"') {   // a number, a list, an object...
+            i = text.indexOf(u'"', k);
+            continue;
+        }
+        const qsizetype valueEnd = jsonStringEnd(text, k, &escaped);
+        if (valueEnd < 0) break;
+        if (!keyEscaped && !escaped && keyEnd > i + 1)
+            out.append({text.mid(i + 1, keyEnd - i - 1), k + 1, valueEnd - k - 1, true});
+        i = text.indexOf(u'"', valueEnd + 1);
+    }
+    return out;
+}
+
+// The places that name what they hold: leaf elements, and the members of a JSON answer.
+QList<Element> namedValues(const QString &text) { return leafElements(text) + jsonMembers(text); }
 
 // A MAC address at `i`: six pairs of hexadecimal digits joined by one separator, ":" or "-",
 // not part of a longer run of such characters.
@@ -245,7 +301,7 @@ void Redactor::note(Kind kind, const QString &path, const QString &where) {
 }
 
 void Redactor::learnBody(const QString &body) {
-    for (const Element &e : leafElements(body)) {
+    for (const Element &e : namedValues(body)) {
         const QString value = body.mid(e.valueFrom, e.valueLength);
         const std::optional<Kind> kind = kindOfElement(e.name, value);
         if (!kind) continue;
@@ -323,7 +379,7 @@ QString Redactor::body(const QString &path, const QString &given) {
     QString text = given;
     QList<bool> placed(given.size(), false);
     // From the end, so the positions found stay right while values are replaced.
-    const QList<Element> elements = leafElements(given);
+    const QList<Element> elements = namedValues(given);
     for (auto e = elements.crbegin(); e != elements.crend(); ++e) {
         const QString value = given.mid(e->valueFrom, e->valueLength);
         const std::optional<Kind> kind = kindOfElement(e->name, value);
@@ -337,7 +393,7 @@ QString Redactor::body(const QString &path, const QString &given) {
     for (const Element &e : elements) {
         const QString value = given.mid(e.valueFrom, e.valueLength);
         const std::optional<Kind> kind = kindOfElement(e.name, value);
-        if (kind && coreOf(value).length > 0) note(*kind, path, u'<' + e.name + u'>');
+        if (kind && coreOf(value).length > 0) note(*kind, path, e.json ? u'"' + e.name + u'"' : u'<' + e.name + u'>');
     }
     return sweep(path, text, QStringLiteral("text"), placed);
 }

@@ -46,7 +46,8 @@ QString placeholder(const QString &original, int ordinal);
 class Redactor {
 public:
     // A document's body: the elements whose names say they hold private data (by the rules
-    // of kinds(); names compared without letter case).
+    // of kinds(); names compared without letter case) and, in a JSON answer, the members whose
+    // keys say so by the same rules (string values without escapes).
     void learnBody(const QString &body);
     // A header field of an answer: cookies of Set-Cookie, a header named for a token.
     void learnHeader(const QString &path, const QString &name, const QString &value);

@@ -198,6 +198,49 @@ TEST(Redactor, LeavesPlaceholdersWhole) {
     }
 }
 
+// A JSON answer: members are found by their keys with the rules of the elements' names; values
+// that are strings without escapes are replaced, keys, numbers and the rest stay as they are.
+TEST(Redactor, JsonMembersByTheirKeys) {
+    struct Case {
+        const char *name;
+        QString body, expected;
+        QStringList where;
+    } const cases[] = {
+        {"the device's identity",
+         QStringLiteral(R"({"imei": "861234051234567", "Imsi":"460011234567890", "ICCID" : "89860112345678901234",)"
+                        R"( "serialNumber": "BRL7S21A28001234", "msisdn": "+8613812345678"})"),
+         QStringLiteral(R"({"imei": "000000000000001", "Imsi":"000000000000002", "ICCID" : "00000000000000000003",)"
+                        R"( "serialNumber": "AAA0A00A00000004", "msisdn": "+0000000000005"})"),
+         {QStringLiteral("IMEI \"imei\""), QStringLiteral("IMSI \"Imsi\""), QStringLiteral("ICCID \"ICCID\""),
+          QStringLiteral("serial number \"serialNumber\""), QStringLiteral("phone number \"msisdn\"")}},
+        {"addresses, nested, and the session",
+         QStringLiteral(R"([{"wan": {"wanIpAddress": "10.143.27.86", "macAddress": "001E105A3C21"}},)"
+                        R"( {"SesInfo": "SessionID=q1w2e3r4"}])"),
+         QStringLiteral(R"([{"wan": {"wanIpAddress": "10.100.10.11", "macAddress": "000A000A0A02"}},)"
+                        R"( {"SesInfo": "SessionID=00000003"}])"),
+         {QStringLiteral("WAN address \"wanIpAddress\""), QStringLiteral("MAC address \"macAddress\""),
+          QStringLiteral("session id \"SesInfo\"")}},
+        {"kept: other keys, numbers, values with escapes, keys as values",
+         QStringLiteral(R"({"model": "BRL-X600", "imei": 861234051234567, "imsi": "4600\u0031234567890",)"
+                        R"( "note": "imei", "list": ["imei", "x"], "macFilter": "0"})"),
+         QStringLiteral(R"({"model": "BRL-X600", "imei": 861234051234567, "imsi": "4600\u0031234567890",)"
+                        R"( "note": "imei", "list": ["imei", "x"], "macFilter": "0"})"),
+         {}},
+        {"no JSON answer: only elements", QStringLiteral(R"(<a>"imei": "861234051234567"</a>)"),
+         QStringLiteral(R"(<a>"imei": "861234051234567"</a>)"), {}},
+        {"cut short", QStringLiteral(R"({"imei": "8612340512)"), QStringLiteral(R"({"imei": "8612340512)"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        redact::Redactor r;
+        r.learnBody(c.body);
+        EXPECT_EQ(r.body(QStringLiteral("/j"), c.body).toStdString(), c.expected.toStdString());
+        QStringList where;
+        for (const redact::Removal &m : r.removals()) where << redact::nameOf(m.kind) + u' ' + m.where;
+        EXPECT_EQ(where, c.where);
+    }
+}
+
 // Device text is data: markup that is no document, deep nesting, control characters, values
 // of megabytes; the redaction stays linear and replaces what it finds.
 TEST(Redactor, HostileBodies) {
@@ -218,8 +261,11 @@ TEST(Redactor, HostileBodies) {
                     .arg(860000000000000LL + i)
                     .arg(i / 256 % 256, 2, 16, QLatin1Char('0'))
                     .arg(i % 256, 2, 16, QLatin1Char('0'));
+    QString members = QStringLiteral("{");
+    for (int i = 0; i < 100000; ++i) members += QStringLiteral("\"imei%1\": \"%2\", \"x\": [{").arg(i).arg(860000000000000LL + i);
     const Case cases[] = {
         {"deep nesting", nested, "861234051234567"},
+        {"100 000 JSON members, unclosed", members, "860000000099999"},
         {"a 4 MiB value", huge, "7777777777"},
         {"100 000 IMEIs and MAC addresses", many, "860000000099999"},
         {"control characters", QStringLiteral("<SesInfo>ab;\r\ncd\x01" "efgh</SesInfo>"), "efgh"},
