@@ -323,11 +323,7 @@ void Bar::layOut() {
     const double v = *value;
     fill_.setWidth(bar::fillWidthTwips(v, l1_, l2_, frame_.width()));
 
-    captionPt_ = qMax(1, innerH / 20);                // a font needs at least one point
-    setCaption(shownText(val_ + unit_));
-    const int cw = captionSize_.width() * kTwipsPerPixel;
-    const int ch = captionSize_.height() * kTwipsPerPixel;
-    captionPos_ = QPoint((w - cw) / 2, (h - ch) / 2);
+    placeCaptionOf(shownText(val_ + unit_));
     shown_ = true;
 
     if (blue_) {
@@ -336,6 +332,22 @@ void Bar::layOut() {
         rank_ = static_cast<short>(bar::rankOf(v, r4_, r3_, r2_, r1_, fan_));
         fillColor_ = classColours()[static_cast<size_t>(rank_)];
     }
+}
+
+void Bar::placeCaptionOf(const QString &text) {
+    const int w = width() * kTwipsPerPixel;
+    const int h = height() * kTwipsPerPixel;
+    captionPt_ = qMax(1, qMax(0, h - 15) / 20);       // a font needs at least one point
+    setCaption(text);
+    const int cw = captionSize_.width() * kTwipsPerPixel;
+    const int ch = captionSize_.height() * kTwipsPerPixel;
+    captionPos_ = QPoint((w - cw) / 2, (h - ch) / 2);
+}
+
+void Bar::placeCaption() {
+    const auto before = std::make_tuple(captionText_, captionFont_, captionSize_, captionPos_);
+    placeCaptionOf(captionText_.isEmpty() ? kNA : captionText_);
+    if (std::make_tuple(captionText_, captionFont_, captionSize_, captionPos_) != before) update();
 }
 
 void Bar::paintEvent(QPaintEvent *) {
@@ -395,5 +407,6 @@ Bar *makeBar(QWidget *parent, const BarInstance &instance) {
     bar->setMeasure(QString::fromUtf8(instance.measure));
     bar->setGeometry(px(instance.left), px(instance.top), px(instance.width),
                      px(instance.height));
+    bar->placeCaption();   // it starts without a value: its "N/A" is centred in it
     return bar;
 }

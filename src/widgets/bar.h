@@ -40,6 +40,11 @@ public:
     QString explanation() const;
     // The fill colour of a class (Rank 0 red .. 4 green); the no-value grey for any other.
     static QColor classColour(int rank);
+    // Sizes and centres the caption as a number's caption is sized and centred, whatever it
+    // shows. The no-value state keeps the caption's font and place from before; a bar that
+    // starts without a value (the main window's, until the first reading) is given a place of
+    // its own size this way, since the initial place suits only the control's default size.
+    void placeCaption();
 
     // Saved settings, keys matched without regard to case; absent keys take their defaults.
     void readProperties(const QVariantMap &settings);
@@ -67,6 +72,7 @@ private:
     void draw();      // the drawing, and a repaint when it changed what is shown
     void layOut();    // the drawing's steps
     void setCaption(const QString &text);   // the text, and its box sized to it
+    void placeCaptionOf(const QString &text);   // the text, sized and centred as a number's
     void explain();   // the tooltip, when what it says changed
     struct Props;
     // see bar.cpp

@@ -137,11 +137,13 @@ TEST(Bar, NoValueStateKeepsCaptionFontAndPosition) {
         EXPECT_EQ(b->captionSize(), labelBoxOf(b.bar, 12.0));   // the box fits "N/A" in place
         EXPECT_EQ(b->Val(), QString::fromLatin1(text));  // stored as given
     }
-    Hosted fresh("barRSRP");  // never given a number: the initial caption font and place
-    fresh->setVal(QStringLiteral("N/A"));
-    EXPECT_EQ(fresh->captionPointSizeF(), 10.5);
-    EXPECT_EQ(fresh->captionPosTwips(), QPoint(1080, 120));
-    EXPECT_EQ(fresh->Rank(), 6);
+    QWidget host;   // a control never given a number: the initial caption font and place
+    Bar fresh(&host);
+    fresh.setGeometry(0, 0, 65, 17);
+    fresh.setVal(QStringLiteral("N/A"));
+    EXPECT_EQ(fresh.captionPointSizeF(), 10.5);
+    EXPECT_EQ(fresh.captionPosTwips(), QPoint(1080, 120));
+    EXPECT_EQ(fresh.Rank(), 6);
 }
 
 TEST(Bar, ValuesOutsideTheScaleClampButKeepClassAndCaption) {
@@ -239,6 +241,13 @@ TEST(Bar, MainWindowBarsShowNoValueUntilAReadingArrives) {
         EXPECT_EQ(b->captionText(), QStringLiteral("N/A"));
         EXPECT_EQ(b->fillColor(), kGrey);
         EXPECT_EQ(b->Rank(), 6);
+        // Its "N/A" is sized and centred as a number in that bar would be, and shows whole
+        // across it (the control's initial caption place lies outside the smaller bars).
+        const QRect box(b->captionPosTwips() / 15, b->captionSize());
+        EXPECT_GE(box.left(), 0);
+        EXPECT_LE(box.right(), b->width() - 1);
+        EXPECT_LE(std::abs(box.center().y() - b->rect().center().y()), 1);
+        EXPECT_EQ(b->captionPointSize(), 12);
     }
 }
 
