@@ -56,10 +56,11 @@ std::optional<QByteArray> readLine() {
     return out;
 }
 
-// The password line; on a terminal asked for, without echo.
+// The password line; on a terminal asked for, without echo. The echo goes off (dropping what
+// was typed before the question) before the question is shown, so that nothing typed in
+// answer to it can be dropped.
 std::optional<QByteArray> readPassword() {
     if (!::isatty(STDIN_FILENO)) return readLine();
-    write(stderr, BrelinCli::tr("Password: ").toUtf8());
     termios saved{};
     const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (quiet) {
@@ -67,6 +68,7 @@ std::optional<QByteArray> readPassword() {
         silent.c_lflag &= ~tcflag_t(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     }
+    write(stderr, BrelinCli::tr("Password: ").toUtf8());
     const std::optional<QByteArray> line = readLine();
     if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     write(stderr, "\n");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,11 +204,20 @@ Dialogue onTerminal(const QByteArray &locale, const QStringList &args,
         EXPECT_TRUE(d.written.contains(prompt)) << d.written.constData();
         [[maybe_unused]] const ssize_t n = ::write(master, answer.constData(), size_t(answer.size()));
     }
-    readUntil(QByteArray());
+    // The program's end, while the simulator (served by this process's events) still answers
+    // it: a blocking wait here would leave its requests unanswered until they time out.
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    QElapsedTimer t;
+    t.start();
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && t.elapsed() < 60000) readUntil(QByteArray());
+    if (ended == 0) {
+        ADD_FAILURE() << "brelin-cli did not end within 60 s: " << d.written.constData();
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
     ::close(master);
-    d.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    d.exit = ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return d;
 }
 
