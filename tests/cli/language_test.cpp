@@ -204,8 +204,8 @@ Dialogue onTerminal(const QByteArray &locale, const QStringList &args,
         EXPECT_TRUE(d.written.contains(prompt)) << d.written.constData();
         [[maybe_unused]] const ssize_t n = ::write(master, answer.constData(), size_t(answer.size()));
     }
-    // The program's end, while the simulator (served by this process's events) still answers
-    // it: a blocking wait here would leave its requests unanswered until they time out.
+    // The program's end, within a minute: one that waits for ever (for an answer the terminal
+    // dropped, say) fails the test rather than holding the whole run until its time-out.
     int status = 0;
     QElapsedTimer t;
     t.start();
