@@ -90,11 +90,20 @@ def main(argv):
         en = lang == "en"
         refresh = ACTIONS[lang][1]
         password = next(n for n in nodes(app) if n.getRoleName() == "password text")
-        find(app, "push button", refresh).queryAction().doAction(0)
+        # The walk needs a refresh ended (while it runs every action button is locked) with the
+        # bands read (the lock button and the band boxes wait for them). On a loaded machine a
+        # read can time out: an ended refresh without the bands is pressed again.
+        refresh_button = find(app, "push button", refresh)
         lock = find(app, "push button", ACTIONS[lang][5])
-        end = time.time() + 20
-        while time.time() < end and not states(lock).contains(pyatspi.STATE_ENABLED):
+        enabled = lambda n: states(n).contains(pyatspi.STATE_ENABLED)  # noqa: E731
+        pressed, end = 0.0, time.time() + 90
+        while time.time() < end and not (enabled(refresh_button) and enabled(lock)):
+            if enabled(refresh_button) and time.time() - pressed > 3:
+                refresh_button.queryAction().doAction(0)
+                pressed = time.time()
             time.sleep(0.2)
+        if not (enabled(refresh_button) and enabled(lock)):
+            raise SystemExit("keyboard_walk: no refresh of the demo read its bands within 90 s")
         time.sleep(0.5)
 
         # Texts in the language.
