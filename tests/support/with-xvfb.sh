@@ -3,7 +3,11 @@
 # names it only once it accepts connections, so two servers never race for one display number
 # and the command never starts before its server can be reached. The command's Qt programs use
 # that server (the xcb platform, whatever QT_QPA_PLATFORM the caller had: a real window is
-# what such a test is about). The server is stopped, and waited for, when the command ends.
+# what such a test is about). The server never resets (-noreset): by default an X server starts
+# over whenever its last client leaves, and the accessibility bus's launcher is a client that
+# comes and goes while the program under test connects, so that the program could meet a
+# server in the middle of its reset ("could not connect to display") and the launcher's root
+# window property could be wiped. The server is stopped, and waited for, when the command ends.
 #
 #   with-xvfb.sh [--screen WxHxD] COMMAND [ARG...]
 set -euo pipefail
@@ -19,7 +23,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3> "$dir/display" 2> "$dir/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3> "$dir/display" 2> "$dir/log" &
 xvfb=$!
 display=
 for _ in $(seq 600); do
@@ -37,4 +41,8 @@ fi
 unset XAUTHORITY WAYLAND_DISPLAY
 status=0
 DISPLAY=:$display QT_QPA_PLATFORM=xcb "$@" || status=$?
+if [ "$status" -ne 0 ] && ! kill -0 "$xvfb" 2>/dev/null; then
+  echo "with-xvfb: the X server on :$display ended during the command:" >&2
+  cat "$dir/log" >&2
+fi
 exit $status
