@@ -345,9 +345,8 @@ void Bar::placeCaptionOf(const QString &text) {
 }
 
 void Bar::placeCaption() {
-    const auto before = std::make_tuple(captionText_, captionFont_, captionSize_, captionPos_);
     placeCaptionOf(captionText_.isEmpty() ? kNA : captionText_);
-    if (std::make_tuple(captionText_, captionFont_, captionSize_, captionPos_) != before) update();
+    update();
 }
 
 void Bar::paintEvent(QPaintEvent *) {
