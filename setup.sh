@@ -25,6 +25,14 @@ PACKAGES=(
   # real Prometheus server.
   libmosquitto-dev mosquitto mosquitto-clients prometheus openssl
   debootstrap
+  # The history store: SQLite's C library; sqlite3 checks the files in the tests and benchmarks.
+  libsqlite3-dev sqlite3
+  # Tray and notifications: a real notification daemon and an XEmbed tray host under Xvfb.
+  dunst trayer
+  # Wayland: Qt's platform plugin, and a headless compositor for the window test.
+  qt6-wayland weston
+  # The Debian source package: debhelper builds it, man-db's lexgrog and man check the pages.
+  debhelper man-db
   # Translations: lupdate and lrelease, their CMake functions (qt6-tools-dev), and Qt's own
   # translations for its dialogs' buttons.
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
