@@ -25,7 +25,10 @@ int main(int argc, char **argv) {
         "Ranked by SINR: B1, B3, B20, B7, then B8. After every band lock the radio has no\n"
         "service for --serve-delay ms before it serves on the new band."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    // -V as brelin-cli and the window answer it; -v as before.
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption profile(QStringLiteral("profile"),
@@ -75,6 +78,7 @@ int main(int argc, char **argv) {
                                     QStringLiteral("FILE"));
     parser.addOptions({port, profile, bands, password, scanMs, noDrift, name, fault, handover, serveDelay, replay});
     parser.process(app);
+    if (parser.isSet(version)) parser.showVersion();
 
     auto fail = [](const QString &message) {
         std::fprintf(stderr, "brelin-sim: %s\n", qPrintable(message));

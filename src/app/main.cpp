@@ -34,6 +34,9 @@ namespace {
 
 // The command line, defined once for both parsers below.
 struct CommandLine {
+    // -V as brelin-cli and brelin-sim answer it; -v as before.
+    const QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information.")};
     const QCommandLineOption device{QStringLiteral("device"),
                                     QStringLiteral("Base URL of the device (http://ADDRESS)."),
                                     QStringLiteral("URL")};
@@ -56,8 +59,12 @@ struct CommandLine {
             QStringLiteral("Brelin monitor: signal levels, cell details, traffic, band lock and "
                            "device control of a Brelin mobile-broadband device."));
         parser.addHelpOption();
-        parser.addVersionOption();
-        parser.addOptions({device, demo, csv, autoRefresh, languageOption});
+        parser.addOptions({version, device, demo, csv, autoRefresh, languageOption});
+    }
+
+    // Prints the version and ends the program when it was asked for.
+    void answerVersion(QCommandLineParser &parser) const {
+        if (parser.isSet(version)) parser.showVersion();
     }
 };
 
@@ -85,7 +92,7 @@ int main(int argc, char **argv) {
     // --help and --version answer without a display, beside a running instance, before the
     // window's start (the manual page is made from them at build time).
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        static const char *const info[] = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
+        static const char *const info[] = {"-h", "--help", "-?", "--help-all", "-v", "-V", "--version"};
         if (std::none_of(std::begin(info), std::end(info),
                          [&](const char *o) { return std::strcmp(argv[i], o) == 0; }))
             continue;
@@ -93,7 +100,8 @@ int main(int argc, char **argv) {
         nameApplication();
         QCommandLineParser parser;
         commandLine.addTo(parser);
-        parser.process(core);   // prints and ends the program
+        parser.process(core);   // help: prints and ends the program
+        commandLine.answerVersion(parser);
         return 0;
     }
 
@@ -149,6 +157,7 @@ int main(int argc, char **argv) {
     QCommandLineParser parser;
     commandLine.addTo(parser);
     parser.process(app);
+    commandLine.answerVersion(parser);
 
     // Only http://HOST[:PORT]: anything else is a wrong use, told in one line.
     std::optional<QString> deviceUrl;

@@ -23,8 +23,10 @@ check_help brelin-monitor --demo
 check_help brelin-cli --device
 check_help brelin-sim --port
 for program in brelin-monitor brelin-cli brelin-sim; do
-  out=$(bare "$build/$program" --version 2>&1) || fail "$program --version: status $?"
-  [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version: '$out'"
+  for option in --version -V; do
+    out=$(bare "$build/$program" $option 2>&1) || fail "$program $option: status $?"
+    [[ $out =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program $option: '$out'"
+  done
 done
 
 # With a running instance holding the single-instance lock.
