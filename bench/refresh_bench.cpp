@@ -105,7 +105,7 @@ void windowShare(sim::Device &device, int runs) {
     for (int i = 0; i < runs; ++i) {
         const monitor::OperatorReadout op = monitor::OperatorFromAnswer(plmn);
         panel.applyReadouts(monitor::TrafficReadouts(traffic, QStringLiteral("0")));
-        panel.applyStatus(monitor::StatusFromAnswer(status));
+        panel.applyStatus(monitor::ReadStatus(status));
         panel.applyReadouts(monitor::SignalReadouts(signal, op.technology ? op.technology->type : 0,
                                                     model));
     }

@@ -1,22 +1,11 @@
 // The pure rules of the signal bar.
 #include "api/barscale.h"
-#include <QRegularExpression>
+#include "api/text.h"
 #include <cmath>
 
 namespace bar {
 
-// A number is an optional sign, digits with an optional fraction after "." (either side of
-// the point may be empty, not both), and blanks around it. No exponents, thousands
-// separators, hexadecimal or currency forms: the bars are only ever given plain decimals.
-std::optional<double> numericValue(const QString &val) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString text = val.trimmed();
-    if (!number.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> numericValue(const QString &val) { return PlainNumber(val); }
 
 int rankOf(double v, int r4, int r3, int r2, int r1, bool inverted) {
     int rank = 0;

@@ -1,4 +1,6 @@
 #include "api/text.h"
+#include <QRegularExpression>
+#include <cmath>
 
 QString TextBetween(const QString &text, const QString &before, const QString &after) {
     const qsizetype p = text.indexOf(before);
@@ -33,4 +35,14 @@ QString FlattenTags(const QString &answer) {
     t.remove(QLatin1Char('<'));
     t.replace(QLatin1Char('>'), QChar(0xFF1A));
     return t;
+}
+
+std::optional<double> PlainNumber(const QString &text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
 }

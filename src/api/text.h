@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // The text between the first `before` and the next `after` (searched from the start of
 // `before`), or "N/A" when there is none or it is empty. Exact, case-sensitive.
@@ -16,3 +17,8 @@ inline const QString kNA = QStringLiteral("N/A");
 // Every request document the tool builds begins with this and ends with "</request>".
 inline const QString RequestProlog =
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request>");
+
+// The value of a plain decimal number: an optional sign, digits with an optional fraction
+// after "." (either side of the point may be empty, not both), blanks around it; finite. No
+// exponents, thousands separators, hexadecimal or currency forms: nothing for those.
+std::optional<double> PlainNumber(const QString &text);

@@ -107,7 +107,7 @@ QJsonValue listValue(const QString &text) {
 short technologyOf(const SignalAnswers &a) {
     short type = 0;
     if (const auto t = monitor::OperatorFromAnswer(a.plmn).technology) type = t->type;
-    if (monitor::StatusFromAnswer(a.status).noService) type = 0;
+    if (monitor::ReadStatus(a.status).noService) type = 0;
     return type;
 }
 
@@ -125,7 +125,7 @@ QString channelKindOf(short type) {
     }
 }
 
-QString networkTypeOf(const monitor::StatusReadout &status) {
+QString networkTypeOf(const monitor::StatusReading &status) {
     return status.fourGPlus ? QStringLiteral("4G+") : status.networkTypeName;
 }
 
@@ -147,7 +147,7 @@ monitor::LogRecord logRecord(const SignalAnswers &a, const QString &trafficAnswe
     const monitor::TrafficRates rates = monitor::TrafficRatesOf(trafficAnswer);
     r.dlRate = rates.download;
     r.ulRate = rates.upload;
-    r.networkType = networkTypeOf(monitor::StatusFromAnswer(a.status));
+    r.networkType = networkTypeOf(monitor::ReadStatus(a.status));
     return r;
 }
 
@@ -156,7 +156,7 @@ Record signalRecord(const SignalAnswers &a) {
     const short type = technologyOf(a);
     const unsigned tech = techBit(type);
     const auto texts = applied(monitor::SignalReadouts(a.signal, type, model));
-    const monitor::StatusReadout status = monitor::StatusFromAnswer(a.status);
+    const monitor::StatusReading status = monitor::ReadStatus(a.status);
 
     Record r;
     const auto technology = monitor::TechnologyForRat(between(a.plmn, "<Rat>", "</Rat>"));
@@ -209,7 +209,7 @@ Record signalRecord(const SignalAnswers &a) {
 
 Record statusRecord(const StatusAnswers &a) {
     const monitor::OperatorReadout op = monitor::OperatorFromAnswer(a.plmn);
-    const monitor::StatusReadout s = monitor::StatusFromAnswer(a.status);
+    const monitor::StatusReading s = monitor::ReadStatus(a.status);
     const std::optional<bool> data = control::DataSwitchState(a.dataSwitch);
     Record r;
     r << textItem("operator", "Operator", op.name);
@@ -218,12 +218,12 @@ Record statusRecord(const StatusAnswers &a) {
     r << item(QStringLiteral("mobile_data"), QStringLiteral("Mobile data"),
               data ? (*data ? QStringLiteral("on") : QStringLiteral("off")) : kNA,
               data ? QJsonValue(*data) : QJsonValue(QJsonValue::Null));
-    const auto battery = s.batteryKnown ? numberIn(s.batteryVal) : std::nullopt;
+    const auto battery = s.batteryReported ? numberIn(s.batteryText) : std::nullopt;
     r << item(QStringLiteral("battery_percent"), QStringLiteral("Battery"),
-              battery ? s.batteryVal.trimmed() + u'%' : kNA, numberValue(battery));
+              battery ? s.batteryText.trimmed() + u'%' : kNA, numberValue(battery));
     r << item(QStringLiteral("charging"), QStringLiteral("Charging"),
-              battery ? (s.chargeVisible ? QStringLiteral("yes") : QStringLiteral("no")) : kNA,
-              battery ? QJsonValue(s.chargeVisible) : QJsonValue(QJsonValue::Null));
+              battery ? (s.charging ? QStringLiteral("yes") : QStringLiteral("no")) : kNA,
+              battery ? QJsonValue(s.charging) : QJsonValue(QJsonValue::Null));
     r << item(QStringLiteral("signal_icon"), QStringLiteral("Signal icon"),
               s.signalIconLevel ? QString::number(*s.signalIconLevel) : kNA,
               s.signalIconLevel ? QJsonValue(int(*s.signalIconLevel)) : QJsonValue(QJsonValue::Null));

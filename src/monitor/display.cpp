@@ -94,12 +94,12 @@ void ReadoutPanel::followTechnology() {
     LastType = CurrentType;
 }
 
-void ReadoutPanel::applyStatus(const StatusReadout &s) {
+void ReadoutPanel::applyStatus(const StatusReading &s) {
     TrafficArea &t = traffic_;
-    if (s.batteryKnown) {
+    if (s.batteryReported) {
         t.barBattery->setVisible(true);
-        t.barBattery->setVal(s.batteryVal);
-        t.picCharge->setVisible(s.chargeVisible);
+        t.barBattery->setVal(s.batteryText);
+        t.picCharge->setVisible(s.charging);
     } else {
         t.picCharge->setVisible(true);
     }

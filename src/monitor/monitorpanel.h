@@ -4,6 +4,7 @@
 #include "monitor/areas.h"
 #include "monitor/csvlog.h"
 #include "monitor/history.h"
+#include "monitor/readings.h"
 #include "monitor/readouts.h"
 #include "widgets/panel.h"
 #include <QPointer>
@@ -48,6 +49,9 @@ public:
 signals:
     // The refresh, after its login check: the band panel reads the bands unless it has them.
     void bandsWanted();
+    // After every refresh and every tick (and the survey's readings), also when the device did
+    // not answer: what was read, typed.
+    void sampled(const monitor::Sample &sample);
 
 private slots:
     void cmdRefresh_Click();
@@ -62,9 +66,10 @@ private:
     void operationsEnded();                  // the outermost operation (or a tick) has ended
 
     // The refresh steps shared by the full refresh and the periodic tick.
-    bool trafficStep(const QString &answer); // false: the device gave an empty answer
+    bool trafficStep(const QString &answer, Sample &sample); // false: the device gave an empty answer
     void statusStep(const QString &answer);
-    void signalStep(const QString &answer);
+    void signalStep(const QString &answer, Sample &sample);
+    Sample newSample(Sample::Source source) const;
     // After the readouts of a refresh or a tick are shown: the history sample and the CSV row.
     void recordReadouts();
     void csvLogFailed(const QString &error);

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 
 namespace monitor {
 
@@ -47,8 +48,11 @@ void MonitorPanel::Timer1_Timer() {
     // Skipped while an operation runs or an earlier tick still waits for the device.
     if (busy()) return;
     tickRunning_ = true;
-    const auto done = qScopeGuard([this] {
+    Sample sample = newSample(Sample::Source::Tick);
+    bool cancelled = false;
+    const auto done = qScopeGuard([&] {
         tickRunning_ = false;
+        if (!cancelled) emit sampled(sample);
         operationsEnded();
     });
 
@@ -56,12 +60,19 @@ void MonitorPanel::Timer1_Timer() {
     const QString base = context().baseUrl();
     const QList<api::Result> answers =
         api::getDocuments({base + api::kPlmnPath, base + api::kTrafficPath, base + api::kSignalPath});
-    if (api::requestsCancelled()) return;   // the window closes: nothing was read
+    if (api::requestsCancelled()) {   // the window closes: nothing was read
+        cancelled = true;
+        return;
+    }
+    sample.answered = std::any_of(answers.begin(), answers.end(), [](const api::Result &r) {
+        return r.outcome != api::Outcome::NoAnswer;
+    });
+    sample.op = ReadOperator(answers[0].text);
 
     readouts_.applyTechnology(OperatorFromAnswer(answers[0].text));
     readouts_.followTechnology();
 
-    if (!trafficStep(answers[1].text)) return;
+    if (!trafficStep(answers[1].text, sample)) return;
 
     const QString answer = answers[2].text;
     readouts_.applyReadouts(TickSignalHead(answer));
@@ -69,12 +80,14 @@ void MonitorPanel::Timer1_Timer() {
         // The session has expired: log in once; failing that, automatic refresh ends here.
         context().logIn();
         if (!context().isLoggedIn()) {
+            sample.loginLost = true;
             refresh_.Timer1->stop();
             const QSignalBlocker quiet(refresh_.Check1);   // unticked by the tick, not by the user
             refresh_.Check1->setCheckState(Qt::Unchecked);
             return;
         }
     }
+    sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
     readouts_.applyReadouts(TickSignalBody(answer, readouts_.currentType(), context().model()));
     recordReadouts();
 }

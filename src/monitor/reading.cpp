@@ -6,6 +6,7 @@
 #include "api/text.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readoutpanel.h"
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace monitor {
@@ -14,7 +15,11 @@ Readouts MonitorPanel::signalReading(bool *answered) {
     const QString base = context().baseUrl();
     const QList<api::Result> r = api::getDocuments({base + api::kPlmnPath, base + api::kSignalPath});
     *answered = r[0].outcome != api::Outcome::NoAnswer && r[1].outcome != api::Outcome::NoAnswer;
+    Sample sample = newSample(Sample::Source::Tick);
+    sample.answered = *answered;
+    const auto told = qScopeGuard([&] { emit sampled(sample); });
     if (!*answered) return {};
+    sample.op = ReadOperator(r[0].text);
     readouts_.applyTechnology(OperatorFromAnswer(r[0].text));
     readouts_.followTechnology();
     const QString answer = r[1].text;
@@ -24,6 +29,7 @@ Readouts MonitorPanel::signalReading(bool *answered) {
         if (!context().isLoggedIn()) context().logIn();   // a session the device forgot (a restart)
         return shown;
     }
+    sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
     const Readouts body = TickSignalBody(answer, readouts_.currentType(), context().model());
     readouts_.applyReadouts(body);
     recordReadouts();

@@ -38,7 +38,7 @@ public:
     void followTechnology();
     // The operator name as wide as its text; lblType follows it.
     void showOperatorName(const QString &name);
-    void applyStatus(const StatusReadout &status);
+    void applyStatus(const StatusReading &status);
     void drawSignalIcon();
     // The rate unit, the tag of lblDLRate: "0" bytes per second, else bits per second.
     QString rateUnit() const;

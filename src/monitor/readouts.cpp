@@ -146,26 +146,6 @@ Readouts TrafficReadouts(const QString &answer, const QString &rateTag) {
     };
 }
 
-StatusReadout StatusFromAnswer(const QString &answer) {
-    StatusReadout s;
-    const QString percent = between(answer, "<BatteryPercent>", "</BatteryPercent>");
-    if (percent != kNA) {
-        s.batteryKnown = true;
-        s.batteryVal = percent;
-        s.chargeVisible = answer.contains(QLatin1String("<usbup>1")) ||
-                          between(answer, "<BatteryStatus>", "</BatteryStatus>") == QLatin1String("1");
-    }
-    bool ok = false;
-    const short icon = between(answer, "<SignalIcon>", "</SignalIcon>").toShort(&ok, 10);
-    if (ok) s.signalIconLevel = icon;
-    s.dns1 = between(answer, "<PrimaryDns>", "</PrimaryDns>");
-    s.dns2 = between(answer, "<SecondaryDns>", "</SecondaryDns>");
-    s.networkTypeName = NetworkTypeName(between(answer, "<CurrentNetworkType>", "</CurrentNetworkType>"));
-    s.noService = s.networkTypeName.startsWith(u'N');
-    s.fourGPlus = answer.contains(QLatin1String("Ex>1011<"));
-    return s;
-}
-
 // ---- signal: the pieces
 
 QString CleanSignalAnswer(const QString &answer) {
@@ -335,6 +315,8 @@ SignalValues SignalValuesOf(const QString &a) {
     v.txPower = without(between(a, "stxpwr:", "</txpower>"), "dBm");
     v.band = between(a, "<band>", "</band>");
     v.neighbours = between(a, "<nei_cellid>", "</nei_cellid>");
+    v.tdd = TddText(a);
+    v.rrc = RrcState(a);
     return v;
 }
 

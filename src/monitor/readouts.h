@@ -8,6 +8,7 @@
 // was. Counters, times and the SignalIcon are read as Qt reads numbers, so blanks around
 // them are allowed ("  12" is 12). Nothing here fails on any answer.
 #include "api/devicemodel.h"
+#include "monitor/readings.h"
 #include <QList>
 #include <QString>
 #include <array>
@@ -97,17 +98,7 @@ OperatorReadout OperatorFromAnswer(const QString &plmnAnswer);
 // that is not a number in bytes ("1.5MB/s").
 Readouts TrafficReadouts(const QString &trafficAnswer, const QString &rateTag);
 
-struct StatusReadout {
-    bool batteryKnown = false;            // BatteryPercent present: barBattery visible
-    QString batteryVal;                   // its Val (when batteryKnown)
-    bool chargeVisible = true;            // picCharge
-    std::optional<short> signalIconLevel; // nothing: SignalIconLevel unchanged
-    QString dns1, dns2;
-    QString networkTypeName;              // NetworkTypeName of CurrentNetworkType
-    bool noService = false;               // the name begins with "N": CurrentType becomes 0
-    bool fourGPlus = false;               // "Ex>1011<": lblNetWorkType shows "4G+" at the end
-};
-StatusReadout StatusFromAnswer(const QString &statusAnswer);
+// The status answer: ReadStatus (monitor/readings.h).
 
 // ---- signal: the pieces
 
@@ -152,11 +143,8 @@ QString UplinkFrequencyText(const QString &channel, short currentType = 4,
 // The 3G routing area code as shown: its leading number (0 when none) + 40960.
 QString RoutingAreaText(const QString &rac);
 
-// The values of a signal answer (already cleaned), units removed where the bars want numbers.
-struct SignalValues {
-    QString dlEarfcn, ulEarfcn, bandwidth, rssi, plmn, cellId, tac, pci, ulMcs, dlMcs, dlMcs2,
-        sinr, rsrq, rsrp, pusch, pucch, lac, rac, rscp, sc, ecio, txPower, band, neighbours;
-};
+// The element texts of a signal answer (already cleaned).
+using SignalValues = SignalTexts;
 SignalValues SignalValuesOf(const QString &cleanAnswer);
 
 // ---- signal: the steps

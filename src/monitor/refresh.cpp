@@ -5,6 +5,8 @@
 #include "monitor/readoutpanel.h"
 #include "widgets/look.h"
 #include <QCheckBox>
+#include <QDateTime>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QLabel>
 #include <QPushButton>
@@ -36,16 +38,26 @@ void MonitorPanel::setupRefreshArea() {
     connect(a.Timer1, &QTimer::timeout, this, &MonitorPanel::Timer1_Timer);
 }
 
-bool MonitorPanel::trafficStep(const QString &answer) {
+Sample MonitorPanel::newSample(Sample::Source source) const {
+    Sample s;
+    s.utcMs = QDateTime::currentMSecsSinceEpoch();
+    s.device = context().baseUrl();
+    s.source = source;
+    return s;
+}
+
+bool MonitorPanel::trafficStep(const QString &answer, Sample &sample) {
     if (answer.isEmpty()) return false;
+    sample.traffic = ReadTraffic(answer);
     trafficRates_ = TrafficRatesOf(answer);   // the numbers, for the CSV log
     readouts_.applyReadouts(TrafficReadouts(answer, readouts_.rateUnit()));
     return true;
 }
 
-void MonitorPanel::statusStep(const QString &answer) { readouts_.applyStatus(StatusFromAnswer(answer)); }
+void MonitorPanel::statusStep(const QString &answer) { readouts_.applyStatus(ReadStatus(answer)); }
 
-void MonitorPanel::signalStep(const QString &answer) {
+void MonitorPanel::signalStep(const QString &answer, Sample &sample) {
+    sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
     readouts_.applyReadouts(SignalReadouts(answer, readouts_.currentType(), context().model()));
     readouts_.drawSignalIcon();
     recordReadouts();
@@ -55,8 +67,16 @@ void MonitorPanel::setDataSwitchRead(DataSwitchRead read) { dataSwitch_ = std::m
 
 void MonitorPanel::cmdRefresh_Click() {
     const Operation operation(context());
+    Sample sample = newSample(Sample::Source::Refresh);
+    bool cancelled = false;
+    const auto told = qScopeGuard([&] {
+        if (!cancelled) emit sampled(sample);
+    });
     context().setFalse();
-    if (!context().ensureLoggedIn()) return;
+    if (!context().ensureLoggedIn()) {
+        sample.loginLost = true;
+        return;
+    }
     emit bandsWanted();
 
     // The reads after the login check do not depend on one another: they go out together and
@@ -69,7 +89,13 @@ void MonitorPanel::cmdRefresh_Click() {
     urls << base + api::kPlmnPath << base + api::kTrafficPath << base + api::kStatusPath
          << base + api::kSignalPath;
     const QList<api::Result> answers = api::getDocuments(urls);
-    if (api::requestsCancelled()) return;   // the window closes: nothing was read
+    if (api::requestsCancelled()) {   // the window closes: nothing was read
+        cancelled = true;
+        return;
+    }
+    sample.answered = std::any_of(answers.begin(), answers.end(), [](const api::Result &r) {
+        return r.outcome != api::Outcome::NoAnswer;
+    });
     qsizetype read = 0;
     const auto next = [&answers, &read] { return answers[read++].text; };
 
@@ -77,24 +103,24 @@ void MonitorPanel::cmdRefresh_Click() {
     context().setModel(api::DeviceModel::fromInformation(next()));
     if (readDataSwitch) dataSwitch_.show(next());
 
-    const OperatorReadout op = OperatorFromAnswer(next());
+    const QString plmn = next();
+    sample.op = ReadOperator(plmn);
+    const OperatorReadout op = OperatorFromAnswer(plmn);
     readouts_.showOperatorName(op.name);
     readouts_.applyTechnology(op);
 
     const QString traffic = next(), status = next(), signal = next();
-    if (trafficStep(traffic)) {
+    if (trafficStep(traffic, sample)) {
+        sample.status = ReadStatus(status);
         statusStep(status);
-        signalStep(signal);
+        signalStep(signal, sample);
     }
 
     QLabel *lbl = context().resultLabel();
     lbl->clear();
     // A device that answered none of the reads is not asked the login state once more (it
     // would only wait out another time-out): it counts as not logged in, as its silence would.
-    const bool silent = std::all_of(answers.begin(), answers.end(), [](const api::Result &r) {
-        return r.outcome == api::Outcome::NoAnswer;
-    });
-    if (silent || !context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
+    if (!sample.answered || !context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
     context().SetTrue();
 }
 

@@ -60,7 +60,7 @@ QJsonObject readouts(const QString &base) {
     const api::DeviceModel model = api::DeviceModel::fromInformation(a.information);
 
     const monitor::OperatorReadout op = monitor::OperatorFromAnswer(a.plmn);
-    const monitor::StatusReadout st = monitor::StatusFromAnswer(a.status);
+    const monitor::StatusReading st = monitor::ReadStatus(a.status);
     const std::optional<bool> data = control::DataSwitchState(dataSwitch);
     return {
         {QStringLiteral("operator"),
@@ -68,8 +68,8 @@ QJsonObject readouts(const QString &base) {
                      {QStringLiteral("lblType"), optionalText(op.technology ? std::optional<QString>(op.technology->text)
                                                                             : std::nullopt)}}},
         {QStringLiteral("status"),
-         QJsonObject{{QStringLiteral("battery"), st.batteryKnown ? QJsonValue(st.batteryVal) : QJsonValue()},
-                     {QStringLiteral("charging_shown"), st.chargeVisible},
+         QJsonObject{{QStringLiteral("battery"), st.batteryReported ? QJsonValue(st.batteryText) : QJsonValue()},
+                     {QStringLiteral("charging_shown"), st.charging},
                      {QStringLiteral("signal_icon_level"),
                       st.signalIconLevel ? QJsonValue(int(*st.signalIconLevel)) : QJsonValue()},
                      {QStringLiteral("dns"), QJsonArray{st.dns1, st.dns2}},

@@ -163,12 +163,12 @@ TEST(Status, BatteryAndChargeSymbol) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const StatusReadout st = StatusFromAnswer(c.answer);
-        EXPECT_EQ(st.batteryKnown, c.known);
+        const StatusReading st = ReadStatus(c.answer);
+        EXPECT_EQ(st.batteryReported, c.known);
         if (c.known) {
-            EXPECT_EQ(s(st.batteryVal), c.val);
+            EXPECT_EQ(s(st.batteryText), c.val);
         }
-        EXPECT_EQ(st.chargeVisible, c.charge);
+        EXPECT_EQ(st.charging, c.charge);
     }
 }
 
@@ -198,7 +198,7 @@ TEST(Status, NetworkTypeDnsAndSignalIcon) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const StatusReadout st = StatusFromAnswer(c.answer);
+        const StatusReading st = ReadStatus(c.answer);
         EXPECT_EQ(s(st.networkTypeName), c.typeName);
         EXPECT_EQ(st.noService, c.noService);
         EXPECT_EQ(st.fourGPlus, c.fourGPlus);

@@ -726,3 +726,48 @@ TEST_F(Monitor, Screenshots) {
         }
     }
 }
+
+// ---- the typed reading handed on
+
+// Each refresh and each tick hands on one sample with what it read, typed; a device that does
+// not answer gives one too, marked unanswered.
+TEST_F(Monitor, RefreshAndTickHandOnTheirReading) {
+    settle();
+    QList<monitor::Sample> samples;
+    QObject::connect(&Form1Probe::monitor(*w), &monitor::MonitorPanel::sampled,
+                     [&](const monitor::Sample &sample) { samples << sample; });
+    click(*w, "cmdRefresh");
+    ASSERT_EQ(samples.size(), 1);
+    const monitor::Sample &refresh = samples[0];
+    EXPECT_EQ(refresh.source, monitor::Sample::Source::Refresh);
+    EXPECT_TRUE(refresh.answered);
+    EXPECT_FALSE(refresh.loginLost);
+    EXPECT_EQ(s(refresh.device), s(sim->baseUrl()));
+    ASSERT_TRUE(refresh.signal && refresh.traffic && refresh.status && refresh.op);
+    EXPECT_EQ(refresh.signal->technology, 4);
+    EXPECT_EQ(refresh.signal->rsrp, -95.0);
+    EXPECT_EQ(refresh.signal->rssi, -64.5);   // derived from RSRP, RSRQ and the bandwidth
+    EXPECT_EQ(refresh.signal->pci, 337);
+    EXPECT_EQ(refresh.signal->band, 3);
+    EXPECT_EQ(refresh.signal->channel, 1650);
+    EXPECT_EQ(refresh.signal->channelKind, monitor::ChannelKind::Earfcn);
+    EXPECT_EQ(refresh.status->batteryPercent, 80.0);
+    EXPECT_EQ(refresh.traffic->totalConnectTime, 90125);
+    EXPECT_EQ(refresh.op->technology, 4);
+
+    tick(*w);
+    ASSERT_EQ(samples.size(), 2);
+    EXPECT_EQ(samples[1].source, monitor::Sample::Source::Tick);
+    ASSERT_TRUE(samples[1].signal);
+    EXPECT_FALSE(samples[1].status);   // a tick does not read the status
+    EXPECT_EQ(samples[1].signal->rsrp, -95.0);
+
+    const testing_support::ShortBound bound(300);
+    sim::Fault never;
+    never.never = true;
+    for (const QString &path : {api::kPlmnPath, api::kTrafficPath, api::kSignalPath}) sim->setFault(path, never);
+    tick(*w);
+    ASSERT_EQ(samples.size(), 3);
+    EXPECT_FALSE(samples[2].answered);
+    EXPECT_FALSE(samples[2].signal);
+}
