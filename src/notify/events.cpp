@@ -1,0 +1,100 @@
+#include "notify/events.h"
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace notify {
+namespace {
+
+QString clock(qint64 utcMs) {
+    return QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Notification bodies may be read as markup by the daemon: what comes from outside is escaped.
+QString plain(const QString &text) { return text.toHtmlEscaped(); }
+
+} // namespace
+
+QString EventWatcher::technologyName(short technology) {
+    switch (technology) {
+    case 4: return QStringLiteral("4G");
+    case 3: return QStringLiteral("3G");
+    case 2: return QStringLiteral("2G");
+    default: return tr("无服务");
+    }
+}
+
+void EventWatcher::observe(const Observation &o) {
+    watchAnswering(o);
+    if (!o.answered) return;   // a reading without an answer says nothing of the network
+    watchService(o);
+    watchTechnology(o);
+    watchSignal(o);
+}
+
+void EventWatcher::watchAnswering(const Observation &o) {
+    const bool was = answering_.value_or(true);   // at the start, as if it had answered
+    answering_ = o.answered;
+    if (was == o.answered) return;
+    if (!o.answered)
+        emit event(Kind::Answering,
+                   {tr("设备没有应答"),
+                    tr("%1 自 %2 起没有应答。").arg(plain(o.device), clock(o.utcMs)), true});
+    else
+        emit event(Kind::Answering,
+                   {tr("设备重新应答"), tr("%1 在 %2 重新应答。").arg(plain(o.device), clock(o.utcMs)), false});
+}
+
+void EventWatcher::watchService(const Observation &o) {
+    if (!o.service) return;
+    const std::optional<bool> was = std::exchange(service_, o.service);
+    if (!was) {
+        // The first reading: no service at the start is told, service is what is expected.
+        if (!*o.service)
+            emit event(Kind::Service, {tr("服务中断"), tr("自 %1 起没有移动网络服务。").arg(clock(o.utcMs)), true});
+        return;
+    }
+    if (*was == *o.service) return;
+    if (!*o.service)
+        emit event(Kind::Service, {tr("服务中断"), tr("自 %1 起没有移动网络服务。").arg(clock(o.utcMs)), true});
+    else
+        emit event(Kind::Service,
+                   {tr("服务恢复"), tr("%1 起又有 %2 服务。").arg(clock(o.utcMs), technologyName(o.technology)), false});
+}
+
+void EventWatcher::watchTechnology(const Observation &o) {
+    if (o.technology == 0) return;   // no service: the service kind tells it
+    const short was = std::exchange(technology_, o.technology);
+    if (was == 0 || was == o.technology) return;
+    emit event(Kind::Technology,
+               {tr("网络制式改变"),
+                tr("%1 → %2（%3）").arg(technologyName(was), technologyName(o.technology), clock(o.utcMs)),
+                false});
+}
+
+void EventWatcher::watchSignal(const Observation &o) {
+    const Thresholds &t = thresholds_;
+    bool known = false, weak = false;
+    QString what;
+    if (o.technology == 4 && (o.rsrp || o.sinr)) {
+        known = true;
+        if (o.rsrp && *o.rsrp < t.rsrpDbm) weak = true, what = QStringLiteral("RSRP %1 dBm").arg(*o.rsrp);
+        else if (o.sinr && *o.sinr < t.sinrDb) weak = true, what = QStringLiteral("SINR %1 dB").arg(*o.sinr);
+    } else if (o.technology == 3 && o.rscp) {
+        known = true;
+        if (*o.rscp < t.rscpDbm) weak = true, what = QStringLiteral("RSCP %1 dBm").arg(*o.rscp);
+    }
+    if (!known) return;
+    if (!weak) {
+        weakSinceMs_.reset();
+        if (std::exchange(weakTold_, false))
+            emit event(Kind::WeakSignal, {tr("信号恢复"), tr("%1 起信号高于阈值。").arg(clock(o.utcMs)), false});
+        return;
+    }
+    if (!weakSinceMs_) weakSinceMs_ = o.utcMs;
+    if (weakTold_ || o.utcMs - *weakSinceMs_ < t.holdMs) return;
+    weakTold_ = true;
+    emit event(Kind::WeakSignal,
+               {tr("信号弱"), tr("自 %1 起信号低于阈值（%2）。").arg(clock(*weakSinceMs_), what), false});
+}
+
+} // namespace notify
