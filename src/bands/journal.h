@@ -5,6 +5,12 @@
 // start). One file per device address under the user's state directory, written atomically
 // with mode 0600. It holds the device address, the time and the three settings; no password,
 // token or session.
+//
+// A journal decides what a device is set to, so only one the user alone could have written is
+// used: the folder and the file are the user's, writable by nobody else, the folder is no
+// symbolic link, and the file is a regular one (a FIFO or a device would block the reader).
+// Beside the journal a lock file, held with flock() by the survey or restore under way, keeps
+// a device to one survey at a time, across processes (the window and brelin-cli alike).
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -34,6 +40,23 @@ inline constexpr qint64 kMaxJournalBytes = 64 * 1024;
 // an absolute path.
 QString defaultDirectory();
 
+// A device's survey lock, held until the object goes (or the process ends, however it ends).
+class Lock {
+public:
+    Lock() = default;
+    Lock(Lock &&other) noexcept;
+    Lock &operator=(Lock &&other) noexcept;
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    ~Lock();
+    bool held() const { return fd_ >= 0; }
+
+private:
+    friend class Journal;
+    explicit Lock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
 class Journal {
 public:
     explicit Journal(const QString &device, const QString &directory = defaultDirectory());
@@ -42,12 +65,24 @@ public:
     // "band-survey-<host>[_<port>].json" in the directory.
     QString path() const;
 
+    // "band-survey-<host>[_<port>].lock" beside it.
+    QString lockPath() const;
+
+    // Takes the device's survey lock without waiting: nothing, with `problem` set, when another
+    // survey or restore holds it or the folder cannot be trusted. The folder is made (mode
+    // 0700) when missing.
+    std::optional<Lock> lock(QString *problem) const;
+    // Another survey or restore of the device holds the lock now.
+    bool busy() const;
+
     // Replaces the journal in one step (a temporary file in the same directory, synced, then
     // renamed over it); the directory is made with mode 0700 when missing.
     bool write(const Entry &entry, QString *error) const;
     // Nothing when there is none; with `problem` set when there is a file that cannot be used
-    // (unreadable, too large, not a journal of this device, settings that are not restorable).
+    // (not a regular file, not the user's alone, in a folder that is not, unreadable, too
+    // large, not a journal of this device, settings that are not restorable).
     std::optional<Entry> read(QString *problem = nullptr) const;
+    // Something is at the journal's path (whether usable or not).
     bool exists() const;
     bool remove() const;
 

@@ -139,8 +139,8 @@ int BestBand(const QList<BandResult> &ranked) {
 
 // ---- the routine
 
-Survey::Survey(Hooks hooks, Plan plan, journal::Journal journal)
-    : hooks_(std::move(hooks)), plan_(std::move(plan)), journal_(std::move(journal)) {}
+Survey::Survey(Hooks hooks, Plan plan, journal::Journal journal, std::optional<journal::Lock> lock)
+    : hooks_(std::move(hooks)), plan_(std::move(plan)), journal_(std::move(journal)), lock_(std::move(lock)) {}
 
 Survey::~Survey() = default;
 
@@ -162,6 +162,12 @@ void Survey::wait(int ms) {
     waiting_ = &loop;
     loop.exec();
     waiting_ = nullptr;
+}
+
+bool Survey::hold(QString *problem) {
+    if (lock_ && lock_->held()) return true;
+    lock_ = journal_.lock(problem);
+    return lock_.has_value();
 }
 
 void Survey::cancel() {
@@ -202,6 +208,10 @@ Outcome Survey::run() {
         o.message = why + QStringLiteral("; nothing was changed");
         return o;
     };
+    // One survey of a device at a time, from before its settings are read until they are back:
+    // a second would read the first one's lock as the original settings.
+    QString held;
+    if (!hold(&held)) return notStarted(held);
     // The journal of an earlier survey holds the settings to go back to; a new survey would
     // take a lock it left for the original ones.
     if (journal_.exists())
@@ -332,6 +342,7 @@ bool Survey::restore(const Settings &original, QString *problem) {
         if (problem) *problem = QStringLiteral("the settings are not restorable");
         return false;
     }
+    if (!hold(problem)) return false;
     const qint64 until = now() + plan_.restoreMs;
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0) {

@@ -136,7 +136,9 @@ int BestBand(const QList<BandResult> &ranked);
 
 class Survey {
 public:
-    Survey(Hooks hooks, Plan plan, journal::Journal journal);
+    // `lock`: the device's survey lock when the caller took it already (before its login);
+    // else run() and restore() take it and refuse when another survey or restore holds it.
+    Survey(Hooks hooks, Plan plan, journal::Journal journal, std::optional<journal::Lock> lock = std::nullopt);
     ~Survey();
     Survey(const Survey &) = delete;
     Survey &operator=(const Survey &) = delete;
@@ -155,12 +157,14 @@ public:
 
 private:
     void wait(int ms);
+    bool hold(QString *problem);
     void report(Phase phase, int index, int band, qint64 bandEndsAt);
     qint64 now() const;
 
     Hooks hooks_;
     Plan plan_;
     journal::Journal journal_;
+    std::optional<journal::Lock> lock_;
     bool cancelled_ = false;
     QEventLoop *waiting_ = nullptr;
     int requesting_ = 0;                 // a request of the survey waits for the device

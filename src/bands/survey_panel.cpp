@@ -64,6 +64,8 @@ void BandPanel::cmdSurvey_Click() {
 
 void BandPanel::offerSurveyRestore() {
     const journal::Journal journal(context().baseUrl());
+    // A survey under way (brelin-cli's, say) has its journal: nothing is left to offer.
+    if (journal.busy()) return;
     QString problem;
     const auto entry = journal.read(&problem);
     Prompter &prompter = context().prompter();

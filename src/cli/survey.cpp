@@ -179,6 +179,9 @@ Hooks deviceHooks(const Access &a, int *loginStatus) {
 int restoreFromJournal(const Access &a) {
     const bands::journal::Journal journal(a.base);
     QString problem;
+    // Never beside a survey under way: its journal holds settings it is about to put back.
+    std::optional<bands::journal::Lock> lock = journal.lock(&problem);
+    if (!lock) return fail(a, problem);
     const auto entry = journal.read(&problem);
     if (!entry) {
         if (!problem.isEmpty()) return fail(a, BrelinCli::tr("the band survey journal cannot be used: ") + problem);
@@ -187,7 +190,7 @@ int restoreFromJournal(const Access &a) {
         return kOk;
     }
     int loginStatus = kFailed;
-    Survey survey(deviceHooks(a, &loginStatus), Plan{}, journal);
+    Survey survey(deviceHooks(a, &loginStatus), Plan{}, journal, std::move(lock));
     g_survey = &survey;
     say(a, BrelinCli::tr("restoring %1 (from the survey of %2)")
                .arg(SettingsText(entry->settings), entry->time.toString(Qt::ISODate)));
@@ -227,7 +230,10 @@ void stop(int signal) {
     g_survey->cancel();
 }
 
-QString journalNote(const QString &base) {
+namespace {
+
+// What the journal left by a survey that did not finish restoring says; empty when there is none.
+QString leftOver(const QString &base) {
     const bands::journal::Journal journal(base);
     if (!journal.exists()) return QString();
     QString problem;
@@ -235,6 +241,13 @@ QString journalNote(const QString &base) {
     if (!entry) return BrelinCli::tr("a band survey journal for %1 cannot be used: %2").arg(base, problem);
     return BrelinCli::tr("a band survey of %1 (%2) did not finish restoring: `brelin-cli survey --restore` puts back %3")
         .arg(base, entry->time.toString(Qt::ISODate), SettingsText(entry->settings));
+}
+
+} // namespace
+
+QString journalNote(const QString &base) {
+    if (bands::journal::Journal(base).busy()) return BrelinCli::tr("a band survey of %1 is under way").arg(base);
+    return leftOver(base);
 }
 
 int run(const Access &a) {
@@ -263,9 +276,13 @@ int run(const Access &a) {
         }
     }
 
+    // The device is this survey's from before the login: a second survey refuses at once.
     const bands::journal::Journal journal(a.base);
+    QString held;
+    std::optional<bands::journal::Lock> lock = journal.lock(&held);
+    if (!lock) return fail(a, held + BrelinCli::tr("; nothing was changed"));
     if (journal.exists())
-        return fail(a, journalNote(a.base) + BrelinCli::tr("; restore first, the settings in force now may be "
+        return fail(a, leftOver(a.base) + BrelinCli::tr("; restore first, the settings in force now may be "
                                                             "a survey's lock"));
 
     int loginStatus = kFailed;
@@ -292,7 +309,7 @@ int run(const Access &a) {
     };
     hooks.bandDone = [&a](const BandResult &r) { say(a, bandLine(r)); };
 
-    Survey survey(hooks, plan, journal);
+    Survey survey(hooks, plan, journal, std::move(lock));
     g_survey = &survey;
     Outcome o = survey.run();
     g_survey = nullptr;

@@ -452,6 +452,8 @@ TEST_F(SurveyRun, NothingChangesWhenItCannotBeUndone) {
         SCOPED_TRACE(c.what);
         device = FakeDevice();
         plan = Plan{{}, 3000, 10000, 100, 20000};
+        survey.reset();
+        QDir(dir.path() + QStringLiteral("/state")).removeRecursively();
         QFile::remove(dir.path() + QStringLiteral("/state"));
         c.script(*this);
         const Outcome o = run(c.loggedIn);

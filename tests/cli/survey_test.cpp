@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +27,7 @@ protected:
     }
 
     QString journalDir() const { return state.path() + QStringLiteral("/brelin-monitor"); }
-    QStringList journals() const { return QDir(journalDir()).entryList(QDir::Files); }
+    QStringList journals() const { return QDir(journalDir()).entryList({QStringLiteral("*.json")}, QDir::Files); }
 
     void start(QProcess &p, const QStringList &args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -202,4 +204,75 @@ TEST_F(CliSurvey, WrongUsageChangesNothing) {
         EXPECT_EQ(testing_support::countOf(sim->requests(), "POST", QStringLiteral("/api/net/net-mode")), 0);
         EXPECT_TRUE(journals().isEmpty());
     }
+}
+
+// One survey of a device at a time: a second one started while the first reads the settings
+// refuses at once and changes nothing, and the first puts the device back.
+TEST_F(CliSurvey, ASecondSurveyOfTheDeviceRefusesAtOnce) {
+    sim::Fault slow;
+    slow.delayMs = 300;
+    sim->setFault(QStringLiteral("/api/net/net-mode-list"), slow);
+    QProcess first;
+    start(first, {QStringLiteral("survey"), QStringLiteral("--bands"), QStringLiteral("1"), QStringLiteral("--dwell"),
+                  QStringLiteral("0.5"), QStringLiteral("--settle"), QStringLiteral("3")});
+    QByteArray err;
+    ASSERT_TRUE(waitForErr(first, "reading the band settings", err)) << err.constData();
+    const struct {
+        QStringList args;
+    } seconds[] = {
+        {{"survey", "--bands", "7,20,3", "--dwell", "0.5", "--settle", "3"}},
+        {{"survey", "--restore"}},
+    };
+    for (const auto &c : seconds) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Ran second = runToEnd(c.args);
+        EXPECT_EQ(second.exit, 1) << second.err.constData();
+        EXPECT_TRUE(second.err.contains("another band survey or restore of " + sim->baseUrl().toUtf8() + " is under way"))
+            << second.err.constData();
+    }
+    ASSERT_TRUE(first.waitForFinished(60000));
+    err += first.readAllStandardError();
+    EXPECT_EQ(first.exitCode(), 0) << err.constData();
+    expectOriginal();
+    EXPECT_TRUE(journals().isEmpty());
+    QList<QByteArray> locks;
+    for (const sim::LoggedRequest &q : sim->requests())
+        if (q.method == "POST" && q.path == QLatin1String("/api/net/net-mode")) locks << q.body;
+    EXPECT_EQ(locks.size(), 2);   // the first survey's lock of band 1 and its restore, nothing else
+}
+
+// A FIFO where the journal belongs is refused by every command that looks at the journal,
+// none waits on it.
+TEST_F(CliSurvey, AFifoAtTheJournalsPathBlocksNothing) {
+    QDir().mkpath(journalDir());
+    ::chmod(QFile::encodeName(journalDir()).constData(), 0700);
+    QString port = sim->baseUrl().section(u':', -1);
+    const QByteArray fifo = QFile::encodeName(journalDir() + QStringLiteral("/band-survey-127.0.0.1_") + port + ".json");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const struct {
+        QStringList args;
+        int exit;
+    } cases[] = {
+        {{"signal"}, 0},
+        {{"bands"}, 0},
+        {quick, 1},
+        {{"survey", "--restore"}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QProcess p;
+        start(p, c.args);
+        const bool ended = p.waitForFinished(15000);
+        if (!ended) {   // free it, then fail
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            p.kill();
+            p.waitForFinished();
+        }
+        EXPECT_TRUE(ended);
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), c.exit) << err.constData();
+        EXPECT_TRUE(err.contains("not a regular file")) << err.constData();
+    }
+    EXPECT_EQ(testing_support::countOf(sim->requests(), "POST", QStringLiteral("/api/net/net-mode")), 0);
 }
