@@ -1011,5 +1011,13 @@ Options:
         <source>locking the best band %1 failed: %2</source>
         <translation>锁定最好的频段 %1 失败：%2</translation>
     </message>
+    <message>
+        <source>a band survey of %1 is under way</source>
+        <translation>%1 的频段测试正在进行</translation>
+    </message>
+    <message>
+        <source>; nothing was changed</source>
+        <translation>；未做任何更改</translation>
+    </message>
 </context>
 </TS>
