@@ -19,6 +19,9 @@ struct Sample;
 
 namespace history {
 
+// A monitor panel's sample as the store keeps it.
+Reading readingOf(const monitor::Sample &sample);
+
 class Recorder : public QObject {
     Q_OBJECT
 public:
