@@ -5,9 +5,9 @@ set -euo pipefail
 # qt6-charts-dev: only bench/history_bench.cpp links it (the comparison with the painted plot).
 # libcurl4-openssl-dev: the device client's header (the library itself is opened at the first
 # request) and bench/request_bench.cpp's reference client; python3: its other reference client.
-# dpkg-dev, file, lintian: the Debian packages and their check (CPack needs `file`); help2man:
-# the manual pages; bash-completion: the completion's test; xvfb, xdotool, x11-apps: the
-# screenshots (xwd, then netpbm to PNG); debootstrap: tests/fresh-debian.sh.
+# dpkg-dev, file, lintian: the Debian packages and their check; bash-completion: the
+# completion's test; xvfb, xdotool, x11-apps: the screenshots (xwd, then netpbm to PNG);
+# debootstrap: tests/fresh-debian.sh.
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev libqt6webenginecore6-bin
@@ -16,7 +16,7 @@ PACKAGES=(
   gnome-keyring dbus dbus-x11 libglib2.0-bin
   fonts-noto-cjk fonts-dejavu-core fonts-inconsolata
   qt6-qpa-plugins curl
-  dpkg-dev file lintian help2man desktop-file-utils appstream librsvg2-bin bash-completion
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin bash-completion
   clang libfuzzer-14-dev libclang-rt-14-dev
   qt6-charts-dev
   xvfb xdotool python3-pyatspi at-spi2-core x11-apps netpbm

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# What the manual pages are made from: each program's --help and --version answer without a
-# display (brelin-monitor also while another instance runs), and each manual page made at build
-# time has its sections.
+# What the manual pages are made from: each program's --help, --version and -V answer without
+# a display (brelin-monitor also while another instance runs); each manual page made at build
+# time has its sections and every option and command of the programs' help.
 #   programs_test.sh BUILD_DIR [MAN_DIR]
 set -uo pipefail
 build=$1 man=${2:-}
@@ -39,16 +39,19 @@ out=$(bare "$build/brelin-monitor" --version 2>&1)
 [[ $out == "brelin-monitor "* ]] || fail "--version beside a running instance: '$out'"
 
 if [ -n "$man" ]; then
-  for program in brelin-monitor brelin-cli brelin-sim; do
-    page=$man/$program.1.gz
-    [ -f "$page" ] || { fail "no manual page $page"; continue; }
-    text=$(zcat "$page")
-    for section in NAME SYNOPSIS DESCRIPTION "SEE ALSO"; do
-      grep -q "^\.SH \"\?$section" <<<"$text" || fail "$program(1) has no $section"
+  bash "$(dirname "$0")/man_test.sh" "$man"/brelin-monitor.1 "$man"/brelin-cli.1 "$man"/brelin-sim.1 ||
+    fail "the manual pages"
+  # The pages list every option and command of the programs' help.
+  for program in brelin-monitor brelin-sim brelin-cli; do
+    text=$(sed 's/\\-/-/g' "$man/$program.1")
+    for option in $(bare "$build/$program" --help | grep -oE '^  (-[a-zA-Z], )*--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+'); do
+      grep -qF -- "$option" <<<"$text" || fail "$program(1) lacks $option"
     done
-    grep -q "^$program \\\\- " <<<"$text" || fail "$program(1): NAME line"
   done
-  zcat "$man/brelin-monitor.1.gz" | grep -q -- '-demo' || fail "brelin-monitor(1) names no --demo"
+  for command in $(bare "$build/brelin-cli" --help | awk '/^Commands:/ {f=1; next} f && /^  [a-z]/ {print $1; next} f {exit}'); do
+    [ "$command" = help ] && continue
+    grep -q "^\.SS \"$command" "$man/brelin-cli.1" || fail "brelin-cli(1) has no command $command"
+  done
 fi
 
 if [ "$failures" -ne 0 ]; then echo "$failures checks failed"; exit 1; fi
