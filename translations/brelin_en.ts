@@ -874,4 +874,154 @@ The log has stopped.</translation>
         <translation>Switch the rate unit (bytes or bits per second)</translation>
     </message>
 </context>
+<context>
+    <name>notify::EventWatcher</name>
+    <message>
+        <source>无服务</source>
+        <translation>No service</translation>
+    </message>
+    <message>
+        <source>设备没有应答</source>
+        <translation>Device not answering</translation>
+    </message>
+    <message>
+        <source>%1 自 %2 起没有应答。</source>
+        <translation>%1 has not answered since %2.</translation>
+    </message>
+    <message>
+        <source>设备重新应答</source>
+        <translation>Device answering again</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 重新应答。</source>
+        <translation>%1 answered again at %2.</translation>
+    </message>
+    <message>
+        <source>服务中断</source>
+        <translation>Service lost</translation>
+    </message>
+    <message>
+        <source>自 %1 起没有移动网络服务。</source>
+        <translation>No mobile network service since %1.</translation>
+    </message>
+    <message>
+        <source>服务恢复</source>
+        <translation>Service regained</translation>
+    </message>
+    <message>
+        <source>%1 起又有 %2 服务。</source>
+        <translation>%2 service again since %1.</translation>
+    </message>
+    <message>
+        <source>网络制式改变</source>
+        <translation>Network technology changed</translation>
+    </message>
+    <message>
+        <source>%1 → %2（%3）</source>
+        <translation>%1 → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>信号恢复</source>
+        <translation>Signal recovered</translation>
+    </message>
+    <message>
+        <source>%1 起信号高于阈值。</source>
+        <translation>Signal above the threshold since %1.</translation>
+    </message>
+    <message>
+        <source>信号弱</source>
+        <translation>Weak signal</translation>
+    </message>
+    <message>
+        <source>自 %1 起信号低于阈值（%2）。</source>
+        <translation>Signal below the threshold since %1 (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>notify::Tray</name>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 小时</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>最后应答：%1前</source>
+        <translation>Last answer: %1 ago</translation>
+    </message>
+    <message>
+        <source>还没有读数</source>
+        <translation>No reading yet</translation>
+    </message>
+    <message>
+        <source>自 %1 起没有应答</source>
+        <translation>Not answering since %1</translation>
+    </message>
+    <message>
+        <source>隐藏窗口</source>
+        <translation>Hide window</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>自动刷新</source>
+        <translation>Auto refresh</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>关闭窗口时留在托盘</source>
+        <translation>Close to the tray</translation>
+    </message>
+    <message>
+        <source>启动时只显示托盘图标</source>
+        <translation>Start in the tray</translation>
+    </message>
+    <message>
+        <source>通知：设备没有应答、重新应答</source>
+        <translation>Notify: device not answering, answering again</translation>
+    </message>
+    <message>
+        <source>通知：服务中断、恢复</source>
+        <translation>Notify: service lost, regained</translation>
+    </message>
+    <message>
+        <source>通知：信号弱</source>
+        <translation>Notify: weak signal</translation>
+    </message>
+    <message>
+        <source>通知：网络制式改变</source>
+        <translation>Notify: technology change</translation>
+    </message>
+    <message>
+        <source>通知：流量额度</source>
+        <translation>Notify: data allowance</translation>
+    </message>
+    <message>
+        <source>演示中也发通知</source>
+        <translation>Notify in the demo too</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show window</translation>
+    </message>
+</context>
 </TS>

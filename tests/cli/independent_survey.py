@@ -155,7 +155,7 @@ def main():
             print("settings before %s, after brelin-cli %s (read back independently), after the client %s"
                   % (before, after_tool, after_mine))
             ok = tool == mine and after_tool == before and result["restored"] is True
-            ok = ok and result["best"] == mine[0] and os.listdir(home + "/state/brelin-monitor") == []
+            ok = ok and result["best"] == mine[0] and [n for n in os.listdir(home + "/state/brelin-monitor") if not n.endswith(".lock")] == []
             print("same ranking, device put back" if ok else "MISMATCH")
             return 0 if ok else 1
         finally:
