@@ -4,11 +4,14 @@
 #include "api/cookiejar.h"
 #include "api/http.h"
 #include "api/text.h"
+#include "api/transport.h"
+#include "control/commands.h"
 #include "auth/session.h"
 #include "cli/readings.h"
 #include "monitor/readouts.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -44,7 +47,9 @@ QString passwordVariable(const QString &name) {
 
 std::optional<QString> readPasswordFile(const QString &path, QString *error) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without blocking: opening a FIFO would wait for a writer, and the tool would hang at its
+    // start without a word; what is not a regular file is refused below.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         *error = BrelinCli::tr("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
@@ -192,100 +197,155 @@ FleetReader::FleetReader(QList<FleetDevice> devices, login::Method method, int t
 
 namespace {
 
-// One device's documents in a batch.
-struct Batch {
-    qsizetype first = 0;   // index of its first URL
-    bool withInformation = false;
-};
-
+const QString kDataSwitchPath = QStringLiteral("/api/dialup/mobile-dataswitch");
 const QStringList kTickPaths = {kPlmnPath, kStatusPath, kTrafficPath, kSignalPath};
+// A reading takes at most this many rounds of requests (the documents, a login's second
+// read, the documents asked once the device answered, a login after those).
+constexpr int kMaxRounds = 8;
 
 } // namespace
+
+struct FleetReader::Answers {
+    QHash<QString, api::Result> byPath;
+    QStringList toAsk;          // the paths of the next round
+    bool done = false;
+    bool loginTried = false;
+    bool laterAsked = false;    // the documents asked once the device answered
+};
 
 QList<Reading> FleetReader::readAll() {
     const qsizetype n = devices_.size();
     QList<Reading> out(n);
-    QList<bool> pending(n, true);   // still to be read (again, after a login)
-    QList<bool> loginTried(n, false);
+    // Names at one address are one device: it is read once, for the first of them.
+    QList<qsizetype> readAs(n);
+    QHash<QString, qsizetype> firstAt;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!firstAt.contains(devices_[i].base)) firstAt.insert(devices_[i].base, i);
+        readAs[i] = firstAt.value(devices_[i].base);
+    }
+    QList<Answers> st(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i].name = devices_[i].name;
+        out[i].base = devices_[i].base;
+        if (readAs[i] == i) st[i].toAsk = kTickPaths;
+        else st[i].done = true;
+    }
 
-    for (int round = 0; round < 2; ++round) {
+    // The rounds: every device that still has documents to ask sends at most as many as the
+    // client opens connections to one device, so no request waits in the client's queue
+    // (where it would wait behind other devices' requests, a silent device's among them). A
+    // device that leaves a request unanswered is done: the following rounds hold only those
+    // that answer, and a reading costs a silent device's time-out once.
+    for (int round = 0; round < kMaxRounds; ++round) {
         QStringList urls;
-        QList<Batch> batches(n);
+        QList<QPair<qsizetype, QString>> asked;
         for (qsizetype i = 0; i < n; ++i) {
-            if (!pending[i]) continue;
-            batches[i].first = urls.size();
-            for (const QString &path : kTickPaths) urls << devices_[i].base + path;
-            batches[i].withInformation = !information_[i];
-            if (batches[i].withInformation) urls << devices_[i].base + kInformationPath;
+            Answers &a = st[i];
+            if (a.done) continue;
+            for (int k = 0; k < api::transport::kMaxConnectionsPerHost && !a.toAsk.isEmpty(); ++k) {
+                const QString path = a.toAsk.takeFirst();
+                urls << devices_[i].base + path;
+                asked.append({i, path});
+            }
         }
         if (urls.isEmpty()) break;
         const QList<api::Result> results = api::getDocuments(urls, timeoutMs_);
-
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!pending[i]) continue;
-            pending[i] = false;
-            Reading &r = out[i];
-            r.name = devices_[i].name;
-            const api::Result *docs = results.constData() + batches[i].first;
-            const qsizetype count = kTickPaths.size() + (batches[i].withInformation ? 1 : 0);
-            const api::Result *silent = std::find_if(docs, docs + count, [](const api::Result &d) {
-                return d.outcome == api::Outcome::NoAnswer;
-            });
-            if (silent != docs + count) {
-                r.up = false;
-                r.problem = BrelinCli::tr("no answer (%1)").arg(silent->error.isEmpty() ? BrelinCli::tr("no reply")
-                                                                                         : silent->error);
+        for (qsizetype k = 0; k < asked.size(); ++k) {
+            const qsizetype i = asked[k].first;
+            Answers &a = st[i];
+            if (a.done) continue;
+            const api::Result &r = results[k];
+            if (r.outcome == api::Outcome::NoAnswer) {
+                a.done = true;
+                a.toAsk.clear();
+                out[i].problem = BrelinCli::tr("no answer (%1)").arg(r.error.isEmpty() ? BrelinCli::tr("no reply") : r.error);
                 continue;
             }
+            a.byPath.insert(asked[k].second, r);
             // The information is kept once the device has given it (a logged-out device refuses it).
-            if (batches[i].withInformation && docs[kTickPaths.size()].outcome == api::Outcome::Answer)
-                information_[i] = docs[kTickPaths.size()].text;
-            const api::Result &signal = docs[3];
-            // An error document for the signal: logged out? Then one login, as the window's
-            // periodic refresh does, and the device is read again.
-            if (signal.outcome == api::Outcome::Refused && !loginTried[i] && !login::IsLoggedIn(devices_[i].base)) {
-                loginTried[i] = true;
-                const FleetDevice &d = devices_[i];
-                const qint64 now = clock_.elapsed();
-                if (now < loginPausedUntil_[i]) {
-                    r.problem = BrelinCli::tr("logged out; the last login failed, the next is tried in %1 s")
-                                    .arg((loginPausedUntil_[i] - now + 999) / 1000);
-                    continue;
-                }
-                if (!d.password) {
-                    r.problem = BrelinCli::tr("logged out, and no password (--password-file %1=FILE, %2 or the "
-                                               "keyring)").arg(d.name, passwordVariable(d.name));
-                    continue;
-                }
-                const login::Outcome o = login::LogIn(d.base, method_, *d.password);
-                if (!o.success && !login::IsLoggedIn(d.base)) {
-                    // Devices lock the administrator out after a few wrong passwords: the next
-                    // try waits, rather than coming with every scrape.
-                    loginPausedUntil_[i] = clock_.elapsed() + kLoginPauseMs;
-                    r.problem = BrelinCli::tr("login failed: %1 (tried again in %2 minutes)")
-                                    .arg(o.message.isEmpty() ? BrelinCli::tr("no answer") : o.message)
-                                    .arg(kLoginPauseMs / 60000);
-                    continue;
-                }
-                pending[i] = true;
-                continue;
-            }
-            SignalAnswers a;
-            a.information = information_[i].value_or(QString());
-            a.plmn = docs[0].text;
-            a.status = docs[1].text;
-            a.signal = signal.text;
-            r.up = true;
-            r.problem.clear();
-            r.signal = signalRecord(a);
-            r.traffic = trafficRecord(docs[2].text);
-            const QString op = monitor::OperatorFromAnswer(a.plmn).name;
-            r.operatorName = op == kNA ? QString() : op;
-            r.info = infoJson(infoRecord(a.information));
+            if (asked[k].second == kInformationPath && r.outcome == api::Outcome::Answer) information_[i] = r.text;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            Answers &a = st[i];
+            if (a.done || !a.toAsk.isEmpty()) continue;
+            nextStep(i, a, out[i]);
         }
     }
-    for (qsizetype i = 0; i < n; ++i) problems_[i] = out[i].up ? QString() : out[i].problem;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!st[i].done) out[i].problem = BrelinCli::tr("no complete reading");   // beyond kMaxRounds
+        if (readAs[i] != i) {
+            const QString name = out[i].name;
+            out[i] = out[readAs[i]];
+            out[i].name = name;
+        }
+        problems_[i] = out[i].up ? QString() : out[i].problem;
+    }
     return out;
+}
+
+void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
+    const FleetDevice &d = devices_[i];
+    // A refused document: logged out? Then one login, as the window's refresh does, and the
+    // refused documents are read again. A device that stays logged out is not reported up:
+    // what it gave would be a reading without most of its values.
+    QStringList refused;
+    for (auto it = a.byPath.cbegin(); it != a.byPath.cend(); ++it)
+        if (it->outcome == api::Outcome::Refused) refused << it.key();
+    if (!refused.isEmpty() && !a.loginTried) {
+        a.loginTried = true;
+        if (!login::IsLoggedIn(d.base)) {
+            a.done = true;
+            const qint64 now = clock_.elapsed();
+            if (now < loginPausedUntil_[i]) {
+                r.problem = BrelinCli::tr("logged out; the last login failed, the next is tried in %1 s")
+                                .arg((loginPausedUntil_[i] - now + 999) / 1000);
+                return;
+            }
+            if (!d.password) {
+                r.problem = BrelinCli::tr("logged out, and no password (--password-file %1=FILE, %2 or the "
+                                           "keyring)").arg(d.name, passwordVariable(d.name));
+                return;
+            }
+            const login::Outcome o = login::LogIn(d.base, method_, *d.password);
+            if (!o.success && !login::IsLoggedIn(d.base)) {
+                // Devices lock the administrator out after a few wrong passwords: the next
+                // try waits, rather than coming with every scrape.
+                loginPausedUntil_[i] = clock_.elapsed() + kLoginPauseMs;
+                r.problem = BrelinCli::tr("login failed: %1 (tried again in %2 minutes)")
+                                .arg(o.message.isEmpty() ? BrelinCli::tr("no answer") : o.message)
+                                .arg(kLoginPauseMs / 60000);
+                return;
+            }
+            a.done = false;
+            a.toAsk = refused;
+            return;
+        }
+    }
+    // Once it answered: what is read once (the information), and the mobile-data switch.
+    if (!a.laterAsked) {
+        a.laterAsked = true;
+        if (!information_[i]) a.toAsk << kInformationPath;
+        a.toAsk << kDataSwitchPath;
+        return;   // a refusal among these may still ask for the login
+
+    }
+    a.done = true;
+    auto text = [&](const QString &path) { return a.byPath.value(path).text; };
+    SignalAnswers s;
+    s.information = information_[i].value_or(QString());
+    s.plmn = text(kPlmnPath);
+    s.status = text(kStatusPath);
+    s.signal = text(kSignalPath);
+    const api::Result dataSwitch = a.byPath.value(kDataSwitchPath);
+    r.up = true;
+    r.problem.clear();
+    r.signal = signalRecord(s);
+    r.traffic = trafficRecord(text(kTrafficPath));
+    r.mobileData = dataSwitch.outcome == api::Outcome::Answer ? control::DataSwitchState(dataSwitch.text) : std::nullopt;
+    r.status = statusRecord({s.plmn, s.status, dataSwitch.outcome == api::Outcome::Answer ? dataSwitch.text : QString()});
+    const QString op = monitor::OperatorFromAnswer(s.plmn).name;
+    r.operatorName = op == kNA ? QString() : op;
+    r.info = infoJson(infoRecord(s.information));
 }
 
 QStringList FleetReader::changes() {

@@ -44,12 +44,15 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out,
 // One reading of a device.
 struct Reading {
     QString name;
+    QString base;           // the device's address (http://HOST[:PORT])
     bool up = false;        // the device answered every document (and the login, when asked)
     QString problem;        // !up: why, one line
     Record signal;          // signalRecord
     Record traffic;         // trafficRecord
+    Record status;          // statusRecord (battery, mobile data, network type, ...)
     QString operatorName;   // the operator's full name; empty when the device gives none
     QJsonObject info;       // infoJson of the device's information (read once)
+    std::optional<bool> mobileData;   // the mobile-data switch; nothing: the device did not say
 };
 
 // Reads all devices at once. Keeps what a device answers once (its information) and its login
@@ -63,6 +66,11 @@ public:
     QStringList changes();
 
 private:
+    // The answers of one reading of a device, by path.
+    struct Answers;
+    // After a round that answered all a device was asked: a login, the next documents, or
+    // the reading made.
+    void nextStep(qsizetype i, Answers &a, Reading &r);
     QList<FleetDevice> devices_;
     login::Method method_;
     int timeoutMs_;

@@ -2,7 +2,9 @@
 // A small HTTP/1.1 server on Qt's TCP server, in the main thread beside the device client:
 // a scrape runs the reading (whose wait keeps the event loop running), and requests that come
 // meanwhile join it and get its answer. Every connection is bounded: its request in size and
-// time, the number of connections at once; each answer closes its connection.
+// time, the number of connections at once; each answer closes its connection. A connection
+// that has not sent its whole request makes room for a new one when all are taken, so idle
+// connections never keep a scraper out.
 #include "cli/fleet.h"
 #include "cli/text.h"
 #include "cli/metrics.h"
@@ -18,7 +20,7 @@ namespace cli {
 namespace {
 
 constexpr qsizetype kMaxRequestBytes = 16 * 1024;   // request line and headers
-constexpr int kRequestTimeoutMs = 10000;            // for the request to arrive whole
+constexpr int kRequestTimeoutMs = 3000;             // for the request to arrive whole
 constexpr int kMaxConnections = 64;
 
 // "ADDRESS:PORT", "[IPv6]:PORT" or a port alone (loopback).
@@ -79,20 +81,33 @@ private:
 
     void accept() {
         while (QTcpSocket *s = server_.nextPendingConnection()) {
-            if (open_ >= kMaxConnections) {
+            if (open_.size() >= kMaxConnections && !evictIdle()) {
                 s->abort();
                 s->deleteLater();
                 continue;
             }
-            ++open_;
+            open_.append(s);
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QObject::destroyed, this, [this] { --open_; });
+            connect(s, &QObject::destroyed, this, [this, s] { open_.removeOne(s); });
             connect(s, &QTcpSocket::readyRead, this, [this, s] { received(s); });
             // A request that does not arrive whole in time ends its connection.
             QTimer::singleShot(kRequestTimeoutMs, s, [s] {
                 if (!s->property("request").toBool()) s->abort();
             });
         }
+    }
+
+    // Ends the oldest connection whose request has not arrived whole (those waiting for a
+    // scrape's answer stay); false when there is none.
+    bool evictIdle() {
+        for (QTcpSocket *s : std::as_const(open_)) {
+            if (s->property("request").toBool()) continue;
+            open_.removeOne(s);
+            s->abort();
+            s->deleteLater();
+            return true;
+        }
+        return false;
     }
 
     void reply(QTcpSocket *s, const QByteArray &bytes) {
@@ -167,7 +182,7 @@ private:
     QTcpServer server_;
     QList<Waiting> waiting_;
     bool scraping_ = false;
-    int open_ = 0;
+    QList<QTcpSocket *> open_;   // oldest first
 };
 
 } // namespace

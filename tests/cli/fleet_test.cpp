@@ -490,3 +490,139 @@ TEST(CliMqtt, TlsBrokerCertificateIsChecked) {
     EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state \\{.*\"rsrp_dbm\":-97[,}]"))))
         << sub.lines.join(u'\n').toStdString() << trusted.err.constData();
 }
+
+namespace {
+
+// A device that takes every request and never answers.
+std::unique_ptr<sim::Device> silentSim() {
+    auto sim = stillSim(sim::Profile::Lte, QStringLiteral("admin"), nullptr);
+    sim::Fault never;
+    never.never = true;
+    for (const char *path : {"/api/device/signal", "/api/net/current-plmn", "/api/monitoring/status",
+                             "/api/monitoring/traffic-statistics", "/api/device/information",
+                             "/api/dialup/mobile-dataswitch", "/api/user/state-login"})
+        sim->setFault(QLatin1String(path), never);
+    return sim;
+}
+
+} // namespace
+
+// A device's requests never wait for another device's: names at one silent address (their
+// requests more than the connections the client opens to one address) and a silent device
+// of their own leave an answering device listed after them up in every scrape.
+TEST(CliServe, SilentDevicesNeverStarveAnsweringOnes) {
+    const auto shared = silentSim();
+    const auto alone = silentSim();
+    const auto live = stillSim(sim::Profile::Lte, QStringLiteral("admin"), "-91dBm");
+    QStringList args{"--timeout", "1500"};
+    for (const char *name : {"s1", "s2", "s3", "s4"}) args << "--device" << QLatin1String(name) + ("=" + shared->baseUrl());
+    args << "--device" << "s5=" + alone->baseUrl() << "--device" << "live=" + live->baseUrl();
+    Program serve;
+    const QString at = startServe(serve, args, cliEnvironment({{"BRELIN_PASSWORD_live", "admin"}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    for (int scrape = 0; scrape < 3; ++scrape) {
+        SCOPED_TRACE(scrape);
+        const HttpAnswer m = httpGet(at, "/metrics");
+        ASSERT_EQ(m.status, 200);
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"live\"}")), QStringLiteral("1")) << m.body.constData();
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_signal_rsrp_dbm{device=\"live\"}")), QStringLiteral("-91"));
+        for (const char *name : {"s1", "s4", "s5"})
+            EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"%1\"}").arg(QLatin1String(name))), QStringLiteral("0"));
+    }
+    // The names at one address are one device: asked once a reading.
+    EXPECT_LE(testing_support::countOf(shared->requests(), "GET", QStringLiteral("/api/device/signal")), 3);
+}
+
+// Connections that send a request line and nothing more take every place the server has: a
+// scraper's connection still gets its answer (the oldest idle one makes room), at once.
+TEST(CliServe, IdleConnectionsMakeRoomForScrapers) {
+    const auto live = stillSim(sim::Profile::Lte, QStringLiteral("admin"), "-91dBm");
+    Program serve;
+    const QString at = startServe(serve, {"--device", "live=" + live->baseUrl()},
+                                  cliEnvironment({{"BRELIN_PASSWORD_live", "admin"}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    const qsizetype colon = at.lastIndexOf(u':');
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 64; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, quint16(at.mid(colon + 1).toUInt()));
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+        idle.back()->write("GET /metrics HTTP/1.1\r\n");
+        idle.back()->flush();
+    }
+    QElapsedTimer t;
+    t.start();
+    for (int scrape = 0; scrape < 3; ++scrape) {
+        SCOPED_TRACE(scrape);
+        const HttpAnswer m = httpGet(at, "/metrics");
+        EXPECT_EQ(m.status, 200);
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"live\"}")), QStringLiteral("1"));
+    }
+    std::printf("three scrapes beside 64 idle connections: %lld ms\n", static_cast<long long>(t.elapsed()));
+}
+
+// A device whose signal document needs no login, its other documents do: the refusal of any
+// of them logs in (once), and the reading has every value.
+TEST(CliServe, ARefusalOfAnyDocumentLogsIn) {
+    const auto device = stillSim(sim::Profile::Lte, kPasswordA, nullptr);
+    sim::Fault open;
+    open.customBody = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>\r\n<pci>337</pci>\r\n"
+                      "<cell_id>20337</cell_id>\r\n<rsrq>-10.5dB</rsrq>\r\n<rsrp>-95dBm</rsrp>\r\n"
+                      "<rssi>-67dBm</rssi>\r\n<sinr>12dB</sinr>\r\n<band>3</band>\r\n"
+                      "<earfcn>DL:1650 UL:19650</earfcn>\r\n</response>\r\n";
+    device->setFault(QStringLiteral("/api/device/signal"), open);
+    Program serve;
+    const QString at = startServe(serve, {"--device", "home=" + device->baseUrl()},
+                                  cliEnvironment({{"BRELIN_PASSWORD_home", kPasswordA}}));
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    for (int scrape = 0; scrape < 2; ++scrape) {
+        SCOPED_TRACE(scrape);
+        const HttpAnswer m = httpGet(at, "/metrics");
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"home\"}")), QStringLiteral("1")) << m.body.constData();
+        EXPECT_TRUE(sample(m.body, QStringLiteral("brelin_traffic_received_bytes_total{device=\"home\"}")).has_value())
+            << m.body.constData();
+        EXPECT_EQ(sample(m.body, QStringLiteral("brelin_signal_rsrp_dbm{device=\"home\"}")), QStringLiteral("-95"));
+    }
+    EXPECT_EQ(testing_support::countOf(device->requests(), "POST", QStringLiteral("/api/user/login")), 1);
+
+    // Without a password such a device is not reported up, and the log says why.
+    Program without;
+    const QString at2 = startServe(without, {"--device", "home=" + device->baseUrl()}, cliEnvironment());
+    ASSERT_FALSE(at2.isEmpty()) << without.err.constData();
+    device->expireSessions();
+    const HttpAnswer m = httpGet(at2, "/metrics");
+    EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"home\"}")), QStringLiteral("0")) << m.body.constData();
+    EXPECT_FALSE(without.waitForErr(QRegularExpression(QStringLiteral("home .*: (logged out, and no password)"))).isEmpty())
+        << without.err.constData();
+}
+
+// A password file that is a FIFO: serve and mqtt refuse it at once (opening it would wait for
+// a writer without end), for a device's password and the broker's.
+TEST(CliFleet, APasswordFifoIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pw.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = QStringLiteral("home=http://127.0.0.1:%1").arg(freePort());
+    const struct {
+        const char *what;
+        QStringList args;
+    } cases[] = {
+        {"serve, a device's", {"serve", "--listen", "127.0.0.1:0", "--device", device, "--password-file", "home=" + fifo}},
+        {"mqtt, a device's", {"mqtt", "--broker", "mqtt://127.0.0.1:1", "--device", device, "--password-file", "home=" + fifo}},
+        {"mqtt, the broker's", {"mqtt", "--broker", "mqtt://127.0.0.1:1", "--username", "u", "--device", device,
+                                "--password-file", fifo}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment());
+        p.start(QStringLiteral(BRELIN_CLI_EXE), c.args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const bool ended = p.waitForFinished(20000);
+        if (!ended) p.kill();
+        p.waitForFinished(5000);
+        EXPECT_TRUE(ended) << "hangs on the FIFO";
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(p.readAllStandardError().contains("is not a regular file"));
+    }
+}
