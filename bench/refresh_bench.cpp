@@ -104,10 +104,10 @@ void windowShare(sim::Device &device, int runs) {
     t.start();
     for (int i = 0; i < runs; ++i) {
         const monitor::OperatorReadout op = monitor::OperatorFromAnswer(plmn);
-        panel.applyReadouts(monitor::TrafficReadouts(traffic, QStringLiteral("0")));
+        panel.applyReadouts(monitor::TrafficReadouts(monitor::ReadTraffic(traffic), QStringLiteral("0")));
         panel.applyStatus(monitor::ReadStatus(status));
-        panel.applyReadouts(monitor::SignalReadouts(signal, op.technology ? op.technology->type : 0,
-                                                    model));
+        panel.applyReadouts(monitor::SignalReadouts(monitor::ReadSignal(signal, op.technology ? op.technology->type : 0,
+                                                    model)));
     }
     std::printf("window share of a refresh (parse and apply, no requests): %.3f ms a refresh\n",
                 t.nsecsElapsed() / 1e6 / runs);

@@ -46,3 +46,10 @@ std::optional<double> PlainNumber(const QString &text) {
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
+
+QString shownText(const QString &text) {
+    if (text.size() <= kMaxShownChars) return text;
+    qsizetype cut = kMaxShownChars;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;   // never half a character
+    return text.left(cut) + QChar(0x2026);           // "…"
+}

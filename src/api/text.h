@@ -22,3 +22,9 @@ inline const QString RequestProlog =
 // after "." (either side of the point may be empty, not both), blanks around it; finite. No
 // exponents, thousands separators, hexadecimal or currency forms: nothing for those.
 std::optional<double> PlainNumber(const QString &text);
+
+// Device text as a label shows it: no label is wider than this many characters, so a value of
+// megabytes cannot stall the window's layout (nor fill a log row). The full text stays where
+// the console shows it.
+constexpr int kMaxShownChars = 256;
+QString shownText(const QString &text);

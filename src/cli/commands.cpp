@@ -370,9 +370,9 @@ int cmdWatch(Context &c) {
             if (c.args.json) {
                 QJsonObject o = toJson(signal);
                 o.insert(QStringLiteral("time"), time);
-                const monitor::TrafficRates rates = monitor::TrafficRatesOf(*traffic);
-                o.insert(QStringLiteral("dl_rate_bytes_per_s"), numberValue(rates.download));
-                o.insert(QStringLiteral("ul_rate_bytes_per_s"), numberValue(rates.upload));
+                const monitor::TrafficReading rates = monitor::ReadTraffic(*traffic);
+                o.insert(QStringLiteral("dl_rate_bytes_per_s"), numberValue(rates.downloadRate));
+                o.insert(QStringLiteral("ul_rate_bytes_per_s"), numberValue(rates.uploadRate));
                 c.io.out(renderJson(o));
             } else {
                 c.io.out(watchLine(time, signal));

@@ -1,5 +1,4 @@
 #include "cli/output.h"
-#include "api/barscale.h"
 #include "api/text.h"
 #include <QJsonDocument>
 #include <cmath>
@@ -81,7 +80,7 @@ QByteArray renderJson(const QJsonObject &object) {
 std::optional<double> numberIn(const QString &text, const QString &unit) {
     QString t = text.trimmed();
     if (!unit.isEmpty() && t.endsWith(unit)) t.chop(unit.size());
-    const auto v = bar::numericValue(t);
+    const auto v = PlainNumber(t);
     if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }

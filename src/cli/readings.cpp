@@ -10,7 +10,8 @@
 namespace cli {
 namespace {
 
-using monitor::Field;
+using monitor::SignalDisplay;
+using monitor::SignalReading;
 
 QString between(const QString &text, const char *before, const char *after) {
     return TextBetween(text, QLatin1String(before), QLatin1String(after));
@@ -29,59 +30,52 @@ unsigned techBit(short type) {
 
 enum class Kind { Text, Number, Level };   // Level: a bar's value, shown with its unit
 
+std::optional<double> number(const std::optional<double> &v) { return v; }
+template <typename T> std::optional<double> number(const std::optional<T> &v) {
+    return v ? std::optional<double>(double(*v)) : std::nullopt;
+}
+
 struct SignalField {
     const char *key;
-    Field field;
+    QString SignalDisplay::*text;                     // what the window shows
+    std::optional<double> (*value)(const SignalReading &);   // the number (Text: none)
     const char *label;
     Kind kind;
     const char *unit;
     unsigned techs;
 };
 
+#define BRELIN_VALUE(member) [](const SignalReading &r) { return number(r.member); }
+const auto kNoValue = [](const SignalReading &) { return std::optional<double>(); };
+
 // In the order of the window's readouts: cell, then the bars.
 const SignalField kSignalFields[] = {
-    {"plmn", Field::lblPLMN, "PLMN", Kind::Text, "", All},
-    {"band", Field::lblBand, "Band", Kind::Text, "", All},
-    {"channel", Field::lblARFCN, "EARFCN", Kind::Number, "", L | U | G},
-    {"dl_freq_mhz", Field::lblDLFreq, "DL Freq", Kind::Number, "MHz", L | U | G},
-    {"ul_freq_mhz", Field::lblULFreq, "UL Freq", Kind::Number, "MHz", L | U | G},
-    {"bandwidth_mhz", Field::lblBW, "Band Width", Kind::Number, "MHz", L},
-    {"pci", Field::lblPCI, "PCI", Kind::Number, "", L},
-    {"sc", Field::lblPCI, "SC", Kind::Number, "", U},
-    {"tac", Field::lblTAC, "TAC", Kind::Number, "", L},
-    {"lac", Field::lblTAC, "LAC", Kind::Number, "", U | G},
-    {"tdd", Field::lblTDD, "TDD Config", Kind::Text, "", L},
-    {"rrc", Field::lblRRC, "RRC State", Kind::Text, "", L},
-    {"rssi_dbm", Field::barRSSI, "RSSI", Kind::Level, "dBm", L | U | G},
-    {"rsrp_dbm", Field::barRSRP, "RSRP", Kind::Level, "dBm", L},
-    {"rscp_dbm", Field::barRSRP, "RSCP", Kind::Level, "dBm", U},
-    {"rsrq_db", Field::barRSRQ, "RSRQ", Kind::Level, "dB", L},
-    {"ecio_db", Field::barRSRQ, "EC/IO", Kind::Level, "dB", U},
-    {"sinr_db", Field::barSINR, "SINR", Kind::Level, "dB", L},
-    {"pusch_dbm", Field::barPUSCH, "PUSCH TxPower", Kind::Level, "dBm", L},
-    {"pucch_dbm", Field::barPUCCH, "PUCCH TxPower", Kind::Level, "dBm", L},
-    {"tx_power_dbm", Field::barPUSCH, "TxPower", Kind::Level, "dBm", U | G},
-    {"dl_mcs", Field::barDLMCS, "PDSCH MCS", Kind::Level, "", L},
-    {"dl_mcs2", Field::barDLMCS2, "PDSCH MCS 2", Kind::Level, "", L},
-    {"ul_mcs", Field::barULMCS, "PUSCH MCS", Kind::Level, "", L},
+    {"plmn", &SignalDisplay::plmn, kNoValue, "PLMN", Kind::Text, "", All},
+    {"band", &SignalDisplay::band, kNoValue, "Band", Kind::Text, "", All},
+    {"channel", &SignalDisplay::channel, BRELIN_VALUE(channel), "EARFCN", Kind::Number, "", L | U | G},
+    {"dl_freq_mhz", &SignalDisplay::dlFrequency, BRELIN_VALUE(downlinkMHz), "DL Freq", Kind::Number, "MHz", L | U | G},
+    {"ul_freq_mhz", &SignalDisplay::ulFrequency, BRELIN_VALUE(uplinkMHz), "UL Freq", Kind::Number, "MHz", L | U | G},
+    {"bandwidth_mhz", &SignalDisplay::bandwidth, BRELIN_VALUE(bandwidthMHz), "Band Width", Kind::Number, "MHz", L},
+    {"pci", &SignalDisplay::pci, BRELIN_VALUE(pci), "PCI", Kind::Number, "", L},
+    {"sc", &SignalDisplay::pci, BRELIN_VALUE(pci), "SC", Kind::Number, "", U},
+    {"tac", &SignalDisplay::areaCode, BRELIN_VALUE(areaCode), "TAC", Kind::Number, "", L},
+    {"lac", &SignalDisplay::areaCode, BRELIN_VALUE(areaCode), "LAC", Kind::Number, "", U | G},
+    {"tdd", &SignalDisplay::tdd, kNoValue, "TDD Config", Kind::Text, "", L},
+    {"rrc", &SignalDisplay::rrc, kNoValue, "RRC State", Kind::Text, "", L},
+    {"rssi_dbm", &SignalDisplay::rssi, BRELIN_VALUE(rssi), "RSSI", Kind::Level, "dBm", L | U | G},
+    {"rsrp_dbm", &SignalDisplay::rsrp, BRELIN_VALUE(rsrp), "RSRP", Kind::Level, "dBm", L},
+    {"rscp_dbm", &SignalDisplay::rsrp, BRELIN_VALUE(rscp), "RSCP", Kind::Level, "dBm", U},
+    {"rsrq_db", &SignalDisplay::rsrq, BRELIN_VALUE(rsrq), "RSRQ", Kind::Level, "dB", L},
+    {"ecio_db", &SignalDisplay::rsrq, BRELIN_VALUE(ecio), "EC/IO", Kind::Level, "dB", U},
+    {"sinr_db", &SignalDisplay::sinr, BRELIN_VALUE(sinr), "SINR", Kind::Level, "dB", L},
+    {"pusch_dbm", &SignalDisplay::pusch, BRELIN_VALUE(puschPower), "PUSCH TxPower", Kind::Level, "dBm", L},
+    {"pucch_dbm", &SignalDisplay::pucch, BRELIN_VALUE(pucchPower), "PUCCH TxPower", Kind::Level, "dBm", L},
+    {"tx_power_dbm", &SignalDisplay::pusch, BRELIN_VALUE(txPower), "TxPower", Kind::Level, "dBm", U | G},
+    {"dl_mcs", &SignalDisplay::dlMcs, BRELIN_VALUE(dlMcs), "PDSCH MCS", Kind::Level, "", L},
+    {"dl_mcs2", &SignalDisplay::dlMcs2, BRELIN_VALUE(dlMcs2), "PDSCH MCS 2", Kind::Level, "", L},
+    {"ul_mcs", &SignalDisplay::ulMcs, BRELIN_VALUE(ulMcs), "PUSCH MCS", Kind::Level, "", L},
 };
-
-// The texts the window's controls end with after the readouts are applied in their order,
-// starting from "N/A"; SetNA clears what it clears in the window.
-std::array<QString, monitor::kFieldCount> applied(const monitor::Readouts &readouts) {
-    std::array<QString, monitor::kFieldCount> texts;
-    texts.fill(kNA);
-    for (const monitor::Readout &r : readouts) {
-        const monitor::FieldInfo &info = monitor::fieldInfo(r.field);
-        if (info.kind != monitor::FieldKind::Action) {
-            texts[std::size_t(r.field)] = r.text;
-            continue;
-        }
-        for (const monitor::FieldInfo &f : monitor::kFields)
-            if (f.clearedBySetNA) texts[std::size_t(f.field)] = kNA;
-    }
-    return texts;
-}
+#undef BRELIN_VALUE
 
 Item item(const QString &key, const QString &label, const QString &text, const QJsonValue &value,
           bool inText = true) {
@@ -105,15 +99,16 @@ QJsonValue listValue(const QString &text) {
 } // namespace
 
 short technologyOf(const SignalAnswers &a) {
-    short type = 0;
-    if (const auto t = monitor::OperatorFromAnswer(a.plmn).technology) type = t->type;
+    short type = monitor::ReadOperator(a.plmn).technology.value_or(0);
     if (monitor::ReadStatus(a.status).noService) type = 0;
     return type;
 }
 
-namespace {
+SignalReading signalReading(const SignalAnswers &a) {
+    return monitor::ReadSignal(a.signal, technologyOf(a), api::DeviceModel::fromInformation(a.information));
+}
 
-api::DeviceModel modelOf(const SignalAnswers &a) { return api::DeviceModel::fromInformation(a.information); }
+namespace {
 
 // What a channel number of the technology counts.
 QString channelKindOf(short type) {
@@ -125,75 +120,43 @@ QString channelKindOf(short type) {
     }
 }
 
-QString networkTypeOf(const monitor::StatusReading &status) {
-    return status.fourGPlus ? QStringLiteral("4G+") : status.networkTypeName;
-}
-
 } // namespace
 
 monitor::LogRecord logRecord(const SignalAnswers &a, const QString &trafficAnswer, const QDateTime &time) {
-    const short type = technologyOf(a);
-    const auto texts = applied(monitor::SignalReadouts(a.signal, type, modelOf(a)));
-    auto text = [&](Field f) { return texts[std::size_t(f)]; };
-    monitor::LogRecord r;
-    r.time = time;
-    if (type == 2 || type == 3 || type == 4) r.technology = monitor::TechnologyName(type);
-    r.plmn = text(Field::lblPLMN);
-    r.band = text(Field::lblBand);
-    r.earfcn = text(Field::lblARFCN);
-    r.pci = text(Field::lblPCI);
-    r.cellId = text(Field::lblCI);
-    r.setLevels(type, {text(Field::barRSRP), text(Field::barRSRQ), text(Field::barSINR), text(Field::barRSSI)});
-    const monitor::TrafficRates rates = monitor::TrafficRatesOf(trafficAnswer);
-    r.dlRate = rates.download;
-    r.ulRate = rates.upload;
-    r.networkType = networkTypeOf(monitor::ReadStatus(a.status));
-    return r;
+    return monitor::LogRecordOf(signalReading(a), monitor::ReadTraffic(trafficAnswer),
+                                monitor::ReadStatus(a.status).networkType(), time);
 }
 
 Record signalRecord(const SignalAnswers &a) {
-    const api::DeviceModel model = modelOf(a);
-    const short type = technologyOf(a);
+    const SignalReading reading = signalReading(a);
+    const short type = reading.technology;
     const unsigned tech = techBit(type);
-    const auto texts = applied(monitor::SignalReadouts(a.signal, type, model));
-    const monitor::StatusReading status = monitor::ReadStatus(a.status);
+    const SignalDisplay shown = monitor::DisplayOf(reading);
 
     Record r;
     const auto technology = monitor::TechnologyForRat(between(a.plmn, "<Rat>", "</Rat>"));
     const QString techText = type != 0 && technology ? technology->text : kNA;
     r << textItem("technology", "Technology", techText);
-    r << textItem("network_type", "NetType", networkTypeOf(status));
+    r << textItem("network_type", "NetType", monitor::ReadStatus(a.status).networkType());
 
     // The cell id after the area codes: shown as the window splits it (LTE eNB/cell, 3G
     // RNC/cell), given to scripts as the whole normalised number.
-    const monitor::SignalValues values =
-        monitor::SignalValuesOf(monitor::CleanSignalAnswer(a.signal));
-    const QString cellId = monitor::NormaliseCellId(values.cellId, model);
     const bool cellApplies = (tech & (L | U | G)) != 0;
     const Item cellItem = item(QStringLiteral("cell_id"),
                                tech == L ? QStringLiteral("ECellID") : QStringLiteral("CellID"),
-                               texts[std::size_t(Field::lblCI)],
-                               cellApplies ? numberValue(numberIn(cellId)) : QJsonValue::Null, cellApplies);
+                               shown.cellId,
+                               cellApplies ? numberValue(number(reading.cellId)) : QJsonValue::Null, cellApplies);
 
     for (const SignalField &f : kSignalFields) {
-        const QString text = texts[std::size_t(f.field)];
+        const QString text = shown.*f.text;
         const bool applies = (f.techs & tech) != 0;
-        const QString unit = QLatin1String(f.unit);
-        QJsonValue value = QJsonValue::Null;
-        QString shown = text;
-        switch (f.kind) {
-        case Kind::Text: value = textValue(text); break;
-        case Kind::Number: value = numberValue(numberIn(text, unit)); break;
-        case Kind::Level: {
-            const auto v = numberIn(text);
-            value = numberValue(v);
-            if (v) shown = text.trimmed() + unit;
-            break;
-        }
-        }
+        const std::optional<double> v = f.value(reading);
+        QJsonValue value = f.kind == Kind::Text ? textValue(text) : numberValue(v);
+        QString shownText = text;
+        if (f.kind == Kind::Level && v) shownText = text.trimmed() + QLatin1String(f.unit);
         const bool channel = qstrcmp(f.key, "channel") == 0;
         const QString label = channel ? channelKindOf(type).toUpper() : QLatin1String(f.label);
-        r << item(QLatin1String(f.key), label, shown, applies ? value : QJsonValue::Null, applies);
+        r << item(QLatin1String(f.key), label, shownText, applies ? value : QJsonValue::Null, applies);
         // What the channel number counts: the same element holds an EARFCN on LTE, a UARFCN
         // on 3G and an ARFCN on 2G.
         if (channel)
@@ -202,23 +165,23 @@ Record signalRecord(const SignalAnswers &a) {
         if (qstrcmp(f.key, "lac") == 0) r << cellItem;
     }
 
-    const QString neighbours = texts[std::size_t(Field::lblNei)];
-    r << item(QStringLiteral("neighbours"), QStringLiteral("Neighbor PCI"), neighbours, listValue(neighbours));
+    r << item(QStringLiteral("neighbours"), QStringLiteral("Neighbor PCI"), shown.neighbours,
+              listValue(shown.neighbours));
     return r;
 }
 
 Record statusRecord(const StatusAnswers &a) {
-    const monitor::OperatorReadout op = monitor::OperatorFromAnswer(a.plmn);
+    const monitor::OperatorReading op = monitor::ReadOperator(a.plmn);
     const monitor::StatusReading s = monitor::ReadStatus(a.status);
     const std::optional<bool> data = control::DataSwitchState(a.dataSwitch);
     Record r;
     r << textItem("operator", "Operator", op.name);
-    r << textItem("technology", "Technology", op.technology ? op.technology->text : kNA);
-    r << textItem("network_type", "NetType", networkTypeOf(s));
+    r << textItem("technology", "Technology", op.technology ? monitor::TechnologyName(*op.technology) : kNA);
+    r << textItem("network_type", "NetType", s.networkType());
     r << item(QStringLiteral("mobile_data"), QStringLiteral("Mobile data"),
               data ? (*data ? QStringLiteral("on") : QStringLiteral("off")) : kNA,
               data ? QJsonValue(*data) : QJsonValue(QJsonValue::Null));
-    const auto battery = s.batteryReported ? numberIn(s.batteryText) : std::nullopt;
+    const auto battery = s.batteryPercent;
     r << item(QStringLiteral("battery_percent"), QStringLiteral("Battery"),
               battery ? s.batteryText.trimmed() + u'%' : kNA, numberValue(battery));
     r << item(QStringLiteral("charging"), QStringLiteral("Charging"),
@@ -233,35 +196,30 @@ Record statusRecord(const StatusAnswers &a) {
 }
 
 Record trafficRecord(const QString &answer) {
-    const monitor::Readouts texts = monitor::TrafficReadouts(answer, QStringLiteral("0"));
+    const monitor::TrafficReading t = monitor::ReadTraffic(answer);
+    const monitor::Readouts texts = monitor::TrafficReadouts(t, QStringLiteral("0"));
+    using monitor::TrafficReading;
     struct Row {
-        Field field;
-        const char *element, *key, *label;
+        int readout;   // its place among the traffic readouts (totals, currents, rates, times)
+        std::optional<double> (*value)(const TrafficReading &);
+        const char *key, *label;
     };
+#define BRELIN_VALUE(member) [](const TrafficReading &r) { return number(r.member); }
     static const Row kRows[] = {
-        {Field::lblCurrentTime, "CurrentConnectTime", "current_connect_time_s", "Cur Time"},
-        {Field::lblTotalTime, "TotalConnectTime", "total_connect_time_s", "Total Time"},
-        {Field::lblCurrentDL, "CurrentDownload", "current_download_bytes", "Cur DL"},
-        {Field::lblCurrentUL, "CurrentUpload", "current_upload_bytes", "Cur UL"},
-        {Field::lblTotalDL, "TotalDownload", "total_download_bytes", "Total DL"},
-        {Field::lblTotalUL, "TotalUpload", "total_upload_bytes", "Total UL"},
-        {Field::lblDLRate, "CurrentDownloadRate", "dl_rate_bytes_per_s", "DL Rate"},
-        {Field::lblULRate, "CurrentUploadRate", "ul_rate_bytes_per_s", "UL Rate"},
+        {7, BRELIN_VALUE(currentConnectTime), "current_connect_time_s", "Cur Time"},
+        {6, BRELIN_VALUE(totalConnectTime), "total_connect_time_s", "Total Time"},
+        {3, BRELIN_VALUE(currentDownload), "current_download_bytes", "Cur DL"},
+        {2, BRELIN_VALUE(currentUpload), "current_upload_bytes", "Cur UL"},
+        {1, BRELIN_VALUE(totalDownload), "total_download_bytes", "Total DL"},
+        {0, BRELIN_VALUE(totalUpload), "total_upload_bytes", "Total UL"},
+        {4, BRELIN_VALUE(downloadRate), "dl_rate_bytes_per_s", "DL Rate"},
+        {5, BRELIN_VALUE(uploadRate), "ul_rate_bytes_per_s", "UL Rate"},
     };
+#undef BRELIN_VALUE
     Record r;
-    for (const Row &row : kRows) {
-        const QString text = monitor::lastText(texts, row.field).value_or(kNA);
-        // The number behind a readout the window could format; N/A stays null.
-        std::optional<double> v;
-        if (text != kNA) {
-            bool ok = false;
-            const QString raw = TextBetween(answer, QStringLiteral("<%1>").arg(QLatin1String(row.element)),
-                                            QStringLiteral("</%1>").arg(QLatin1String(row.element)));
-            const double d = raw.toDouble(&ok);
-            if (ok) v = d;
-        }
-        r << item(QLatin1String(row.key), QLatin1String(row.label), text, numberValue(v));
-    }
+    for (const Row &row : kRows)
+        r << item(QLatin1String(row.key), QLatin1String(row.label), texts[row.readout].text,
+                  numberValue(row.value(t)));
     return r;
 }
 

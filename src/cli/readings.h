@@ -20,6 +20,9 @@ struct SignalAnswers {
 // "No Service" (or the Rat is unknown).
 short technologyOf(const SignalAnswers &a);
 
+// The signal reading of the answers, for the technology technologyOf gives.
+monitor::SignalReading signalReading(const SignalAnswers &a);
+
 // Signal and cell readouts. Keys stay the same on every technology; what does not apply to
 // the technology in use is null in JSON and left out of the text.
 Record signalRecord(const SignalAnswers &a);

@@ -1,6 +1,7 @@
 #include "monitor/csvlog.h"
-#include "api/barscale.h"
 #include "api/text.h"
+#include "monitor/history.h"
+#include "monitor/readouts.h"
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
@@ -17,7 +18,7 @@ QString orEmpty(const QString &text) { return text == kNA ? QString() : text; }
 
 // A level as a plain number, or empty.
 QString level(const QString &text) {
-    return bar::numericValue(text) ? text.trimmed() : QString();
+    return PlainNumber(text) ? text.trimmed() : QString();
 }
 
 QString number(const std::optional<double> &v) {
@@ -25,7 +26,7 @@ QString number(const std::optional<double> &v) {
 }
 
 bool startsFormula(const QString &field) {
-    if (field.isEmpty() || bar::numericValue(field)) return false;
+    if (field.isEmpty() || PlainNumber(field)) return false;
     if (field.at(0) == u'\t' || field.at(0) == u'\r') return true;
     // Spreadsheets pass over leading blanks (a no-break or an ideographic space too) before
     // they look for a formula, and some take a full-width equals sign for one.
@@ -106,16 +107,26 @@ QString IsoTime(const QDateTime &time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
-TrafficRates TrafficRatesOf(const QString &answer) {
-    const auto rate = [&](const char *element) -> std::optional<double> {
-        const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
-        const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
-        bool ok = false;
-        const double v = TextBetween(answer, open, close).toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return std::nullopt;
-        return v;
-    };
-    return {rate("CurrentDownloadRate"), rate("CurrentUploadRate")};
+LogRecord LogRecordOf(const SignalReading &signal, const std::optional<TrafficReading> &traffic,
+                      const QString &networkType, const QDateTime &time) {
+    const SignalDisplay shown = DisplayOf(signal);
+    const short type = signal.technology;
+    LogRecord r;
+    r.time = time;
+    if (type == 2 || type == 3 || type == 4) r.technology = TechnologyName(type);
+    // Device text as the labels show it, never longer.
+    r.plmn = shownText(shown.plmn);
+    r.band = shownText(shown.band);
+    r.earfcn = shownText(shown.channel);
+    r.pci = shownText(shown.pci);
+    r.cellId = shownText(shown.cellId);
+    r.setLevels(type, shown.levels());
+    if (traffic) {
+        r.dlRate = traffic->downloadRate;
+        r.ulRate = traffic->uploadRate;
+    }
+    r.networkType = shownText(networkType);
+    return r;
 }
 
 // ---- the file

@@ -1,6 +1,7 @@
 #pragma once
 // The signal log: one CSV row for what each refresh and each tick has shown. The columns, the
 // row and the file are free of widgets, so a command-line tool writes the same log.
+#include "monitor/readings.h"
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -44,12 +45,10 @@ QString CsvLine(const QStringList &fields);
 // ISO 8601 with milliseconds and the offset from UTC: "2024-05-01T14:03:07.250+08:00".
 QString IsoTime(const QDateTime &time);
 
-// The current rates of a traffic-statistics answer, in bytes per second (nothing when the
-// element is missing or not a number).
-struct TrafficRates {
-    std::optional<double> download, upload;
-};
-TrafficRates TrafficRatesOf(const QString &trafficAnswer);
+// The row of a reading as the window shows it: the signal's texts (DisplayOf), the rates of
+// the traffic reading, the network type as shown.
+LogRecord LogRecordOf(const SignalReading &signal, const std::optional<TrafficReading> &traffic,
+                      const QString &networkType, const QDateTime &time);
 
 // The log file: appended to, one whole row per write, each row handed to the system as it is
 // written, so a process that is killed loses no row it has written, and a write cut short is

@@ -1,5 +1,6 @@
 // Showing readouts on the readout panel, and the radio display modes: clearing the radio
 // readouts and switching titles and thresholds between LTE, 3G and 2G.
+#include "api/barscale.h"
 #include "api/text.h"
 #include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
@@ -112,14 +113,20 @@ void ReadoutPanel::applyStatus(const StatusReading &s) {
     if (s.fourGPlus) t.lblNetWorkType->setText(QStringLiteral("4G+"));
 }
 
-void ReadoutPanel::drawSignalIcon() {
-    const SignalArea &a = signal_;
-    const std::array<BarState, 4> bars{{{a.barRSRP->Val(), a.barRSRP->Rank()},
-                                        {a.barRSRQ->Val(), a.barRSRQ->Rank()},
-                                        {a.barRSSI->Val(), a.barRSSI->Rank()},
-                                        {a.barSINR->Val(), a.barSINR->Rank()}}};
+void ReadoutPanel::drawSignalIcon(const SignalReading &signal) {
+    const std::array<QString, 4> texts = DisplayOf(signal).levels();
+    std::array<BarState, 4> bars;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        const std::optional<double> v = signal.level(i);
+        bars[size_t(i)] = {texts[size_t(i)], short(v ? levelClass(i, *v) : kNoClass)};
+    }
     const int level = SignalIconLevelFor(bars, SignalIconLevel);
-    for (int i = 1; i <= 4; ++i) a.Shape1[i]->setFilled(i <= level);
+    for (int i = 1; i <= 4; ++i) signal_.Shape1[i]->setFilled(i <= level);
+}
+
+qint8 ReadoutPanel::levelClass(int series, double value) const {
+    const Bar *b = levelBars()[size_t(series)];
+    return qint8(bar::rankOf(value, b->R4(), b->R3(), b->R2(), b->R1(), b->vFan()));
 }
 
 // The operator name as wide as its text (the row keeps its height); lblType follows it.
@@ -141,13 +148,6 @@ std::array<QString, kSeriesCount> ReadoutPanel::levelTitles() const {
     return {signal_.Label1->text(), signal_.Label23->text(), signal_.Label3->text(),
             signal_.Label15->text()};
 }
-
-QString ReadoutPanel::shownText(Field label) const {
-    if (fieldInfo(label).kind != FieldKind::Label) return QString();
-    return static_cast<const QLabel *>(readoutTargets_[int(label)])->text();
-}
-
-QString ReadoutPanel::networkTypeText() const { return traffic_.lblNetWorkType->text(); }
 
 QString ReadoutPanel::rateUnit() const { return tagOf(traffic_.lblDLRate); }
 

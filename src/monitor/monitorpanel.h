@@ -6,6 +6,7 @@
 #include "monitor/history.h"
 #include "monitor/readings.h"
 #include "monitor/readouts.h"
+#include "api/text.h"
 #include "widgets/panel.h"
 #include <QPointer>
 #include <QString>
@@ -32,8 +33,8 @@ public:
     // No tick runs from now on (the window closes).
     void stopTimer();
     // One reading of the technology and the signal as a tick reads them, shown and kept in the
-    // history; `answered` false when the device did not answer (src/monitor/reading.cpp).
-    Readouts signalReading(bool *answered);
+    // history (src/monitor/reading.cpp). Its signal is there when the device gave one.
+    Sample signalReading();
     // Starts the CSV log into `path` (the box ticked); false when it cannot be written (told
     // once through the prompter, the box unticked).
     bool startCsvLog(const QString &path);
@@ -67,11 +68,11 @@ private:
 
     // The refresh steps shared by the full refresh and the periodic tick.
     bool trafficStep(const QString &answer, Sample &sample); // false: the device gave an empty answer
-    void statusStep(const QString &answer);
+    void statusStep(const QString &answer, Sample &sample);
     void signalStep(const QString &answer, Sample &sample);
     Sample newSample(Sample::Source source) const;
     // After the readouts of a refresh or a tick are shown: the history sample and the CSV row.
-    void recordReadouts();
+    void record(const Sample &sample);
     void csvLogFailed(const QString &error);
 
     ReadoutPanel &readouts_;
@@ -81,7 +82,7 @@ private:
     QPointer<QWidget> historyWindow_;        // created on first use
     CsvLogFile csv_;
     QString csvPath_;                        // the last file chosen
-    TrafficRates trafficRates_;              // of the latest traffic answer
+    QString networkType_ = kNA;              // as the latest status answer gave it
     bool tickRunning_ = false;               // a tick is waiting for the device
     bool autoRefreshPending_ = false;        // 自动刷新 was ticked while busy
     DataSwitchRead dataSwitch_;

@@ -75,7 +75,8 @@ void MonitorPanel::Timer1_Timer() {
     if (!trafficStep(answers[1].text, sample)) return;
 
     const QString answer = answers[2].text;
-    readouts_.applyReadouts(TickSignalHead(answer));
+    const SignalReading signal = ReadSignal(answer, readouts_.currentType(), context().model());
+    readouts_.applyReadouts(TickSignalHead(signal));
     if (answer == kNA && !context().isLoggedIn()) {
         // The session has expired: log in once; failing that, automatic refresh ends here.
         context().logIn();
@@ -87,9 +88,9 @@ void MonitorPanel::Timer1_Timer() {
             return;
         }
     }
-    sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
-    readouts_.applyReadouts(TickSignalBody(answer, readouts_.currentType(), context().model()));
-    recordReadouts();
+    sample.signal = signal;
+    readouts_.applyReadouts(TickSignalBody(signal));
+    record(sample);
 }
 
 } // namespace monitor

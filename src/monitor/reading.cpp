@@ -11,29 +11,27 @@
 
 namespace monitor {
 
-Readouts MonitorPanel::signalReading(bool *answered) {
+Sample MonitorPanel::signalReading() {
+    Sample sample = newSample(Sample::Source::Tick);
     const QString base = context().baseUrl();
     const QList<api::Result> r = api::getDocuments({base + api::kPlmnPath, base + api::kSignalPath});
-    *answered = r[0].outcome != api::Outcome::NoAnswer && r[1].outcome != api::Outcome::NoAnswer;
-    Sample sample = newSample(Sample::Source::Tick);
-    sample.answered = *answered;
+    sample.answered = r[0].outcome != api::Outcome::NoAnswer && r[1].outcome != api::Outcome::NoAnswer;
     const auto told = qScopeGuard([&] { emit sampled(sample); });
-    if (!*answered) return {};
+    if (!sample.answered) return sample;
     sample.op = ReadOperator(r[0].text);
     readouts_.applyTechnology(OperatorFromAnswer(r[0].text));
     readouts_.followTechnology();
     const QString answer = r[1].text;
-    Readouts shown = TickSignalHead(answer);
-    readouts_.applyReadouts(shown);
+    const SignalReading signal = ReadSignal(answer, readouts_.currentType(), context().model());
+    readouts_.applyReadouts(TickSignalHead(signal));
     if (answer == kNA) {
         if (!context().isLoggedIn()) context().logIn();   // a session the device forgot (a restart)
-        return shown;
+        return sample;
     }
-    sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
-    const Readouts body = TickSignalBody(answer, readouts_.currentType(), context().model());
-    readouts_.applyReadouts(body);
-    recordReadouts();
-    return shown + body;
+    sample.signal = signal;
+    readouts_.applyReadouts(TickSignalBody(signal));
+    record(sample);
+    return sample;
 }
 
 } // namespace monitor

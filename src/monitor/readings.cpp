@@ -56,6 +56,13 @@ std::optional<double> bandwidthMHz(const QString &bandwidth) {
     return std::nullopt;
 }
 
+// A computed value to the 15 significant digits the window writes, so that a script reads
+// the number the window shows.
+std::optional<double> asShown(std::optional<double> v) {
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return QString::number(*v, 'g', 15).toDouble();
+}
+
 std::optional<double> frequency(std::optional<qint32> channel, short technology, const SignalTexts &v,
                                 bool downlink) {
     if (!channel) return std::nullopt;
@@ -110,8 +117,8 @@ SignalReading ReadSignal(const QString &answer, short technology, const api::Dev
                                       : ChannelKind::None;
     r.channel = channelNumber(v.dlEarfcn);
     r.uplinkChannel = channelNumber(v.ulEarfcn);
-    r.downlinkMHz = frequency(r.channel, technology, v, true);
-    r.uplinkMHz = frequency(r.uplinkChannel, technology, v, false);
+    r.downlinkMHz = asShown(frequency(r.channel, technology, v, true));
+    r.uplinkMHz = asShown(frequency(r.uplinkChannel, technology, v, false));
     r.bandwidthMHz = bandwidthMHz(v.bandwidth);
     r.cellId = wholeNumber(NormaliseCellId(v.cellId, model));
     r.rssi = PlainNumber(ReportedRssi(v.rssi, model));
@@ -130,7 +137,7 @@ SignalReading ReadSignal(const QString &answer, short technology, const api::Dev
         r.areaCode = wholeNumber(v.tac);
         if (v.rrc && *v.rrc != kNA) r.rrcConnected = *v.rrc == QLatin1String("Connected");
         const int offset = BandwidthOffset(v.bandwidth);
-        if (offset != 0 && r.rsrp && r.rsrq) r.rssi = *r.rsrp + offset - *r.rsrq;
+        if (offset != 0 && r.rsrp && r.rsrq) r.rssi = asShown(*r.rsrp + offset - *r.rsrq);
         break;
     }
     case 3:

@@ -15,13 +15,12 @@ class ReadoutPanel : public Panel {
 public:
     ReadoutPanel(DeviceContext &context, QWidget *window);
 
-    // What is shown, for the history and the CSV log: the four level bars in the order of the
-    // history's series (RSRP, RSRQ, SINR, RSSI; RSCP and EC/IO on 3G), their captions, the text
-    // of a readout label, and the network type.
+    // The four level bars in the order of the history's series (RSRP, RSRQ, SINR, RSSI; RSCP
+    // and EC/IO on 3G) and their captions, for the history's looks.
     std::array<const Bar *, kSeriesCount> levelBars() const;
     std::array<QString, kSeriesCount> levelTitles() const;
-    QString shownText(Field label) const;
-    QString networkTypeText() const;
+    // The class (0 worst .. 4 best) a level bar gives `value` with its thresholds now.
+    qint8 levelClass(int series, double value) const;
 
     short currentType() const { return CurrentType; }
     short lastType() const { return LastType; }
@@ -39,7 +38,8 @@ public:
     // The operator name as wide as its text; lblType follows it.
     void showOperatorName(const QString &name);
     void applyStatus(const StatusReading &status);
-    void drawSignalIcon();
+    // The signal icon for the reading the bars show now.
+    void drawSignalIcon(const SignalReading &signal);
     // The rate unit, the tag of lblDLRate: "0" bytes per second, else bits per second.
     QString rateUnit() const;
 

@@ -1,5 +1,4 @@
 #include "monitor/readouts.h"
-#include "api/barscale.h"
 #include "api/text.h"
 #include "monitor/arfcn.h"
 #include "monitor/earfcn.h"
@@ -55,15 +54,6 @@ std::optional<qint32> channelNumber(const QString &text) {
     return n;
 }
 
-// A counter as a finite double ("N/A" and other texts are not). QString::toDouble ignores
-// blanks around the number, so "  12" counts as 12.
-std::optional<double> counter(const QString &text) {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 std::optional<QString> lastText(const Readouts &readouts, Field field) {
@@ -109,40 +99,25 @@ OperatorReadout OperatorFromAnswer(const QString &plmnAnswer) {
 
 // ---- traffic and status
 
-Readouts TrafficReadouts(const QString &answer, const QString &rateTag) {
-    auto bytes = [&](const char *element) {
-        const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
-        const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
-        return counter(TextBetween(answer, open, close));
-    };
-    auto volume = [&](const char *element) {
-        const auto v = bytes(element);
-        return v ? FormatBytes(*v) : kNA;
-    };
+Readouts TrafficReadouts(const TrafficReading &t, const QString &rateTag) {
+    const auto volume = [](const std::optional<double> &v) { return v ? FormatBytes(*v) : kNA; };
     bool tagOk = false;
     const double tag = rateTag.toDouble(&tagOk);
     const bool bits = tagOk && tag != 0;
-    auto rate = [&](const char *element) {
-        const auto v = bytes(element);
+    const auto rate = [bits](const std::optional<double> &v) {
         if (!v) return kNA;
         return bits ? FormatBits(*v) + QLatin1String("ps") : FormatBytes(*v) + QLatin1String("/s");
     };
-    auto duration = [&](const char *element) {
-        const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
-        const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
-        bool ok = false;
-        const int s = TextBetween(answer, open, close).toInt(&ok, 10);
-        return ok && s >= 0 ? FormatDuration(s) : kNA;   // a time is never negative
-    };
+    const auto duration = [](const std::optional<qint32> &s) { return s ? FormatDuration(*s) : kNA; };
     return {
-        {Field::lblTotalUL, volume("TotalUpload")},
-        {Field::lblTotalDL, volume("TotalDownload")},
-        {Field::lblCurrentUL, volume("CurrentUpload")},
-        {Field::lblCurrentDL, volume("CurrentDownload")},
-        {Field::lblDLRate, rate("CurrentDownloadRate")},
-        {Field::lblULRate, rate("CurrentUploadRate")},
-        {Field::lblTotalTime, duration("TotalConnectTime")},
-        {Field::lblCurrentTime, duration("CurrentConnectTime")},
+        {Field::lblTotalUL, volume(t.totalUpload)},
+        {Field::lblTotalDL, volume(t.totalDownload)},
+        {Field::lblCurrentUL, volume(t.currentUpload)},
+        {Field::lblCurrentDL, volume(t.currentDownload)},
+        {Field::lblDLRate, rate(t.downloadRate)},
+        {Field::lblULRate, rate(t.uploadRate)},
+        {Field::lblTotalTime, duration(t.totalConnectTime)},
+        {Field::lblCurrentTime, duration(t.currentConnectTime)},
     };
 }
 
@@ -239,14 +214,6 @@ int BandwidthOffset(const QString &bandwidth) {
     return 0;
 }
 
-std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int offset) {
-    if (offset == 0) return std::nullopt;
-    const auto p = bar::numericValue(rsrp);
-    const auto q = bar::numericValue(rsrq);
-    if (!p || !q) return std::nullopt;
-    return NumberText(*p + offset - *q);
-}
-
 QString ReportedRssi(const QString &rssi, const api::DeviceModel &model) {
     const QString level = without(rssi, "dBm");
     if (model.rssiFloorMeansNone() && level == QLatin1String("-113")) return kNA;
@@ -322,30 +289,37 @@ SignalValues SignalValuesOf(const QString &a) {
 
 // ---- signal: the steps
 
-Readouts SignalReadouts(const QString &signalAnswer, short currentType, const api::DeviceModel &model) {
-    const QString a = CleanSignalAnswer(signalAnswer);
-    const SignalValues v = SignalValuesOf(a);
+namespace {
+// The derived RSSI of an LTE reading as text, when the bandwidth gives an offset.
+std::optional<QString> derivedRssi(const SignalReading &r) {
+    if (BandwidthOffset(r.texts.bandwidth) == 0 || !r.rsrp || !r.rsrq || !r.rssi) return std::nullopt;
+    return NumberText(*r.rssi);
+}
+} // namespace
+
+Readouts SignalReadouts(const SignalReading &s) {
+    const SignalTexts &v = s.texts;
+    const short type = s.technology;
     Readouts r{
         {Field::lblARFCN, v.dlEarfcn},
-        {Field::lblDLFreq, DownlinkFrequencyText(v.dlEarfcn, currentType, v.band, v.plmn)},
-        {Field::lblULFreq, UplinkFrequencyText(v.ulEarfcn, currentType, v.band, v.plmn)},
+        {Field::lblDLFreq, DownlinkFrequencyText(v.dlEarfcn, type, v.band, v.plmn)},
+        {Field::lblULFreq, UplinkFrequencyText(v.ulEarfcn, type, v.band, v.plmn)},
         {Field::lblBW, BandwidthText(v.bandwidth)},
-        {Field::barRSSI, ReportedRssi(v.rssi, model)},
+        {Field::barRSSI, ReportedRssi(v.rssi, s.model)},
         {Field::lblPLMN, v.plmn},
     };
-    const QString cell = NormaliseCellId(v.cellId, model);
-    switch (currentType) {
+    const QString cell = NormaliseCellId(v.cellId, s.model);
+    switch (type) {
     case 4:
         r << Readout{Field::lblCI, SplitCellId(cell, 256)} << Readout{Field::lblTAC, v.tac}
-          << Readout{Field::lblTDD, TddText(a)};
-        if (const auto rrc = RrcState(a)) r << Readout{Field::lblRRC, *rrc};
+          << Readout{Field::lblTDD, v.tdd};
+        if (v.rrc) r << Readout{Field::lblRRC, *v.rrc};
         r << Readout{Field::lblPCI, v.pci} << Readout{Field::barULMCS, v.ulMcs}
           << Readout{Field::barDLMCS, v.dlMcs} << Readout{Field::barDLMCS2, v.dlMcs2}
           << Readout{Field::barSINR, v.sinr} << Readout{Field::barRSRQ, v.rsrq}
           << Readout{Field::barRSRP, v.rsrp} << Readout{Field::barPUSCH, v.pusch}
           << Readout{Field::barPUCCH, v.pucch};
-        if (const auto rssi = DerivedRssi(v.rsrp, v.rsrq, BandwidthOffset(v.bandwidth)))
-            r << Readout{Field::barRSSI, *rssi};
+        if (const auto rssi = derivedRssi(s)) r << Readout{Field::barRSSI, *rssi};
         break;
     case 3:
         r << Readout{Field::lblCI, SplitCellId(cell, 65536)}
@@ -367,19 +341,17 @@ Readouts SignalReadouts(const QString &signalAnswer, short currentType, const ap
     return r;
 }
 
-Readouts TickSignalHead(const QString &signalAnswer) {
-    return {{Field::lblPLMN, between(signalAnswer, "<plmn>", "</plmn>")},
-            {Field::lblBand, BandText(between(signalAnswer, "<band>", "</band>"))}};
+Readouts TickSignalHead(const SignalReading &s) {
+    return {{Field::lblPLMN, s.texts.plmn}, {Field::lblBand, BandText(s.texts.band)}};
 }
 
-Readouts TickSignalBody(const QString &signalAnswer, short currentType, const api::DeviceModel &model) {
-    const QString a = CleanSignalAnswer(signalAnswer);
-    const SignalValues v = SignalValuesOf(a);
-    const QString rssi = ReportedRssi(v.rssi, model);
-    const QString cell = NormaliseCellId(v.cellId, model);
+Readouts TickSignalBody(const SignalReading &s) {
+    const SignalTexts &v = s.texts;
+    const QString rssi = ReportedRssi(v.rssi, s.model);
+    const QString cell = NormaliseCellId(v.cellId, s.model);
     Readouts r;
     if (rssi == kNA && without(v.rssi, "dBm") != kNA) r << Readout{Field::barRSSI, kNA};  // MXC308
-    switch (currentType) {
+    switch (s.technology) {
     case 4: {
         if (cell != kNA) r << Readout{Field::lblCI, SplitCellId(cell, 256)};
         const QString rsrq = v.rsrq == QLatin1String("Unknown") ? kNA : v.rsrq;
@@ -389,14 +361,12 @@ Readouts TickSignalBody(const QString &signalAnswer, short currentType, const ap
           << Readout{Field::barSINR, v.sinr} << Readout{Field::barRSRQ, rsrq}
           << Readout{Field::barRSRP, v.rsrp} << Readout{Field::barPUSCH, v.pusch}
           << Readout{Field::barPUCCH, v.pucch};
-        const int offset = BandwidthOffset(v.bandwidth);
-        if (offset != 0) {
-            if (const auto derived = DerivedRssi(v.rsrp, rsrq, offset))
-                r << Readout{Field::barRSSI, *derived};
+        if (BandwidthOffset(v.bandwidth) != 0) {
+            if (const auto derived = derivedRssi(s)) r << Readout{Field::barRSSI, *derived};
         } else if (rssi != kNA) {
             r << Readout{Field::barRSSI, rssi};
         }
-        if (const auto rrc = RrcState(a)) r << Readout{Field::lblRRC, *rrc};
+        if (v.rrc) r << Readout{Field::lblRRC, *v.rrc};
         break;
     }
     case 3:
@@ -413,6 +383,43 @@ Readouts TickSignalBody(const QString &signalAnswer, short currentType, const ap
         break;  // no service or an unknown code: the readouts stay as they are
     }
     return r;
+}
+
+SignalDisplay DisplayOf(const SignalReading &s) {
+    std::array<QString, kFieldCount> t;
+    t.fill(kNA);
+    for (const Readout &r : SignalReadouts(s)) {
+        if (fieldInfo(r.field).kind != FieldKind::Action) {
+            t[size_t(r.field)] = r.text;
+            continue;
+        }
+        for (const FieldInfo &f : kFields)
+            if (f.clearedBySetNA) t[size_t(f.field)] = kNA;
+    }
+    const auto text = [&t](Field f) { return t[size_t(f)]; };
+    SignalDisplay d;
+    d.channel = text(Field::lblARFCN);
+    d.dlFrequency = text(Field::lblDLFreq);
+    d.ulFrequency = text(Field::lblULFreq);
+    d.bandwidth = text(Field::lblBW);
+    d.plmn = text(Field::lblPLMN);
+    d.cellId = text(Field::lblCI);
+    d.areaCode = text(Field::lblTAC);
+    d.tdd = text(Field::lblTDD);
+    d.rrc = text(Field::lblRRC);
+    d.pci = text(Field::lblPCI);
+    d.band = text(Field::lblBand);
+    d.neighbours = text(Field::lblNei);
+    d.rssi = text(Field::barRSSI);
+    d.rsrp = text(Field::barRSRP);
+    d.rsrq = text(Field::barRSRQ);
+    d.sinr = text(Field::barSINR);
+    d.pusch = text(Field::barPUSCH);
+    d.pucch = text(Field::barPUCCH);
+    d.dlMcs = text(Field::barDLMCS);
+    d.dlMcs2 = text(Field::barDLMCS2);
+    d.ulMcs = text(Field::barULMCS);
+    return d;
 }
 
 // ---- signal icon

@@ -96,7 +96,7 @@ OperatorReadout OperatorFromAnswer(const QString &plmnAnswer);
 // The eight traffic readouts in their order (totals, currents, rates, times). `rateTag` is the
 // Tag of lblDLRate: a number other than 0 writes the rates in bits ("12Mbps"), 0 or a text
 // that is not a number in bytes ("1.5MB/s").
-Readouts TrafficReadouts(const QString &trafficAnswer, const QString &rateTag);
+Readouts TrafficReadouts(const TrafficReading &traffic, const QString &rateTag);
 
 // The status answer: ReadStatus (monitor/readings.h).
 
@@ -128,8 +128,6 @@ QString BandText(const QString &band);
 QString BandwidthText(const QString &bandwidth);
 // 10*log10 of the resource blocks of a bandwidth text: 20 MHz 20 ... 1.4 MHz 8; others 0.
 int BandwidthOffset(const QString &bandwidth);
-// RSRP + offset - RSRQ as text, when the offset is not 0 and both are numbers.
-std::optional<QString> DerivedRssi(const QString &rsrp, const QString &rsrq, int offset);
 // The RSSI text without "dBm"; "N/A" for "-113" on a model whose floor means no value.
 QString ReportedRssi(const QString &rssi, const api::DeviceModel &model);
 // Downlink / uplink frequency text of a channel number text ("N/A" when it is not a number),
@@ -147,16 +145,26 @@ QString RoutingAreaText(const QString &rac);
 using SignalValues = SignalTexts;
 SignalValues SignalValuesOf(const QString &cleanAnswer);
 
-// ---- signal: the steps
+// ---- signal: the steps (projections of a reading onto the window's texts)
 
-// The signal step of the full refresh, for the answer as received, the technology code and the
-// device's model. Ends with lblBand and lblNei; the icon comes after (below).
-Readouts SignalReadouts(const QString &signalAnswer, short currentType, const api::DeviceModel &model);
+// The signal step of the full refresh. Ends with lblBand and lblNei; the icon comes after.
+Readouts SignalReadouts(const SignalReading &signal);
 
-// The signal part of a periodic tick, in two halves: lblPLMN and lblBand from the answer as
-// received, then (after the tick's login test) the rest.
-Readouts TickSignalHead(const QString &signalAnswer);
-Readouts TickSignalBody(const QString &signalAnswer, short currentType, const api::DeviceModel &model);
+// The signal part of a periodic tick, in two halves: lblPLMN and lblBand, then (after the
+// tick's login test) the rest.
+Readouts TickSignalHead(const SignalReading &signal);
+Readouts TickSignalBody(const SignalReading &signal);
+
+// The texts the full refresh leaves on the readouts of a reading, by role, each "N/A" where the
+// step gives none: for whatever shows or logs a reading as the window does.
+struct SignalDisplay {
+    QString channel, dlFrequency, ulFrequency, bandwidth, plmn, cellId, areaCode, tdd, rrc, pci,
+        band, neighbours;
+    QString rssi, rsrp, rsrq, sinr, pusch, pucch, dlMcs, dlMcs2, ulMcs;   // the bars' values
+    // The four level bars in the order of the history's series (RSRP, RSRQ, SINR, RSSI).
+    std::array<QString, 4> levels() const { return {rsrp, rsrq, sinr, rssi}; }
+};
+SignalDisplay DisplayOf(const SignalReading &signal);
 
 // ---- signal icon
 

@@ -1,7 +1,5 @@
-// The signal history and the CSV log: what each refresh and each tick has shown is kept for
-// the history window and written to the log. The samples are read back from the controls
-// the readouts went to (the bars' Val and Rank, the cell labels), so they are what the user saw.
-#include "api/barscale.h"
+// The signal history and the CSV log: each refresh's and each tick's reading is kept for the
+// history window and written to the log, as the window shows it.
 #include "monitor/historyplot.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readoutpanel.h"
@@ -85,25 +83,19 @@ void MonitorPanel::cmdHistory_Click() {
     window->activateWindow();
 }
 
-void MonitorPanel::recordReadouts() {
-    const std::array<const Bar *, kSeriesCount> bars = readouts_.levelBars();
-    const auto shown = [this](Field f) { return readouts_.shownText(f); };
-    const short type = readouts_.currentType();
-    // The clock only: the local time (and the time zone it reads) is for the CSV row alone.
-    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
-
-    SignalSample sample;
-    sample.msecs = msecs;
-    sample.technology = type;
-    std::array<QString, kSeriesCount> vals;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        vals[i] = bars[i]->Val();
-        if (const std::optional<double> v = bar::numericValue(vals[i])) {
-            sample.values[i] = float(*v);
-            sample.classes[i] = qint8(bars[i]->Rank());
+void MonitorPanel::record(const Sample &sample) {
+    const SignalReading &signal = *sample.signal;
+    const SignalDisplay shown = DisplayOf(signal);
+    SignalSample point;
+    point.msecs = sample.utcMs;
+    point.technology = signal.technology;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        if (const std::optional<double> v = signal.level(i)) {
+            point.values[size_t(i)] = float(*v);
+            point.classes[size_t(i)] = readouts_.levelClass(i, *v);
         }
     }
-    history_.add(sample, {type, shown(Field::lblPCI), shown(Field::lblBand)});
+    history_.add(point, {signal.technology, shown.pci, shown.band});
     if (auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
         window && window->isVisible()) {
         window->plot()->setLooks(looksOf(readouts_));   // thresholds and titles follow ToType
@@ -111,18 +103,9 @@ void MonitorPanel::recordReadouts() {
     }
 
     if (!csv_.isOpen()) return;
-    LogRecord r;
-    r.time = QDateTime::fromMSecsSinceEpoch(msecs);
-    if (type == 2 || type == 3 || type == 4) r.technology = TechnologyName(type);
-    r.plmn = shown(Field::lblPLMN);
-    r.band = shown(Field::lblBand);
-    r.earfcn = shown(Field::lblARFCN);
-    r.pci = shown(Field::lblPCI);
-    r.cellId = shown(Field::lblCI);
-    r.setLevels(type, vals);
-    r.dlRate = trafficRates_.download;
-    r.ulRate = trafficRates_.upload;
-    r.networkType = readouts_.networkTypeText();
+    // The clock only: the local time (and the time zone it reads) is for the CSV row alone.
+    const LogRecord r = LogRecordOf(signal, sample.traffic, networkType_,
+                                    QDateTime::fromMSecsSinceEpoch(sample.utcMs));
     QString error;
     if (!csv_.append(LogFields(r), &error)) csvLogFailed(error);
 }

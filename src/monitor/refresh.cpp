@@ -49,18 +49,21 @@ Sample MonitorPanel::newSample(Sample::Source source) const {
 bool MonitorPanel::trafficStep(const QString &answer, Sample &sample) {
     if (answer.isEmpty()) return false;
     sample.traffic = ReadTraffic(answer);
-    trafficRates_ = TrafficRatesOf(answer);   // the numbers, for the CSV log
-    readouts_.applyReadouts(TrafficReadouts(answer, readouts_.rateUnit()));
+    readouts_.applyReadouts(TrafficReadouts(*sample.traffic, readouts_.rateUnit()));
     return true;
 }
 
-void MonitorPanel::statusStep(const QString &answer) { readouts_.applyStatus(ReadStatus(answer)); }
+void MonitorPanel::statusStep(const QString &answer, Sample &sample) {
+    sample.status = ReadStatus(answer);
+    networkType_ = sample.status->networkType();
+    readouts_.applyStatus(*sample.status);
+}
 
 void MonitorPanel::signalStep(const QString &answer, Sample &sample) {
     sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
-    readouts_.applyReadouts(SignalReadouts(answer, readouts_.currentType(), context().model()));
-    readouts_.drawSignalIcon();
-    recordReadouts();
+    readouts_.applyReadouts(SignalReadouts(*sample.signal));
+    readouts_.drawSignalIcon(*sample.signal);
+    record(sample);
 }
 
 void MonitorPanel::setDataSwitchRead(DataSwitchRead read) { dataSwitch_ = std::move(read); }
@@ -111,8 +114,7 @@ void MonitorPanel::cmdRefresh_Click() {
 
     const QString traffic = next(), status = next(), signal = next();
     if (trafficStep(traffic, sample)) {
-        sample.status = ReadStatus(status);
-        statusStep(status);
+        statusStep(status, sample);
         signalStep(signal, sample);
     }
 

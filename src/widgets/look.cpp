@@ -202,13 +202,6 @@ void growToCaptions(QWidget *parent, const QList<QRect> &areas) {
 QString tagOf(const QWidget *w) { return w->property(kTagProperty).toString(); }
 void setTag(QWidget *w, const QString &tag) { w->setProperty(kTagProperty, tag); }
 
-QString shownText(const QString &text) {
-    if (text.size() <= kMaxShownChars) return text;
-    qsizetype cut = kMaxShownChars;
-    if (text.at(cut - 1).isHighSurrogate()) --cut;   // never half a character
-    return text.left(cut) + QChar(0x2026);           // "…"
-}
-
 void showText(QLabel *label, const QString &text) {
     label->setTextFormat(Qt::PlainText);
     label->setText(shownText(text));

@@ -65,10 +65,7 @@ void growToCaptions(QWidget *parent, const QList<QRect> &areas);
 QString tagOf(const QWidget *w);
 void setTag(QWidget *w, const QString &tag);
 
-// Device text as a label shows it: no label is wider than this many characters, so a value of
-// megabytes cannot stall the window's layout. The full text stays where the console shows it.
-constexpr int kMaxShownChars = 256;
-QString shownText(const QString &text);
+// Device text as a label shows it: shownText (api/text.h).
 // Sets a label's text as plain text, cut to what a label can show.
 void showText(QLabel *label, const QString &text);
 

@@ -77,8 +77,8 @@ QJsonObject readouts(const QString &base) {
                      {QStringLiteral("no_service"), st.noService},
                      {QStringLiteral("4g_plus"), st.fourGPlus}}},
         {QStringLiteral("mobile_data"), data ? QJsonValue(*data) : QJsonValue()},
-        {QStringLiteral("traffic"), readoutList(monitor::TrafficReadouts(traffic, QStringLiteral("0")))},
-        {QStringLiteral("signal"), readoutList(monitor::SignalReadouts(a.signal, cli::technologyOf(a), model))},
+        {QStringLiteral("traffic"), readoutList(monitor::TrafficReadouts(monitor::ReadTraffic(traffic), QStringLiteral("0")))},
+        {QStringLiteral("signal"), readoutList(monitor::SignalReadouts(monitor::ReadSignal(a.signal, cli::technologyOf(a), model)))},
     };
 }
 

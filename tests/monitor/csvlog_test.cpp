@@ -171,16 +171,16 @@ TEST(CsvLog, RecordsInTheColumnsOfTheHeader) {
 }
 
 TEST(CsvLog, RatesAreTheTrafficAnswersNumbers) {
-    const TrafficRates r = TrafficRatesOf(QStringLiteral(
+    const TrafficReading r = ReadTraffic(QStringLiteral(
         "<CurrentDownloadRate>1572864</CurrentDownloadRate><CurrentUploadRate> 131072 "
         "</CurrentUploadRate>"));
-    EXPECT_EQ(r.download, 1572864.0);
-    EXPECT_EQ(r.upload, 131072.0);
+    EXPECT_EQ(r.downloadRate, 1572864.0);
+    EXPECT_EQ(r.uploadRate, 131072.0);
     for (const char *answer : {"", "<CurrentDownloadRate>12a</CurrentDownloadRate>",
                                "<CurrentDownloadRate>inf</CurrentDownloadRate>",
                                "<CurrentDownloadRate></CurrentDownloadRate>"}) {
         SCOPED_TRACE(answer);
-        EXPECT_FALSE(TrafficRatesOf(QString::fromLatin1(answer)).download.has_value());
+        EXPECT_FALSE(ReadTraffic(QString::fromLatin1(answer)).downloadRate.has_value());
     }
 }
 

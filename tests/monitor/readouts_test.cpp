@@ -107,19 +107,19 @@ TEST(Traffic, EightReadoutsInOrderWithTheRateUnit) {
                                 {"CurrentDownloadRate", "1572864"},
                                 {"CurrentUploadRate", "100"}, {"TotalUpload", "3221225472"},
                                 {"TotalDownload", "1536"}, {"TotalConnectTime", "90125"}});
-    const Readouts bytes = TrafficReadouts(answer, QStringLiteral("0"));
+    const Readouts bytes = TrafficReadouts(ReadTraffic(answer), QStringLiteral("0"));
     const Readouts expected{R(Field::lblTotalUL, "3GB"),       R(Field::lblTotalDL, "1.5KB"),
                             R(Field::lblCurrentUL, "50MB"),    R(Field::lblCurrentDL, "700MB"),
                             R(Field::lblDLRate, "1.5MB/s"),    R(Field::lblULRate, "100 B/s"),
                             R(Field::lblTotalTime, "1d 1:2:5"), R(Field::lblCurrentTime, "1:2:5")};
     EXPECT_EQ(bytes, expected) << dump(bytes);
 
-    const Readouts bits = TrafficReadouts(answer, QStringLiteral("1"));
+    const Readouts bits = TrafficReadouts(ReadTraffic(answer), QStringLiteral("1"));
     EXPECT_EQ(s(*lastText(bits, Field::lblDLRate)), "12Mbps");
     EXPECT_EQ(s(*lastText(bits, Field::lblULRate)), "800 bps");
     // Any number other than 0 means bits; a tag that is not a number means bytes.
-    EXPECT_EQ(s(*lastText(TrafficReadouts(answer, QStringLiteral("2")), Field::lblDLRate)), "12Mbps");
-    EXPECT_EQ(s(*lastText(TrafficReadouts(answer, QString()), Field::lblDLRate)), "1.5MB/s");
+    EXPECT_EQ(s(*lastText(TrafficReadouts(ReadTraffic(answer), QStringLiteral("2")), Field::lblDLRate)), "12Mbps");
+    EXPECT_EQ(s(*lastText(TrafficReadouts(ReadTraffic(answer), QString()), Field::lblDLRate)), "1.5MB/s");
 }
 
 TEST(Traffic, ValuesThatAreNotNumbersShowNA) {
@@ -127,7 +127,7 @@ TEST(Traffic, ValuesThatAreNotNumbersShowNA) {
                                 {"CurrentDownload", "  2048"}, {"CurrentDownloadRate", "inf"},
                                 {"TotalUpload", ""}, {"TotalDownload", "1099511627776"},
                                 {"TotalConnectTime", "99999999999"}});
-    const Readouts r = TrafficReadouts(answer, QStringLiteral("0"));
+    const Readouts r = TrafficReadouts(ReadTraffic(answer), QStringLiteral("0"));
     EXPECT_EQ(s(*lastText(r, Field::lblCurrentTime)), "N/A");   // not a 32-bit integer
     EXPECT_EQ(s(*lastText(r, Field::lblTotalTime)), "N/A");     // beyond 32 bits
     EXPECT_EQ(s(*lastText(r, Field::lblCurrentUL)), "N/A");
@@ -138,7 +138,7 @@ TEST(Traffic, ValuesThatAreNotNumbersShowNA) {
     EXPECT_EQ(s(*lastText(r, Field::lblTotalDL)), "1TB");       // a router's total passes 1 TiB
 
     // A negative time is out of range, never shown as a wrapped-around value.
-    const Readouts negative = TrafficReadouts(doc({{"CurrentConnectTime", "-5"}}), QStringLiteral("0"));
+    const Readouts negative = TrafficReadouts(ReadTraffic(doc({{"CurrentConnectTime", "-5"}})), QStringLiteral("0"));
     EXPECT_EQ(s(*lastText(negative, Field::lblCurrentTime)), "N/A");
 }
 
@@ -295,10 +295,17 @@ TEST(SignalPieces, BandwidthTextOffsetAndDerivedRssi) {
         EXPECT_EQ(s(BandwidthText(QString::fromLatin1(c.bw))), c.text);
         EXPECT_EQ(BandwidthOffset(QString::fromLatin1(c.bw)), c.offset);
     }
-    EXPECT_EQ(DerivedRssi(QStringLiteral("-95"), QStringLiteral("-10.5"), 20), QStringLiteral("-64.5"));
-    EXPECT_EQ(DerivedRssi(QStringLiteral("-95"), QStringLiteral("-10.5"), 0), std::nullopt);
-    EXPECT_EQ(DerivedRssi(QStringLiteral("-95"), QStringLiteral("Unknown"), 20), std::nullopt);
-    EXPECT_EQ(DerivedRssi(QStringLiteral("N/A"), QStringLiteral("-10"), 20), std::nullopt);
+    // RSRP + offset - RSRQ, when the offset is not 0 and both are numbers; else the reported one.
+    const auto derived = [](const char *rsrp, const char *rsrq, const char *bw) {
+        const QString a = QStringLiteral("<rsrp>%1dBm</rsrp><rsrq>%2dB</rsrq><dlbandwidth>%3</dlbandwidth>"
+                                         "<rssi>-67dBm</rssi>")
+                              .arg(QLatin1String(rsrp), QLatin1String(rsrq), QLatin1String(bw));
+        return ReadSignal(a, 4, api::DeviceModel{}).rssi;
+    };
+    EXPECT_EQ(derived("-95", "-10.5", "20MHz"), -64.5);
+    EXPECT_EQ(derived("-95", "-10.5", "200KHz"), -67.0);
+    EXPECT_EQ(derived("-95", "Unknown", "20MHz"), -67.0);
+    EXPECT_EQ(derived("N/A", "-10", "20MHz"), -67.0);
 }
 
 TEST(SignalPieces, RssiFrequenciesRoutingArea) {
@@ -330,7 +337,7 @@ TEST(SignalPieces, ComparisonMarkersAreDeleted) {
 // ---- the signal step of the full refresh
 
 TEST(SignalStep, LteInOrder) {
-    const Readouts r = SignalReadouts(lteSignal(), 4, kModel);
+    const Readouts r = SignalReadouts(ReadSignal(lteSignal(), 4, kModel));
     const Readouts expected{
         R(Field::lblARFCN, "1650"),    R(Field::lblDLFreq, "1850.0MHz"), R(Field::lblULFreq, "1755.0MHz"),
         R(Field::lblBW, "20 MHz"),     R(Field::barRSSI, "-67"),         R(Field::lblPLMN, "46001"),
@@ -345,7 +352,7 @@ TEST(SignalStep, LteInOrder) {
 }
 
 TEST(SignalStep, UmtsAndGsm) {
-    const Readouts umts = SignalReadouts(umtsSignal(), 3, kModel);
+    const Readouts umts = SignalReadouts(ReadSignal(umtsSignal(), 3, kModel));
     const Readouts expected3{
         R(Field::lblARFCN, "10700"), R(Field::lblDLFreq, "2140.0MHz"), R(Field::lblULFreq, "1950.0MHz"),
         R(Field::lblBW, "N/A"),      R(Field::barRSSI, "-71"),      R(Field::lblPLMN, "46001"),
@@ -355,7 +362,7 @@ TEST(SignalStep, UmtsAndGsm) {
     };
     EXPECT_EQ(umts, expected3) << dump(umts);
 
-    const Readouts gsm = SignalReadouts(gsmSignal(), 2, kModel);
+    const Readouts gsm = SignalReadouts(ReadSignal(gsmSignal(), 2, kModel));
     const Readouts expected2{
         R(Field::lblARFCN, "60"),  R(Field::lblDLFreq, "947.0MHz"),  R(Field::lblULFreq, "902.0MHz"),
         R(Field::lblBW, "N/A"),    R(Field::barRSSI, "-75"),         R(Field::lblPLMN, "46000"),
@@ -386,21 +393,21 @@ TEST(SignalStep, ChannelNumbersAreReadForTheTechnology) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.earfcn << " " << c.plmn);
         const QString a = doc({{"earfcn", c.earfcn}, {"band", c.band}, {"plmn", c.plmn}});
-        const Readouts r = SignalReadouts(a, c.type, kModel);
+        const Readouts r = SignalReadouts(ReadSignal(a, c.type, kModel));
         EXPECT_EQ(s(*lastText(r, Field::lblDLFreq)), c.down);
         EXPECT_EQ(s(*lastText(r, Field::lblULFreq)), c.up);
     }
 }
 
 TEST(SignalStep, NoServiceClearsButStillDrawsBandAndNeighbours) {
-    const Readouts r = SignalReadouts(lteSignal(), 0, kModel);
+    const Readouts r = SignalReadouts(ReadSignal(lteSignal(), 0, kModel));
     ASSERT_GE(r.size(), 3);
     EXPECT_EQ(r[r.size() - 3].field, Field::SetNA);
     EXPECT_EQ(r[r.size() - 2], R(Field::lblBand, "B3"));
     EXPECT_EQ(r[r.size() - 1], R(Field::lblNei, "120,87,301"));
     EXPECT_FALSE(lastText(r, Field::lblCI));
     // Any other code: neither SetNA nor technology readouts.
-    const Readouts other = SignalReadouts(lteSignal(), 5, kModel);
+    const Readouts other = SignalReadouts(ReadSignal(lteSignal(), 5, kModel));
     EXPECT_FALSE(lastText(other, Field::SetNA));
     EXPECT_FALSE(lastText(other, Field::lblCI));
     EXPECT_EQ(other.size(), 8);
@@ -410,19 +417,19 @@ TEST(SignalStep, EdgeAnswers) {
     // Failed request, error document: every value N/A, no RRC, 3G area code 40960.
     for (const QString &answer : {QString(), QStringLiteral("N/A")}) {
         SCOPED_TRACE(s(answer));
-        const Readouts lte = SignalReadouts(answer, 4, kModel);
+        const Readouts lte = SignalReadouts(ReadSignal(answer, 4, kModel));
         EXPECT_FALSE(lastText(lte, Field::lblRRC));
         EXPECT_EQ(s(*lastText(lte, Field::lblCI)), "N/A");
         EXPECT_EQ(s(*lastText(lte, Field::barRSSI)), "N/A");
         EXPECT_EQ(s(*lastText(lte, Field::lblDLFreq)), "N/A");
-        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 3, kModel), Field::lblTAC)), "40960");
-        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 3, kModel), Field::lblCI)), "N/A");
-        EXPECT_EQ(s(*lastText(SignalReadouts(answer, 2, kModel), Field::lblCI)), "N/A");
+        EXPECT_EQ(s(*lastText(SignalReadouts(ReadSignal(answer, 3, kModel)), Field::lblTAC)), "40960");
+        EXPECT_EQ(s(*lastText(SignalReadouts(ReadSignal(answer, 3, kModel)), Field::lblCI)), "N/A");
+        EXPECT_EQ(s(*lastText(SignalReadouts(ReadSignal(answer, 2, kModel)), Field::lblCI)), "N/A");
     }
     // An earfcn without "DL:".
     QString noDl = lteSignal();
     noDl.replace(QStringLiteral("DL:1650 UL:19650"), QStringLiteral("1650 UL:19650"));
-    const Readouts r = SignalReadouts(noDl, 4, kModel);
+    const Readouts r = SignalReadouts(ReadSignal(noDl, 4, kModel));
     EXPECT_EQ(s(*lastText(r, Field::lblARFCN)), "N/A");
     EXPECT_EQ(s(*lastText(r, Field::lblDLFreq)), "N/A");
     EXPECT_EQ(s(*lastText(r, Field::lblULFreq)), "1755.0MHz");
@@ -430,12 +437,12 @@ TEST(SignalStep, EdgeAnswers) {
     QString weak = lteSignal();
     weak.replace(QStringLiteral("-67dBm"), QStringLiteral("-113dBm"))
         .replace(QStringLiteral("20MHz"), QStringLiteral("200KHz"));
-    EXPECT_EQ(s(*lastText(SignalReadouts(weak, 4, api::DeviceModel{QStringLiteral("MXC308")}), Field::barRSSI)), "N/A");
-    EXPECT_EQ(s(*lastText(SignalReadouts(weak, 4, kModel), Field::barRSSI)), "-113");
+    EXPECT_EQ(s(*lastText(SignalReadouts(ReadSignal(weak, 4, api::DeviceModel{QStringLiteral("MXC308")})), Field::barRSSI)), "N/A");
+    EXPECT_EQ(s(*lastText(SignalReadouts(ReadSignal(weak, 4, kModel)), Field::barRSSI)), "-113");
     // A channel number that is not a number.
     QString bad = lteSignal();
     bad.replace(QStringLiteral("DL:1650 UL:19650"), QStringLiteral("DL:16x0 UL:ab"));
-    const Readouts b = SignalReadouts(bad, 4, kModel);
+    const Readouts b = SignalReadouts(ReadSignal(bad, 4, kModel));
     EXPECT_EQ(s(*lastText(b, Field::lblARFCN)), "16x0");
     EXPECT_EQ(s(*lastText(b, Field::lblDLFreq)), "N/A");
     EXPECT_EQ(s(*lastText(b, Field::lblULFreq)), "N/A");
@@ -447,10 +454,10 @@ TEST(TickSignal, LteDifferences) {
     QString a = lteSignal();
     a.replace(QStringLiteral("-10.5dB"), QStringLiteral("Unknown"));
     a.replace(QStringLiteral("<cell_id>1A2B3C4</cell_id>"), QString());
-    const Readouts head = TickSignalHead(a);
+    const Readouts head = TickSignalHead(ReadSignal(a, 4, kModel));
     EXPECT_EQ(head, (Readouts{R(Field::lblPLMN, "46001"), R(Field::lblBand, "B3")}));
 
-    const Readouts r = TickSignalBody(a, 4, kModel);
+    const Readouts r = TickSignalBody(ReadSignal(a, 4, kModel));
     const Readouts expected{
         R(Field::lblARFCN, "1650"), R(Field::lblTAC, "21550"),  R(Field::lblPCI, "337"),
         R(Field::barULMCS, "24"),   R(Field::barDLMCS, "27"),   R(Field::barDLMCS2, "26"),
@@ -460,32 +467,32 @@ TEST(TickSignal, LteDifferences) {
     EXPECT_EQ(r, expected) << dump(r);   // no lblCI, no derived RSSI, no frequencies/TDD/BW
 
     // With every value: the split id first, the derived RSSI before the RRC state.
-    const Readouts full = TickSignalBody(lteSignal(), 4, kModel);
+    const Readouts full = TickSignalBody(ReadSignal(lteSignal(), 4, kModel));
     EXPECT_EQ(full.first(), R(Field::lblCI, "107187/196"));
     EXPECT_EQ(full[full.size() - 2], R(Field::barRSSI, "-64.5"));
     // Offset 0: the reported RSSI, unless it is N/A.
     QString narrow = lteSignal();
     narrow.replace(QStringLiteral("20MHz"), QStringLiteral("200KHz"));
-    EXPECT_EQ(s(*lastText(TickSignalBody(narrow, 4, kModel), Field::barRSSI)), "-67");
+    EXPECT_EQ(s(*lastText(TickSignalBody(ReadSignal(narrow, 4, kModel)), Field::barRSSI)), "-67");
     narrow.replace(QStringLiteral("-67dBm"), QStringLiteral("-113dBm"));
-    const Readouts mxc = TickSignalBody(narrow, 4, api::DeviceModel{QStringLiteral("MXC308")});
+    const Readouts mxc = TickSignalBody(ReadSignal(narrow, 4, api::DeviceModel{QStringLiteral("MXC308")}));
     EXPECT_EQ(mxc.first(), R(Field::barRSSI, "N/A"));   // at once
     EXPECT_EQ(std::count_if(mxc.begin(), mxc.end(), [](const Readout &x) { return x.field == Field::barRSSI; }), 1);
 }
 
 TEST(TickSignal, UmtsGsmAndNoService) {
-    const Readouts umts = TickSignalBody(umtsSignal(), 3, kModel);
+    const Readouts umts = TickSignalBody(ReadSignal(umtsSignal(), 3, kModel));
     const Readouts expected3{R(Field::lblCI, "39/2973"), R(Field::barRSSI, "-71"),
                              R(Field::lblTAC, "40965"),  R(Field::lblPCI, "123"),
                              R(Field::barRSRP, "-85"),   R(Field::barRSRQ, "-7"),
                              R(Field::barPUSCH, "10")};
     EXPECT_EQ(umts, expected3) << dump(umts);
-    const Readouts gsm = TickSignalBody(gsmSignal(), 2, kModel);
+    const Readouts gsm = TickSignalBody(ReadSignal(gsmSignal(), 2, kModel));
     const Readouts expected2{R(Field::lblCI, "12345"), R(Field::lblTAC, "9533"),
                              R(Field::barRSSI, "-75"), R(Field::barPUSCH, "24")};
     EXPECT_EQ(gsm, expected2) << dump(gsm);
-    EXPECT_TRUE(TickSignalBody(lteSignal(), 0, kModel).isEmpty());   // no SetNA in a tick
-    EXPECT_EQ(s(*lastText(TickSignalBody(QStringLiteral("N/A"), 3, kModel), Field::lblCI)), "N/A");
+    EXPECT_TRUE(TickSignalBody(ReadSignal(lteSignal(), 0, kModel)).isEmpty());   // no SetNA in a tick
+    EXPECT_EQ(s(*lastText(TickSignalBody(ReadSignal(QStringLiteral("N/A"), 3, kModel)), Field::lblCI)), "N/A");
 }
 
 // ---- signal icon
