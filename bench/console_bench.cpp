@@ -88,7 +88,7 @@ int main(int argc, char **argv) {
     o.passwordStore = &store;
     o.prompter = &prompter;
     Form1 form(o);
-    form.onClose = [] {};
+    QObject::connect(&form, &Form1::closed, [] {});
     form.setDeviceBaseUrl(device.baseUrl());
     form.show();
     bench::press(form, "Command5");   // the pane in view

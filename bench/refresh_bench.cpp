@@ -223,7 +223,7 @@ int main(int argc, char **argv) {
     o.passwordStore = &store;
     o.prompter = &prompter;
     Form1 form(o);
-    form.onClose = [] {};
+    QObject::connect(&form, &Form1::closed, [] {});
     form.setDeviceBaseUrl(device.baseUrl());
 
     // Automatic refresh with the window on screen: what painting the readouts costs, and

@@ -159,7 +159,7 @@ struct Window {
         o.passwordStore = &store;
         o.prompter = &prompter;
         form = std::make_unique<Form1>(o);
-        form->onClose = [] {};
+        QObject::connect(form.get(), &Form1::closed, [] {});
         form->setDeviceBaseUrl(base);
         form->show();
         bench::press(*form, "cmdRefresh");   // logs in, reads the bands, opens the connection

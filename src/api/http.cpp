@@ -11,7 +11,7 @@ namespace api {
 namespace {
 
 RequestGuard g_guard;
-int g_testTimeoutMs = 0;
+int g_defaultTimeoutMs = 0;   // 0: kDefaultTimeoutMs
 
 // What every GET carries (a GET has no headers of its own): the headers of a browser's
 // request, which every device firmware answers.
@@ -211,8 +211,8 @@ const ErrorRow kErrorTable[] = {
 void setRequestGuard(RequestGuard guard) { g_guard = std::move(guard); }
 RequestGuard requestGuard() { return g_guard; }
 
-void setDefaultTimeoutForTesting(int ms) { g_testTimeoutMs = ms > 0 ? ms : 0; }
-int defaultTimeoutMs() { return g_testTimeoutMs > 0 ? g_testTimeoutMs : kDefaultTimeoutMs; }
+void setDefaultTimeout(int ms) { g_defaultTimeoutMs = ms > 0 ? ms : 0; }
+int defaultTimeoutMs() { return g_defaultTimeoutMs > 0 ? g_defaultTimeoutMs : kDefaultTimeoutMs; }
 
 Reply get(const QString &url, int timeoutMs) { return exchange(QUrl(url), {}, nullptr, timeoutMs); }
 

@@ -20,11 +20,9 @@ using RequestGuard = std::function<bool(const QUrl &)>;
 void setRequestGuard(RequestGuard guard);
 RequestGuard requestGuard();   // the guard in force (tests restore it)
 
-// Tests may shorten the default bound; 0 restores kDefaultTimeoutMs.
-void setDefaultTimeoutForTesting(int ms);
 // The bound of every request that names none (a command line's time-out); 0 restores
 // kDefaultTimeoutMs.
-inline void setDefaultTimeout(int ms) { setDefaultTimeoutForTesting(ms); }
+void setDefaultTimeout(int ms);
 int defaultTimeoutMs();
 
 // Result of one raw exchange.

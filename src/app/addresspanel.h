@@ -4,7 +4,6 @@
 #include "widgets/panel.h"
 #include <array>
 
-struct Form1Probe;
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
@@ -29,8 +28,6 @@ private slots:
     void txtHL_GotFocus(int index);
 
 private:
-    friend struct ::Form1Probe;   // tests' view of the state (tests/support/fixtures.h)
-
     void txtHL_KeyPress(int index, int &keyAscii);
     bool txtHL_Event(int index, QEvent *event);
 

@@ -227,9 +227,5 @@ void Form1::closeEvent(QCloseEvent *e) {
     // operation waiting for the device unwinds through its failure path back to the event
     // loop, which then ends: the program ends through its destructors.
     api::cancelAll();
-    if (onClose) {
-        onClose();
-        return;
-    }
-    QCoreApplication::quit();
+    emit closed();
 }

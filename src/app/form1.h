@@ -47,17 +47,16 @@ public:
     // that wanted the demo is told that the monitor runs already.
     void comeForward(bool forDemo);
 
-    // Test hook: what closing does once the waiting requests are cancelled (default: the
-    // application's event loop ends).
-    std::function<void()> onClose;
+signals:
+    // The window has closed: the requests that waited are cancelled and every later one fails
+    // at once (api::cancelAll). The program ends on it (main.cpp).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
-    friend struct Form1Probe;   // tests' view of the panels (tests/support/fixtures.h)
-
     void setupWindow();
     void collectActionButtons();
     void setReadingOrder();

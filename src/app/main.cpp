@@ -191,6 +191,7 @@ int main(int argc, char **argv) {
     // The cookie store comes with the network module, loaded at the first request.
     api::setCookieStoreSource(&netmodule::cookieStore);
     Form1 window(options);
+    QObject::connect(&window, &Form1::closed, &app, &QCoreApplication::quit);
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
     if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
     // Second starts ring here; without a lock there is no one to ring.

@@ -13,7 +13,7 @@
 namespace weblogin {
 namespace {
 
-QStringList &testDirs() {
+QStringList &chosenDirs() {
     static QStringList dirs;
     return dirs;
 }
@@ -23,7 +23,7 @@ QStringList &testDirs() {
 QString pluginFileName() { return QStringLiteral("brelin_web.so"); }
 
 QStringList pluginDirectories() {
-    if (!testDirs().isEmpty()) return testDirs();
+    if (!chosenDirs().isEmpty()) return chosenDirs();
     // Beside the executable first: a build tree always runs its own plugin, while an
     // installed program has none beside it and uses the folder chosen at build time, which
     // is relative to the executable's own (wherever the files were installed).
@@ -34,7 +34,7 @@ QStringList pluginDirectories() {
     return dirs;
 }
 
-void setPluginDirectoriesForTesting(const QStringList &dirs) { testDirs() = dirs; }
+void setPluginDirectories(const QStringList &dirs) { chosenDirs() = dirs; }
 
 QString missingPluginText() {
     return QStringLiteral(QT_TRANSLATE_NOOP("messages", "网页登录组件未安装，请安装软件包 brelin-monitor-weblogin"));

@@ -66,10 +66,11 @@ public:
 };
 
 // The plugin's file name, and where it is looked for: the folder of the executable, then
-// the folder chosen at build time (BRELIN_PLUGIN_DIR, relative to the executable's folder).
+// the folder chosen at build time (BRELIN_PLUGIN_DIR, relative to the executable's folder),
+// unless a program chose its own folders (empty: the defaults again).
 QString pluginFileName();
 QStringList pluginDirectories();
-void setPluginDirectoriesForTesting(const QStringList &dirs);   // empty: the defaults
+void setPluginDirectories(const QStringList &dirs);
 
 // What the result label says when the plugin cannot be loaded: the package that brings it.
 QString missingPluginText();

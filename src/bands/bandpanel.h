@@ -9,8 +9,6 @@
 #include <QString>
 #include <functional>
 
-struct Form1Probe;
-
 namespace bands {
 
 class SurveyWindow;
@@ -25,6 +23,9 @@ public:
     const Boxes &boxes() const { return area_.boxes; }
     QString networkModeCode() const { return NetworkModeCode; }
     bool bandsLoaded() const { return BandsLoaded; }
+    // The supported bands count as read (the refresh reads none, the lock is allowed) or as not
+    // read (the next refresh reads them); the band read sets it once it has shown them.
+    void setBandsLoaded(bool loaded) { BandsLoaded = loaded; }
     bool lteListUnavailable() const { return LteListUnavailable; }
     // The panel's controls in reading order: the sections as they stand (CDMA, GSM and WCDMA
     // side by side, LTE-FDD, the network modes beside it, LTE-TDD), each column top to bottom,
@@ -57,8 +58,6 @@ private slots:
     void cmdSurvey_Click();
 
 private:
-    friend struct ::Form1Probe;   // tests' view of the state (tests/support/fixtures.h)
-
     void showBandBoxes();   // the displayed boxes show their model entries
     // The band survey (survey_panel.cpp).
     void setupSurvey();

@@ -97,7 +97,7 @@ TEST_F(ApiSim, PostAnswers) {
 
 // Every fault of the device, for both kinds of request.
 TEST_F(ApiSim, FaultModes) {
-    api::setDefaultTimeoutForTesting(800);
+    api::setDefaultTimeout(800);
     const QByteArray ok = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>OK</response>\r\n";
     struct Case {
         const char *name;
@@ -369,7 +369,7 @@ TEST_F(ApiSim, PostGoesOutWhenTheSessionPairIsMissing) {
 }
 
 TEST_F(ApiSim, EachRequestEndsWithinItsBound) {
-    api::setDefaultTimeoutForTesting(300);
+    api::setDefaultTimeout(300);
     sim::Fault never;
     never.never = true;
     sim->setFault(QStringLiteral("/api/test/never"), never);
@@ -385,7 +385,7 @@ TEST_F(ApiSim, EachRequestEndsWithinItsBound) {
 
 // Handlers that run during a wait may send requests of their own.
 TEST_F(ApiSim, NestedWaits) {
-    api::setDefaultTimeoutForTesting(5000);
+    api::setDefaultTimeout(5000);
     struct Case {
         const char *name;
         int outerDelay, innerDelay;
@@ -416,7 +416,7 @@ TEST_F(ApiSim, NestedWaits) {
 // Independent reads go out together: results in the order asked, each with its own outcome,
 // and no more than four connections to the device at once.
 TEST_F(ApiSim, ReadsGoOutTogether) {
-    api::setDefaultTimeoutForTesting(5000);
+    api::setDefaultTimeout(5000);
     sim::Fault late = body("<response><v>late</v></response>");
     late.delayMs = 400;
     sim::Fault error = body("<error><code>100002</code></error>");
@@ -443,7 +443,7 @@ TEST_F(ApiSim, ReadsGoOutTogether) {
     EXPECT_EQ(r[4].text, QStringLiteral("<ok/>"));
 
     // Six reads that the device never answers: four reach it, two wait for a connection.
-    api::setDefaultTimeoutForTesting(1500);
+    api::setDefaultTimeout(1500);
     QStringList silent;
     for (int i = 0; i < 6; ++i) {
         const QString path = QStringLiteral("/api/test/silent%1").arg(i);
@@ -464,7 +464,7 @@ TEST_F(ApiSim, ReadsGoOutTogether) {
 // Closing: a waiting request ends at once as no answer, and later ones never leave until the
 // client is allowed to ask again.
 TEST_F(ApiSim, CancelEndsWaitingRequestsAndRefusesLaterOnes) {
-    api::setDefaultTimeoutForTesting(20000);
+    api::setDefaultTimeout(20000);
     sim::Fault never;
     never.never = true;
     sim->setFault(QStringLiteral("/api/test/never"), never);

@@ -99,9 +99,9 @@ TEST(ErrorTable, EveryCodeAndOrder) {
 TEST(Timeouts, DefaultIsThirtySecondsAndTestsMayShortenIt) {
     EXPECT_EQ(api::kDefaultTimeoutMs, 30000);
     EXPECT_EQ(api::defaultTimeoutMs(), 30000);
-    api::setDefaultTimeoutForTesting(250);
+    api::setDefaultTimeout(250);
     EXPECT_EQ(api::defaultTimeoutMs(), 250);
-    api::setDefaultTimeoutForTesting(0);
+    api::setDefaultTimeout(0);
     EXPECT_EQ(api::defaultTimeoutMs(), 30000);
     EXPECT_GE(api::kScanTimeoutMs, 180000);
 }

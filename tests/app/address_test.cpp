@@ -99,7 +99,6 @@ TEST_F(Address, BackspaceInAnEmptyBoxGoesBackToTheEndOfThePreviousOne) {
     focusBox(2);
     press(Qt::Key_Backspace);
     EXPECT_EQ(focused(), box(1));
-    EXPECT_TRUE(Form1Probe::caretToEndOnFocus(*w));
     EXPECT_FALSE(box(1)->hasSelectedText());
     EXPECT_EQ(box(1)->cursorPosition(), 3);
     EXPECT_EQ(box(2)->text(), QString());
@@ -122,7 +121,10 @@ TEST_F(Address, BackspaceInEmptyFirstBoxDoesNothing) {
     press(Qt::Key_Backspace);
     EXPECT_EQ(focused(), box(0));
     EXPECT_EQ(box(0)->text(), QString());
-    EXPECT_FALSE(Form1Probe::caretToEndOnFocus(*w));
+    // Nothing changed how a box takes the focus: a click still selects the whole box.
+    QTest::mouseClick(box(1), Qt::LeftButton, Qt::NoModifier, QPoint(3, box(1)->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box(1)->selectedText(), QStringLiteral("168"));
 }
 
 TEST_F(Address, MouseAndTabFocusSelectTheWholeBox) {

@@ -51,7 +51,7 @@ struct Fresh {
         o.passwordStore = &store;
         o.prompter = &prompter;
         form = std::make_unique<Form1>(o);
-        form->onClose = [] { api::allowRequests(); };
+        QObject::connect(form.get(), &Form1::closed, [] { api::allowRequests(); });
     }
 };
 

@@ -226,7 +226,7 @@ TEST(KeyringMissing, WindowOpensAndTellsOnce) {
     o.passwordStore = &store;
     o.prompter = &prompter;
     Form1 form(o);
-    form.onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
+    QObject::connect(&form, &Form1::closed, [] { api::allowRequests(); });   // the test program goes on, and so do its requests
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // The keyring is asked once the window has been painted; the notice follows its answer.

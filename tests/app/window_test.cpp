@@ -34,7 +34,7 @@ struct Fresh {
         o.prompter = &prompter;
         o.supportNotice = std::move(notice);
         form = std::make_unique<Form1>(o);
-        form->onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
+        QObject::connect(form.get(), &Form1::closed, [] { api::allowRequests(); });   // the test program goes on, and so do its requests
     }
 };
 
@@ -287,8 +287,7 @@ TEST(Window, StartUpState) {
     EXPECT_EQ(w.deviceBaseUrl(), QStringLiteral("http://192.168.8.1"));
     EXPECT_EQ(Form1Probe::bands(w).networkModeCode(), QStringLiteral("00"));
     EXPECT_TRUE(Form1Probe::passwordSaveEnabled(w));
-    EXPECT_FALSE(Form1Probe::bandsLoaded(w));
-    EXPECT_FALSE(Form1Probe::caretToEndOnFocus(w));
+    EXPECT_FALSE(Form1Probe::bandsLoaded(w));   // a box's focus at start: Address.MouseAndTabFocusSelectTheWholeBox
 
     const QString version = QStringLiteral("%1.%2.%3")
                                 .arg(BRELIN_VERSION_MAJOR).arg(BRELIN_VERSION_MINOR)
@@ -408,7 +407,7 @@ TEST(Window, ClosingStopsAutoRefreshBeforeWaitingForTheStore) {
     o.passwordStore = &store;
     o.prompter = &prompter;
     Form1 w(o);
-    w.onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
+    QObject::connect(&w, &Form1::closed, [] { api::allowRequests(); });   // the test program goes on, and so do its requests
     w.setDeviceBaseUrl(sim->baseUrl());
     child<QLineEdit>(w, "txtPassword")->setText(QStringLiteral("admin"));
     click(w, "Check1");   // a refresh, then the timer
@@ -445,7 +444,7 @@ TEST(Window, ClosingWhileARequestWaitsUnwindsAndRecordsNothing) {
         o.prompter = &prompter;
         Form1 w(o);
         bool closed = false;
-        w.onClose = [&closed] { closed = true; };   // the test program goes on
+        QObject::connect(&w, &Form1::closed, [&closed] { closed = true; });   // the test program goes on
         w.setDeviceBaseUrl(sim->baseUrl());
         Form1Probe::setBandsLoaded(w, true);
         QTemporaryDir dir;

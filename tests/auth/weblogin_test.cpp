@@ -131,13 +131,13 @@ const QString &engineUnavailableReason() {
 class WebLogin : public ::testing::Test {
 protected:
     void SetUp() override {
-        weblogin::setPluginDirectoriesForTesting({QStringLiteral(BRELIN_TEST_PLUGIN_DIR)});
+        weblogin::setPluginDirectories({QStringLiteral(BRELIN_TEST_PLUGIN_DIR)});
         REQUIRE_ENGINE();
         sim = startSim();
         w = makeWindow(*sim);
         w->show();
     }
-    void TearDown() override { weblogin::setPluginDirectoriesForTesting({}); }
+    void TearDown() override { weblogin::setPluginDirectories({}); }
 
     // "Web", then "登录", through the real controls.
     void clickWebLogin() {
@@ -167,12 +167,12 @@ protected:
 // plugin has been loaded.
 
 TEST(WebLoginStart, WithoutThePluginTheLoginNamesItsPackageAndEnablesTheButtons) {
-    weblogin::setPluginDirectoriesForTesting({QDir::tempPath() + QStringLiteral("/no-such-plugin-dir")});
+    weblogin::setPluginDirectories({QDir::tempPath() + QStringLiteral("/no-such-plugin-dir")});
     auto sim = startSim();
     auto w = makeWindow(*sim);
     click(*w, "Option3(2)");
     click(*w, "cmdLogin");
-    weblogin::setPluginDirectoriesForTesting({});
+    weblogin::setPluginDirectories({});
     EXPECT_EQ(Form1Probe::webBrowser(*w), nullptr);
     EXPECT_EQ(Form1Probe::lbl(*w)->text(),
               QStringLiteral("网页登录组件未安装，请安装软件包 brelin-monitor-weblogin"));
@@ -183,7 +183,7 @@ TEST(WebLoginStart, WithoutThePluginTheLoginNamesItsPackageAndEnablesTheButtons)
 
 TEST(WebLoginStart, TheEngineIsLoadedOnlyByTheFirstWebLogin) {
     ASSERT_EQ(mappedFiles("libQt6WebEngine"), 0) << "the browser engine is mapped at start";
-    weblogin::setPluginDirectoriesForTesting({QStringLiteral(BRELIN_TEST_PLUGIN_DIR)});
+    weblogin::setPluginDirectories({QStringLiteral(BRELIN_TEST_PLUGIN_DIR)});
     auto sim = startSim();
     auto w = makeWindow(*sim);
     w->show();

@@ -147,10 +147,10 @@ TEST_F(SurveyWindowTest, CancelAndCloseRestore) {
     expectOriginal();
 
     bool closed = false;
-    w->onClose = [&] {
+    QObject::connect(w.form.get(), &Form1::closed, [&] {
         closed = true;
         api::allowRequests();   // the test program goes on, and so do its requests
-    };
+    });
     when([&] { return sim->lteBand() == QLatin1String("4"); }, [&] { w->close(); });
     click(sw->startButton());
     EXPECT_TRUE(closed);

@@ -664,7 +664,7 @@ TEST_F(Monitor, AutoRefreshBoxRunsForEveryWayOfTickingIt) {
 
 TEST_F(Monitor, DeviceThatStopsAnsweringKeepsTheWindowAlive) {
     tickAutoRefresh();
-    api::setDefaultTimeoutForTesting(400);
+    api::setDefaultTimeout(400);
     sim::Fault never;
     never.never = true;
     sim->setFault(api::kSignalPath, never);

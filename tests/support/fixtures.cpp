@@ -52,7 +52,7 @@ TestWindow makeWindow(const sim::Device &sim, const QString &password) {
     o.passwordStore = w.store.get();
     o.prompter = w.prompter.get();
     w.form = std::make_unique<Form1>(o);
-    w.form->onClose = [] { api::allowRequests(); };   // the test program goes on, and so do its requests
+    QObject::connect(w.form.get(), &Form1::closed, [] { api::allowRequests(); });   // the test program goes on, and so do its requests
     w.form->setDeviceBaseUrl(sim.baseUrl());
     return w;
 }

@@ -14,6 +14,7 @@
 #include "widgets/devicecontext.h"
 #include "widgets/look.h"
 #include "widgets/prompter.h"
+#include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -112,19 +113,23 @@ QList<QPushButton *> actionButtons(const QObject &window);
 // The device reports the window's session as logged in (asked as the window asks).
 bool loggedIn(const sim::Device &sim);
 
-// What tests may see and set of the window's private state.
+// The window's parts as a test reaches them: its result label by name, the device context and
+// the panels by their kind among the window's children, each through its public interface.
+template <class T> T &part(const QObject &window) {
+    if (T *found = window.findChild<T *>(QString(), Qt::FindDirectChildrenOnly)) return *found;
+    throw std::runtime_error("the window has no " + std::string(T::staticMetaObject.className()));
+}
 struct Form1Probe {
-    static QLabel *lbl(const Form1 &f) { return f.lbl; }
-    static DeviceContext &context(const Form1 &f) { return *f.context_; }
-    static monitor::ReadoutPanel &readouts(const Form1 &f) { return *f.readouts_; }
-    static monitor::MonitorPanel &monitor(const Form1 &f) { return *f.monitor_; }
-    static bands::BandPanel &bands(const Form1 &f) { return *f.bands_; }
-    static const bands::Boxes &bandBoxes(const Form1 &f) { return f.bands_->boxes(); }
-    static bool bandsLoaded(const Form1 &f) { return f.bands_->BandsLoaded; }
-    static void setBandsLoaded(Form1 &f, bool loaded) { f.bands_->BandsLoaded = loaded; }
-    static bool caretToEndOnFocus(const Form1 &f) { return f.address_->CaretToEndOnFocus; }
-    static bool passwordSaveEnabled(const Form1 &f) { return f.login_->passwordSaveEnabled(); }
-    static bool tickRunning(const Form1 &f) { return f.monitor_->tickRunning(); }
-    static QWidget *webBrowser(const Form1 &f) { return f.login_->webBrowserView(); }
-    static bool ensureLoggedIn(Form1 &f) { return f.context_->ensureLoggedIn(); }
+    static QLabel *lbl(const Form1 &f) { return child<QLabel>(f, QStringLiteral("lbl")); }
+    static DeviceContext &context(const Form1 &f) { return part<DeviceContext>(f); }
+    static monitor::ReadoutPanel &readouts(const Form1 &f) { return part<monitor::ReadoutPanel>(f); }
+    static monitor::MonitorPanel &monitor(const Form1 &f) { return part<monitor::MonitorPanel>(f); }
+    static bands::BandPanel &bands(const Form1 &f) { return part<bands::BandPanel>(f); }
+    static const bands::Boxes &bandBoxes(const Form1 &f) { return bands(f).boxes(); }
+    static bool bandsLoaded(const Form1 &f) { return bands(f).bandsLoaded(); }
+    static void setBandsLoaded(Form1 &f, bool loaded) { bands(f).setBandsLoaded(loaded); }
+    static bool passwordSaveEnabled(const Form1 &f) { return part<login::LoginPanel>(f).passwordSaveEnabled(); }
+    static bool tickRunning(const Form1 &f) { return monitor(f).tickRunning(); }
+    static QWidget *webBrowser(const Form1 &f) { return part<login::LoginPanel>(f).webBrowserView(); }
+    static bool ensureLoggedIn(Form1 &f) { return context(f).ensureLoggedIn(); }
 };

@@ -65,11 +65,11 @@ void SimTest::restartSim(const sim::Options &options) {
 }
 
 void SimTest::TearDown() {
-    api::setDefaultTimeoutForTesting(0);
+    api::setDefaultTimeout(0);
     if (sim) forgetCookies(base);
 }
 
-ShortBound::ShortBound(int ms) { api::setDefaultTimeoutForTesting(ms); }
-ShortBound::~ShortBound() { api::setDefaultTimeoutForTesting(0); }
+ShortBound::ShortBound(int ms) { api::setDefaultTimeout(ms); }
+ShortBound::~ShortBound() { api::setDefaultTimeout(0); }
 
 } // namespace testing_support
