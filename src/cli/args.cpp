@@ -370,7 +370,14 @@ QString commandHelp(const CommandSpec &c) {
     const QString details = qstrcmp(c.name, "capture") == 0 ? captureDetails() : BrelinCli::tr(c.details);
     if (!details.isEmpty()) out += u'\n' + details + u'\n';
     if (!c.options.empty()) out += BrelinCli::tr("\nOptions:\n") + optionLines(c.options);
-    out += BrelinCli::tr("\nGlobal options:\n") + optionLines(kGlobalOptions);
+    // The global options the command uses: serve and mqtt print no JSON and take no password
+    // from standard input (one for each device instead), so their help (and the completion,
+    // which reads it) leaves those out.
+    std::vector<OptionSpec> globals;
+    for (const OptionSpec &o : kGlobalOptions)
+        if (!readsManyDevices(c) || (qstrcmp(o.name, "json") != 0 && qstrcmp(o.name, "password-stdin") != 0))
+            globals.push_back(o);
+    out += BrelinCli::tr("\nGlobal options:\n") + optionLines(globals);
     return out;
 }
 

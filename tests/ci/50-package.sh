@@ -85,12 +85,14 @@ has "$main" ./usr/bin/brelin-monitor ./usr/bin/brelin-cli \
   ./usr/lib/"$multiarch"/brelin-monitor/brelin_net.so \
   ./usr/share/man/man1/brelin-monitor.1.gz ./usr/share/man/man1/brelin-cli.1.gz \
   ./usr/share/bash-completion/completions/brelin-cli \
+  ./usr/share/bash-completion/completions/brelin-monitor \
   ./usr/lib/systemd/user/brelin-serve.service ./usr/lib/systemd/user/brelin-mqtt.service \
   ./usr/share/doc/brelin-monitor/copyright ./usr/share/doc/brelin-monitor/changelog.Debian.gz \
   ./usr/share/brelin-monitor/translations/brelin_en.qm \
   ./usr/share/brelin-monitor/translations/brelin-cli_zh_CN.qm
 has "$web" ./usr/lib/"$multiarch"/brelin-monitor/brelin_web.so ./usr/share/doc/brelin-monitor-weblogin/copyright
-has "$sim" ./usr/bin/brelin-sim ./usr/share/man/man1/brelin-sim.1.gz ./usr/share/doc/brelin-sim/copyright
+has "$sim" ./usr/bin/brelin-sim ./usr/share/man/man1/brelin-sim.1.gz ./usr/share/doc/brelin-sim/copyright \
+  ./usr/share/bash-completion/completions/brelin-sim
 ! contents "$main" | grep -q 'brelin_web\|brelin-sim' || fail "the main package holds the browser plugin or brelin-sim"
 
 main_depends=$(dpkg-deb -f "$main" Depends)
@@ -116,8 +118,13 @@ bash tests/packaging/man_test.sh "$work/root/usr/share/man/man1/brelin-monitor.1
   "$work/root/usr/share/man/man1/brelin-cli.1.gz"
 dpkg-deb -x "$sim" "$work/sim"
 bash tests/packaging/man_test.sh "$work/sim/usr/share/man/man1/brelin-sim.1.gz"
-bash tests/packaging/completion_test.sh "$work/root/usr/bin" \
-  "$work/root/usr/share/bash-completion/completions/brelin-cli"
+# The completion of the three programs (brelin-sim's from its own package).
+dpkg-deb -x "$main" "$work/both"
+dpkg-deb -x "$sim" "$work/both"
+cmp "$work/both/usr/share/bash-completion/completions/brelin-cli" \
+  "$work/both/usr/share/bash-completion/completions/brelin-sim" || fail "the completion files differ"
+bash tests/packaging/completion_test.sh "$work/both/usr/bin" \
+  "$work/both/usr/share/bash-completion/completions/brelin-cli"
 mkdir -m 700 "$work/runtime"
 status=0
 env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
