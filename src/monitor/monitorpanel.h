@@ -8,7 +8,10 @@
 #include "monitor/readouts.h"
 #include "api/text.h"
 #include "widgets/panel.h"
+#include <QCheckBox>
+#include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <functional>
 
@@ -20,6 +23,11 @@ class MonitorPanel : public Panel {
     Q_OBJECT
 public:
     MonitorPanel(DeviceContext &context, QWidget *window, ReadoutPanel &readouts);
+
+    // What the window joins of the panel's controls: its action button ("刷新") and its Tab
+    // stops, 自动刷新, the CSV log and the history at the top, the refresh among the buttons.
+    QPushButton *refreshButton() const { return refresh_.cmdRefresh; }
+    QList<QWidget *> topTabStops() const { return {refresh_.Check1, recording_.chkCsv, recording_.cmdHistory}; }
 
     const SignalHistory &signalHistory() const { return history_; }
     QWidget *historyWindow() const { return historyWindow_; }

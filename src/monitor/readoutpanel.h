@@ -5,6 +5,7 @@
 #include "monitor/history.h"
 #include "monitor/readouts.h"
 #include "widgets/panel.h"
+#include <QLabel>
 #include <QString>
 #include <array>
 
@@ -14,6 +15,9 @@ class ReadoutPanel : public Panel {
     Q_OBJECT
 public:
     ReadoutPanel(DeviceContext &context, QWidget *window);
+
+    // The panel's one Tab stop, the download rate (pressed to switch the rate unit).
+    QWidget *rateTabStop() const { return traffic_.lblDLRate; }
 
     // The four level bars in the order of the history's series (RSRP, RSRQ, SINR, RSSI; RSCP
     // and EC/IO on 3G) and their captions, for the history's looks.
