@@ -24,6 +24,8 @@ PACKAGES=(
   # makes the TLS broker's certificate), check the metrics with promtool and scrape them with a
   # real Prometheus server.
   libmosquitto-dev mosquitto mosquitto-clients prometheus openssl
+  # The discovery's templates are evaluated as Home Assistant evaluates them (Jinja2).
+  python3-jinja2
   debootstrap
   # The history store: SQLite's C library; sqlite3 checks the files in the tests and benchmarks.
   libsqlite3-dev sqlite3
