@@ -1019,5 +1019,41 @@ Options:
         <source>; nothing was changed</source>
         <translation>；未做任何更改</translation>
     </message>
+    <message>
+        <source>announce and obey the mobile-data switch and the restart
+button (off: their commands are ignored with a warning)</source>
+        <translation>发布并执行移动数据开关和重启按钮
+（关闭时忽略其命令并给出警告）</translation>
+    </message>
+    <message>
+        <source>name the device&apos;s serial number in the discovery (private:
+off by default)</source>
+        <translation>在发现配置中写入设备序列号（属隐私：
+默认不写）</translation>
+    </message>
+    <message>
+        <source>no complete reading</source>
+        <translation>读数不完整</translation>
+    </message>
+    <message>
+        <source>login failed: %1</source>
+        <translation>登录失败：%1</translation>
+    </message>
+    <message>
+        <source>ignored %1 on %2: the controls are off (--allow-control turns them on)</source>
+        <translation>已忽略 %2 上的 %1：控制未开启（--allow-control 可开启）</translation>
+    </message>
+    <message>
+        <source>ignored %1 on %2: not a command (%3)</source>
+        <translation>已忽略 %2 上的 %1：不是命令（%3）</translation>
+    </message>
+    <message>
+        <source>%1 %2: done</source>
+        <translation>%1 %2：完成</translation>
+    </message>
+    <message>
+        <source>%1 %2 failed: %3</source>
+        <translation>%1 %2 失败：%3</translation>
+    </message>
 </context>
 </TS>

@@ -146,7 +146,11 @@ const std::vector<CommandSpec> &commands() {
                                            "the first line of FILE, which must be yours and readable\n"
                                            "by you only (mode 0600)"), true},
           {"interval", "S", QT_TRANSLATE_NOOP("BrelinCli", "seconds between readings (default 30, at least 1)")},
-          {"discovery-prefix", "PREFIX", QT_TRANSLATE_NOOP("BrelinCli", "the discovery topic prefix (default homeassistant)")}},
+          {"discovery-prefix", "PREFIX", QT_TRANSLATE_NOOP("BrelinCli", "the discovery topic prefix (default homeassistant)")},
+          {"allow-control", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "announce and obey the mobile-data switch and the restart\n"
+                                     "button (off: their commands are ignored with a warning)")},
+          {"serial-number", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "name the device's serial number in the discovery (private:\n"
+                                     "off by default)")}},
          0, 0},
         {"help", "[COMMAND]", QT_TRANSLATE_NOOP("BrelinCli", "show help"), "", {}, 0, 1},
     };

@@ -348,6 +348,25 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
     r.info = infoJson(infoRecord(s.information));
 }
 
+api::Result FleetReader::post(qsizetype i, const QString &path, const QString &body) {
+    const FleetDevice &d = devices_[i];
+    if (!login::IsLoggedIn(d.base)) {
+        api::Result refused{api::Outcome::Refused, {}, {}, {}, 0};
+        if (!d.password) {
+            refused.text = BrelinCli::tr("logged out, and no password (--password-file %1=FILE, %2 or the keyring)")
+                               .arg(d.name, passwordVariable(d.name));
+            return refused;
+        }
+        const login::Outcome o = login::LogIn(d.base, method_, *d.password);
+        if (!o.success && !login::IsLoggedIn(d.base)) {
+            refused.text = BrelinCli::tr("login failed: %1").arg(o.message.isEmpty() ? BrelinCli::tr("no answer") : o.message);
+            if (!o.answered) refused.outcome = api::Outcome::NoAnswer;
+            return refused;
+        }
+    }
+    return api::postDocument(d.base + path, body);
+}
+
 QStringList FleetReader::changes() {
     QStringList lines;
     for (qsizetype i = 0; i < devices_.size(); ++i) {
@@ -390,7 +409,7 @@ QJsonValue bounded(const QJsonValue &v) {
 
 QJsonObject stateJson(const Reading &r) {
     QJsonObject o;
-    for (const Record *record : {&r.signal, &r.traffic})
+    for (const Record *record : {&r.status, &r.signal, &r.traffic})
         for (const Item &i : *record) o.insert(i.key, bounded(i.value));
     o.insert(QStringLiteral("operator"), bounded(textValue(r.operatorName)));
     return o;

@@ -5,6 +5,7 @@
 #include "cli/args.h"
 #include "cli/cli.h"
 #include "cli/output.h"
+#include "api/http.h"
 #include "auth/login_request.h"
 #include <QElapsedTimer>
 #include <QString>
@@ -64,6 +65,10 @@ public:
     const QList<FleetDevice> &devices() const { return devices_; }
     // The last reading's problems that changed since the one before (one line each), for a log.
     QStringList changes();
+    // A control request to device `i` (path below its address, the whole body), after a login
+    // when it is logged out: what the window's control sends. The outcome as postDocument's;
+    // a login that fails is Refused with its message.
+    api::Result post(qsizetype i, const QString &path, const QString &body);
 
 private:
     // The answers of one reading of a device, by path.

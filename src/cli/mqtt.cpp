@@ -6,6 +6,8 @@
 #include "cli/mqtt.h"
 #include "cli/text.h"
 #include "cli/fleet.h"
+#include "cli/readings.h"
+#include "control/commands.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 #include <mosquitto.h>
 
 namespace cli {
@@ -29,30 +32,59 @@ bool validDiscoveryPrefix(const QString &prefix) {
     return kPrefix.match(prefix).hasMatch();
 }
 
+QString mobileDataCommandTopic(const QString &device) { return QStringLiteral("brelin/%1/mobile_data/set").arg(device); }
+QString restartCommandTopic(const QString &device) { return QStringLiteral("brelin/%1/restart/press").arg(device); }
+QString resultTopic(const QString &device) { return QStringLiteral("brelin/%1/result").arg(device); }
+
 namespace {
 
+// The technology a sensor belongs to: the state's "technology" then, else "unavailable".
+enum class Tech { Any, Lte, Umts, Gsm };
+
 struct Sensor {
+    const char *id;            // of the entity (unique id, entity id, topic)
     const char *key;           // of the state object
     const char *name;
     const char *unit;          // "" for none
     const char *deviceClass;   // "" for none
     const char *stateClass;    // "" for none
     const char *icon;          // "" for the class's own
+    bool diagnostic;           // entity_category: diagnostic
+    Tech tech;
 };
 
 const Sensor kSensors[] = {
-    {"rsrp_dbm", "RSRP", "dBm", "signal_strength", "measurement", ""},
-    {"rsrq_db", "RSRQ", "dB", "signal_strength", "measurement", ""},
-    {"sinr_db", "SINR", "dB", "signal_strength", "measurement", ""},
-    {"rssi_dbm", "RSSI", "dBm", "signal_strength", "measurement", ""},
-    {"band", "Band", "", "", "", "mdi:radio-tower"},
-    {"pci", "PCI", "", "", "", "mdi:radio-tower"},
-    {"operator", "Operator", "", "", "", "mdi:sim"},
-    {"technology", "Technology", "", "", "", "mdi:signal-4g"},
-    {"dl_rate_bytes_per_s", "Download rate", "B/s", "data_rate", "measurement", ""},
-    {"ul_rate_bytes_per_s", "Upload rate", "B/s", "data_rate", "measurement", ""},
-    {"current_connect_time_s", "Connection time", "s", "duration", "measurement", ""},
+    {"rsrp_dbm", "rsrp_dbm", "RSRP", "dBm", "signal_strength", "measurement", "", false, Tech::Lte},
+    {"rsrq_db", "rsrq_db", "RSRQ", "dB", "signal_strength", "measurement", "", false, Tech::Lte},
+    {"sinr_db", "sinr_db", "SINR", "dB", "signal_strength", "measurement", "", false, Tech::Lte},
+    {"rssi_dbm", "rssi_dbm", "RSSI", "dBm", "signal_strength", "measurement", "", false, Tech::Any},
+    {"rscp_dbm", "rscp_dbm", "RSCP", "dBm", "signal_strength", "measurement", "", false, Tech::Umts},
+    {"ecio_db", "ecio_db", "EC/IO", "dB", "signal_strength", "measurement", "", false, Tech::Umts},
+    {"gsm_rssi_dbm", "rssi_dbm", "2G level", "dBm", "signal_strength", "measurement", "", false, Tech::Gsm},
+    {"band", "band", "Band", "", "", "", "mdi:radio-tower", true, Tech::Any},
+    {"pci", "pci", "PCI", "", "", "", "mdi:radio-tower", true, Tech::Lte},
+    {"cell_id", "cell_id", "Cell", "", "", "", "mdi:radio-tower", true, Tech::Any},
+    {"operator", "operator", "Operator", "", "", "", "mdi:sim", true, Tech::Any},
+    {"technology", "technology", "Technology", "", "", "", "mdi:signal", true, Tech::Any},
+    {"dl_rate_bytes_per_s", "dl_rate_bytes_per_s", "Download rate", "B/s", "data_rate", "measurement", "", false, Tech::Any},
+    {"ul_rate_bytes_per_s", "ul_rate_bytes_per_s", "Upload rate", "B/s", "data_rate", "measurement", "", false, Tech::Any},
+    {"total_download_bytes", "total_download_bytes", "Downloaded", "B", "data_size", "total_increasing", "", false, Tech::Any},
+    {"total_upload_bytes", "total_upload_bytes", "Uploaded", "B", "data_size", "total_increasing", "", false, Tech::Any},
+    {"current_connect_time_s", "current_connect_time_s", "Connection time", "s", "duration", "measurement", "", true,
+     Tech::Any},
 };
+const Sensor kBattery = {"battery_percent", "battery_percent", "Battery", "%", "battery", "measurement", "", false, Tech::Any};
+
+// The state's "technology" of each.
+const char *techName(Tech t) {
+    switch (t) {
+    case Tech::Lte: return "4G";
+    case Tech::Umts: return "3G";
+    case Tech::Gsm: return "2G";
+    case Tech::Any: break;
+    }
+    return "";
+}
 
 QByteArray compactJson(const QJsonObject &o) {
     QByteArray out = renderJson(o);
@@ -68,35 +100,94 @@ QJsonValue deviceText(const QJsonObject &info, const char *key) {
 
 } // namespace
 
-QList<MqttMessage> discoveryMessages(const QString &prefix, const QString &device, const QJsonObject &info) {
+QJsonObject mergedInfo(const QJsonObject &last, const QJsonObject &next) {
+    QJsonObject out = last;
+    for (auto it = next.constBegin(); it != next.constEnd(); ++it)
+        if (!it.value().isNull() && !(it.value().isString() && it.value().toString().isEmpty())) out.insert(it.key(), it.value());
+    return out;
+}
+
+QList<MqttMessage> discoveryMessages(const QString &prefix, const QString &device, const QJsonObject &info,
+                                     const DiscoveryOptions &options) {
     const QString id = QStringLiteral("brelin_") + device;
     QJsonObject entry{{QStringLiteral("identifiers"), QJsonArray{id}},
                       {QStringLiteral("name"), QStringLiteral("Brelin ") + device},
                       {QStringLiteral("manufacturer"), QStringLiteral("Brelin")}};
-    if (const QJsonValue model = deviceText(info, "device_name"); model.isString())
-        entry.insert(QStringLiteral("model"), model);
-    if (const QJsonValue version = deviceText(info, "software_version"); version.isString())
-        entry.insert(QStringLiteral("sw_version"), version);
+    const struct {
+        const char *infoKey, *entryKey;
+        bool shown;
+    } fields[] = {{"device_name", "model", true},
+                  {"software_version", "sw_version", true},
+                  {"hardware_version", "hw_version", true},
+                  {"serial_number", "serial_number", options.serialNumber}};
+    for (const auto &f : fields)
+        if (const QJsonValue v = deviceText(info, f.infoKey); f.shown && v.isString())
+            entry.insert(QLatin1String(f.entryKey), v);
+    if (!options.base.isEmpty()) entry.insert(QStringLiteral("configuration_url"), options.base);
+
+    const QJsonObject deviceAvailable{{QStringLiteral("topic"), availabilityTopic(device)}};
+    auto common = [&](const QString &component, const char *entity, const char *name) {
+        const QString uniqueId = id + u'_' + QLatin1String(entity);
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
+                           {QStringLiteral("unique_id"), uniqueId},
+                           {QStringLiteral("default_entity_id"), component + u'.' + uniqueId.toLower().replace(u'-', u'_')},
+                           {QStringLiteral("availability"), QJsonArray{deviceAvailable}},
+                           {QStringLiteral("device"), entry}};
+    };
+    auto topic = [&](const char *component, const char *entity) {
+        return QStringLiteral("%1/%2/%3/%4/config").arg(prefix, QLatin1String(component), id, QLatin1String(entity));
+    };
 
     QList<MqttMessage> out;
-    for (const Sensor &s : kSensors) {
-        const QString key = QLatin1String(s.key);
-        const QString uniqueId = id + u'_' + key;
-        QJsonObject config{{QStringLiteral("name"), QLatin1String(s.name)},
-                           {QStringLiteral("unique_id"), uniqueId},
-                           {QStringLiteral("object_id"), uniqueId},
-                           {QStringLiteral("state_topic"), stateTopic(device)},
-                           {QStringLiteral("value_template"), QStringLiteral("{{ value_json.%1 }}").arg(key)},
-                           {QStringLiteral("availability_topic"), availabilityTopic(device)},
-                           {QStringLiteral("payload_available"), QStringLiteral("online")},
-                           {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
-                           {QStringLiteral("device"), entry}};
+    auto sensor = [&](const Sensor &s) {
+        QJsonObject config = common(QStringLiteral("sensor"), s.id, s.name);
+        config.insert(QStringLiteral("state_topic"), stateTopic(device));
+        config.insert(QStringLiteral("value_template"), QStringLiteral("{{ value_json.%1 }}").arg(QLatin1String(s.key)));
+        if (s.tech != Tech::Any) {
+            // The device answers and is on this sensor's technology; else "unavailable".
+            config.insert(QStringLiteral("availability"),
+                          QJsonArray{deviceAvailable,
+                                     QJsonObject{{QStringLiteral("topic"), stateTopic(device)},
+                                                 {QStringLiteral("value_template"),
+                                                  QStringLiteral("{{ 'online' if value_json.technology == '%1' else "
+                                                                 "'offline' }}").arg(QLatin1String(techName(s.tech)))}}});
+            config.insert(QStringLiteral("availability_mode"), QStringLiteral("all"));
+        }
         if (*s.unit) config.insert(QStringLiteral("unit_of_measurement"), QLatin1String(s.unit));
         if (*s.deviceClass) config.insert(QStringLiteral("device_class"), QLatin1String(s.deviceClass));
         if (*s.stateClass) config.insert(QStringLiteral("state_class"), QLatin1String(s.stateClass));
         if (*s.icon) config.insert(QStringLiteral("icon"), QLatin1String(s.icon));
-        out.append({QStringLiteral("%1/sensor/%2/%3/config").arg(prefix, id, key), compactJson(config), true});
+        if (s.diagnostic) config.insert(QStringLiteral("entity_category"), QStringLiteral("diagnostic"));
+        out.append({topic("sensor", s.id), compactJson(config), true});
+    };
+    for (const Sensor &s : kSensors) sensor(s);
+    if (options.battery) sensor(kBattery);
+
+    if (!options.controls) {
+        // Announced before, perhaps: an empty retained configuration removes the entity.
+        out.append({topic("switch", "mobile_data"), QByteArray(), true});
+        out.append({topic("button", "restart"), QByteArray(), true});
+        return out;
     }
+    QJsonObject data = common(QStringLiteral("switch"), "mobile_data", "Mobile data");
+    data.insert(QStringLiteral("command_topic"), mobileDataCommandTopic(device));
+    data.insert(QStringLiteral("state_topic"), stateTopic(device));
+    data.insert(QStringLiteral("value_template"),
+                QStringLiteral("{{ 'ON' if value_json.mobile_data == true else ('OFF' if value_json.mobile_data == false "
+                               "else None) }}"));
+    data.insert(QStringLiteral("payload_on"), QStringLiteral("ON"));
+    data.insert(QStringLiteral("payload_off"), QStringLiteral("OFF"));
+    data.insert(QStringLiteral("state_on"), QStringLiteral("ON"));
+    data.insert(QStringLiteral("state_off"), QStringLiteral("OFF"));
+    data.insert(QStringLiteral("icon"), QStringLiteral("mdi:cellphone-wireless"));
+    data.insert(QStringLiteral("entity_category"), QStringLiteral("config"));
+    out.append({topic("switch", "mobile_data"), compactJson(data), true});
+    QJsonObject restart = common(QStringLiteral("button"), "restart", "Restart");
+    restart.insert(QStringLiteral("command_topic"), restartCommandTopic(device));
+    restart.insert(QStringLiteral("payload_press"), QStringLiteral("PRESS"));
+    restart.insert(QStringLiteral("device_class"), QStringLiteral("restart"));
+    restart.insert(QStringLiteral("entity_category"), QStringLiteral("config"));
+    out.append({topic("button", "restart"), compactJson(restart), true});
     return out;
 }
 
@@ -131,9 +222,14 @@ const char *const kSystemCertificates = "/etc/ssl/certs";
 // One device's connection to the broker.
 class Link : public QObject {
 public:
+    // A message to one of the device's command topics: the topic's last level ("set",
+    // "press") is told apart by the topic.
+    using Command = std::function<void(const QString &topic, const QByteArray &payload)>;
+
     Link(const Io &io, const QString &device, const Broker &broker, const QString &caFile, const QString &prefix,
-         const std::optional<QString> &username, const std::optional<QString> &password)
-        : io_(io), device_(device), broker_(broker), prefix_(prefix) {
+         const std::optional<QString> &username, const std::optional<QString> &password,
+         const DiscoveryOptions &options, Command command)
+        : io_(io), device_(device), broker_(broker), prefix_(prefix), options_(options), command_(std::move(command)) {
         m_ = mosquitto_new(nullptr, true, this);
         mosquitto_int_option(m_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
         const QByteArray will = availabilityTopic(device).toUtf8();
@@ -154,6 +250,14 @@ public:
         }
         mosquitto_connect_callback_set(m_, [](mosquitto *, void *self, int rc) { static_cast<Link *>(self)->connected(rc); });
         mosquitto_disconnect_callback_set(m_, [](mosquitto *, void *self, int rc) { static_cast<Link *>(self)->lost(rc); });
+        mosquitto_message_callback_set(m_, [](mosquitto *, void *self, const mosquitto_message *m) {
+            auto *link = static_cast<Link *>(self);
+            if (!m->topic || !link->command_) return;
+            // Run from the event loop, not inside the library's read.
+            const QString topic = QString::fromUtf8(m->topic);
+            const QByteArray payload(static_cast<const char *>(m->payload), qsizetype(qMax(0, m->payloadlen)));
+            QTimer::singleShot(0, link, [link, topic, payload] { link->command_(topic, payload); });
+        });
         misc_.setInterval(1000);
         connect(&misc_, &QTimer::timeout, this, [this] {
             if (mosquitto_socket(m_) >= 0) mosquitto_loop_misc(m_);
@@ -169,13 +273,27 @@ public:
         mosquitto_destroy(m_);
     }
 
-    // A new reading: the availability, and the state when the device answered.
+    // A new reading: the availability, and the state when the device answered. The discovery
+    // is built from what the device gave when it answered, never from a reading without it.
     void publishReading(const Reading &r) {
         reading_ = r;
         haveReading_ = true;
-        if (!discoveryDone_ || info_ != r.info) publishDiscovery();
+        bool richer = false;
+        if (r.up) {
+            const QJsonObject merged = mergedInfo(info_, r.info);
+            richer = merged != info_;
+            info_ = merged;
+            if (!options_.battery && valueOf(r.status, QStringLiteral("battery_percent")).isDouble()) {
+                options_.battery = true;
+                richer = true;
+            }
+        }
+        if ((!discoveryDone_ && !info_.isEmpty()) || richer) publishDiscovery();
         publishLast();
     }
+
+    // What a control request ended with, for brelin/NAME/result.
+    void publishResult(const QByteArray &payload) { publish(resultTopic(device_), payload, 1, false); }
 
 private:
     void open() {
@@ -257,8 +375,15 @@ private:
         // A broker that restarted may have lost the retained messages: all of them again.
         discoveryDone_ = false;
         availabilityDone_ = false;
+        // The command topics are listened to also when the controls are off: a command then
+        // gets a warning in the log, and nothing goes to the device.
+        for (const QString &t : {mobileDataCommandTopic(device_), restartCommandTopic(device_)}) {
+            const QByteArray topic = t.toUtf8();
+            mosquitto_subscribe(m_, nullptr, topic.constData(), 1);
+        }
+        pump();
         if (haveReading_) {
-            publishDiscovery();
+            if (!info_.isEmpty()) publishDiscovery();
             publishLast();
         }
     }
@@ -294,8 +419,8 @@ private:
 
     void publishDiscovery() {
         if (!isConnected_ || !haveReading_) return;
-        info_ = reading_.info;
-        for (const MqttMessage &m : discoveryMessages(prefix_, device_, info_)) publish(m.topic, m.payload, 1, m.retain);
+        for (const MqttMessage &m : discoveryMessages(prefix_, device_, info_, options_))
+            publish(m.topic, m.payload, 1, m.retain);
         discoveryDone_ = true;
     }
 
@@ -318,6 +443,8 @@ private:
     QString device_;
     Broker broker_;
     QString prefix_;
+    DiscoveryOptions options_;
+    Command command_;
     mosquitto *m_ = nullptr;
     QPointer<QSocketNotifier> read_, write_;
     QTimer misc_, retry_;
@@ -372,21 +499,73 @@ int runMqtt(const Arguments &args, const Io &io, FleetReader &reader, const QStr
                    .arg(broker.host)
                    .toUtf8());
 
+    const bool allowControl = args.options.contains(QStringLiteral("allow-control"));
+    const bool serialNumber = args.options.contains(QStringLiteral("serial-number"));
+
     mosquitto_lib_init();
     std::vector<std::unique_ptr<Link>> links;
-    for (const FleetDevice &d : reader.devices())
-        links.push_back(std::make_unique<Link>(io, d.name, broker, caFile, prefix, username, password));
-    password.reset();
-
     QTimer next;
     next.setSingleShot(true);
+    bool reading = false;
+    QList<std::function<void()>> waitingCommands;   // those that came during a reading
+
+    // A control request: exactly what the window's control sends, then the result published
+    // and a reading at once, so the state shows what the device did.
+    auto control = [&](qsizetype i, const QString &topic, const QByteArray &given) {
+        const FleetDevice &d = reader.devices()[i];
+        const QByteArray payload = given.trimmed();
+        const bool data = topic == mobileDataCommandTopic(d.name);
+        const QString command = data ? QStringLiteral("mobile_data") : QStringLiteral("restart");
+        auto note = [&](const QString &line) {
+            io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(d.name + QStringLiteral(": ") + line).toUtf8() + '\n');
+        };
+        if (!allowControl) {
+            note(BrelinCli::tr("ignored %1 on %2: the controls are off (--allow-control turns them on)")
+                     .arg(QString::fromUtf8(payload.left(16)), topic));
+            return;
+        }
+        if ((data && payload != "ON" && payload != "OFF") || (!data && payload != "PRESS")) {
+            note(BrelinCli::tr("ignored %1 on %2: not a command (%3)")
+                     .arg(QString::fromUtf8(payload.left(16)), topic, data ? QStringLiteral("ON, OFF") : QStringLiteral("PRESS")));
+            return;
+        }
+        const api::Result r = data ? reader.post(i, control::kMobileDataPath, control::DataSwitchBody(payload == "ON"))
+                                   : reader.post(i, control::kControlPath, control::ControlBody(control::kRestartCode));
+        const bool ok = r.outcome == api::Outcome::Success;
+        const QString message = r.outcome == api::Outcome::NoAnswer && r.text.isEmpty() ? BrelinCli::tr("no answer") : r.text;
+        QJsonObject result{{QStringLiteral("command"), command},
+                           {QStringLiteral("ok"), ok},
+                           {QStringLiteral("message"), escapeText(message).left(128)}};
+        if (data) result.insert(QStringLiteral("value"), QString::fromLatin1(payload));
+        links[std::size_t(i)]->publishResult(compactJson(result));
+        note(ok ? BrelinCli::tr("%1 %2: done").arg(command, QString::fromLatin1(payload))
+                : BrelinCli::tr("%1 %2 failed: %3").arg(command, QString::fromLatin1(payload), message));
+        next.start(0);
+    };
+    for (qsizetype i = 0; i < reader.devices().size(); ++i) {
+        const FleetDevice &d = reader.devices()[i];
+        DiscoveryOptions options;
+        options.base = d.base;
+        options.serialNumber = serialNumber;
+        options.controls = allowControl;
+        links.push_back(std::make_unique<Link>(io, d.name, broker, caFile, prefix, username, password, options,
+                                               [&, i](const QString &topic, const QByteArray &payload) {
+                                                   if (reading) waitingCommands << [=, &control] { control(i, topic, payload); };
+                                                   else control(i, topic, payload);
+                                               }));
+    }
+    password.reset();
+
     // Readings one after another: the next is timed from the end of the last.
     QObject::connect(&next, &QTimer::timeout, [&] {
+        reading = true;
         const QList<Reading> readings = reader.readAll();
+        reading = false;
         for (const QString &line : reader.changes())
             io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(line).toUtf8() + '\n');
         for (qsizetype i = 0; i < readings.size(); ++i) links[std::size_t(i)]->publishReading(readings[i]);
         next.start(int(std::lround(interval * 1000)));
+        for (const auto &command : std::exchange(waitingCommands, {})) command();
     });
     next.start(0);
     io.err(BrelinCli::tr("brelin-cli: publishing %1 device(s) to %2://%3:%4 every %5 s\n")

@@ -262,31 +262,40 @@ TEST(CliMqtt, TopicsBrokerAndDiscovery) {
     QStringList keys;
     for (const MqttMessage &m : messages) {
         EXPECT_TRUE(m.retain);
+        if (!m.topic.contains(QLatin1String("/sensor/"))) {
+            EXPECT_TRUE(m.payload.isEmpty()) << "the controls are off: removed";
+            continue;
+        }
         QJsonParseError error{};
         const QJsonObject config = QJsonDocument::fromJson(m.payload, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << m.payload.constData();
-        const QString key = config.value(QStringLiteral("value_template")).toString().mid(14).chopped(3);
+        const QString key = config.value(QStringLiteral("unique_id")).toString().mid(14);
         keys << key;
         EXPECT_EQ(m.topic, QStringLiteral("homeassistant/sensor/brelin_mast-1/%1/config").arg(key));
+        EXPECT_EQ(config.value(QStringLiteral("default_entity_id")), QStringLiteral("sensor.brelin_mast_1_") + key);
+        EXPECT_FALSE(config.contains(QStringLiteral("object_id")));
         EXPECT_EQ(config.value(QStringLiteral("state_topic")), QStringLiteral("brelin/mast-1/state"));
-        EXPECT_EQ(config.value(QStringLiteral("availability_topic")), QStringLiteral("brelin/mast-1/availability"));
+        EXPECT_EQ(config.value(QStringLiteral("availability")).toArray().first().toObject().value(QStringLiteral("topic")),
+                  QStringLiteral("brelin/mast-1/availability"));
         EXPECT_EQ(config.value(QStringLiteral("unique_id")), QStringLiteral("brelin_mast-1_") + key);
         const QJsonObject device = config.value(QStringLiteral("device")).toObject();
         EXPECT_EQ(device.value(QStringLiteral("identifiers")), QJsonArray{QStringLiteral("brelin_mast-1")});
         EXPECT_EQ(device.value(QStringLiteral("model")), QStringLiteral("BRL-X600\",\"x\":\"y")) << "data, not JSON";
         EXPECT_FALSE(device.contains(QStringLiteral("sw_version")));
     }
-    EXPECT_EQ(keys, (QStringList{"rsrp_dbm", "rsrq_db", "sinr_db", "rssi_dbm", "band", "pci", "operator", "technology",
-                                 "dl_rate_bytes_per_s", "ul_rate_bytes_per_s", "current_connect_time_s"}));
+    EXPECT_EQ(keys, (QStringList{"rsrp_dbm", "rsrq_db", "sinr_db", "rssi_dbm", "rscp_dbm", "ecio_db", "gsm_rssi_dbm", "band",
+                                 "pci", "cell_id", "operator", "technology", "dl_rate_bytes_per_s", "ul_rate_bytes_per_s",
+                                 "total_download_bytes", "total_upload_bytes", "current_connect_time_s"}));
     struct ClassCase {
         qsizetype index;
         const char *unit, *deviceClass, *stateClass;
     };
     for (const ClassCase &c : std::initializer_list<ClassCase>{{0, "dBm", "signal_strength", "measurement"},
                                                                {1, "dB", "signal_strength", "measurement"},
-                                                               {4, nullptr, nullptr, nullptr},
-                                                               {8, "B/s", "data_rate", "measurement"},
-                                                               {10, "s", "duration", "measurement"}}) {
+                                                               {7, nullptr, nullptr, nullptr},
+                                                               {12, "B/s", "data_rate", "measurement"},
+                                                               {14, "B", "data_size", "total_increasing"},
+                                                               {16, "s", "duration", "measurement"}}) {
         const QJsonObject config = QJsonDocument::fromJson(messages[c.index].payload).object();
         auto expect = [&](const char *key, const char *value) {
             if (value) {
@@ -300,9 +309,46 @@ TEST(CliMqtt, TopicsBrokerAndDiscovery) {
         expect("state_class", c.stateClass);
     }
 
+    // Diagnostics apart from the main card.
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const bool diagnostic = QStringList{"band", "pci", "cell_id", "operator", "technology", "current_connect_time_s"}
+                                    .contains(keys[i]);
+        EXPECT_EQ(QJsonDocument::fromJson(messages[i].payload).object().value(QStringLiteral("entity_category")),
+                  diagnostic ? QJsonValue(QStringLiteral("diagnostic")) : QJsonValue(QJsonValue::Undefined))
+            << keys[i].toStdString();
+    }
+
+    // The device entry: the serial number only when asked for, the address to configure it.
+    QJsonObject full{{"device_name", "BRL-X600"}, {"software_version", "2.1"}, {"hardware_version", "H1"},
+                     {"serial_number", "SN123"}};
+    for (const bool serial : {false, true}) {
+        DiscoveryOptions options;
+        options.base = QStringLiteral("http://127.0.0.1:8080");
+        options.serialNumber = serial;
+        options.controls = true;
+        options.battery = true;
+        const QList<MqttMessage> all = discoveryMessages(QStringLiteral("ha"), QStringLiteral("m"), full, options);
+        ASSERT_EQ(all.size(), keys.size() + 3);   // the battery, the switch, the button
+        const QJsonObject device = QJsonDocument::fromJson(all.first().payload).object().value(QStringLiteral("device")).toObject();
+        EXPECT_EQ(device.value(QStringLiteral("hw_version")), QStringLiteral("H1"));
+        EXPECT_EQ(device.value(QStringLiteral("configuration_url")), QStringLiteral("http://127.0.0.1:8080"));
+        EXPECT_EQ(device.contains(QStringLiteral("serial_number")), serial);
+        EXPECT_EQ(all[all.size() - 2].topic, QStringLiteral("ha/switch/brelin_m/mobile_data/config"));
+        EXPECT_EQ(QJsonDocument::fromJson(all.last().payload).object().value(QStringLiteral("command_topic")),
+                  QStringLiteral("brelin/m/restart/press"));
+    }
+    // Never poorer: what the next information leaves out stays as it was.
+    EXPECT_EQ(mergedInfo(full, QJsonObject{{"device_name", QJsonValue::Null}, {"software_version", "2.2"}}),
+              (QJsonObject{{"device_name", "BRL-X600"}, {"software_version", "2.2"}, {"hardware_version", "H1"},
+                           {"serial_number", "SN123"}}));
+    EXPECT_EQ(mergedInfo(full, QJsonObject{}), full);
+
     // Every key the sensors read is in the state, null when the device does not give it.
     const QJsonObject state = stateJson(lteReading(QStringLiteral("a"), QStringLiteral("<rsrp>-97dBm</rsrp>")));
-    for (const QString &key : keys) EXPECT_TRUE(state.contains(key)) << key.toStdString();
+    for (const QString &key : keys)
+        if (key != QLatin1String("gsm_rssi_dbm")) {   // rssi_dbm's
+            EXPECT_TRUE(state.contains(key)) << key.toStdString();
+        }
     EXPECT_EQ(state.value(QStringLiteral("rsrp_dbm")), -97);
     EXPECT_EQ(state.value(QStringLiteral("sinr_db")), QJsonValue(QJsonValue::Null));
     EXPECT_EQ(state.value(QStringLiteral("operator")), QStringLiteral("Op"));

@@ -3,6 +3,7 @@
 // all on loopback ports the test picks. The passwords never show.
 #include "support/fixtures.h"
 #include "support/testing.h"
+#include "api/text.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,8 @@ namespace {
 const QString kPasswordA = QStringLiteral("fleet-secret-a7");
 const QString kPasswordB = QStringLiteral("fleet-secret-b9");
 const QString kBrokerPassword = QStringLiteral("broker-secret-c3");
+// The sensors announced for a device with a battery.
+constexpr int kSensorCount = 18;
 
 // A program setup.sh installs: always there in CI; on a developer machine without it the test
 // is skipped, loudly.
@@ -395,8 +398,8 @@ TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
         EXPECT_TRUE(first.waitFor(retainedOnline));
         EXPECT_TRUE(first.waitFor(QRegularExpression(QStringLiteral("^1 brelin/gone/availability offline$"))));
         EXPECT_TRUE(first.waitFor(state));
-        EXPECT_TRUE(first.waitForCount(anyConfig, 11));
-        EXPECT_EQ(first.count(anyConfig), 11);
+        EXPECT_TRUE(first.waitForCount(anyConfig, kSensorCount));
+        EXPECT_EQ(first.count(anyConfig), kSensorCount);
     }
 
     // The broker goes away and comes back without what it kept: the tool reconnects and
@@ -417,8 +420,8 @@ TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
     second.start(subExe, broker.port);
     EXPECT_TRUE(second.waitFor(retainedConfig)) << second.lines.join(u'\n').toStdString() << cli.err.constData();
     EXPECT_TRUE(second.waitFor(retainedOnline));
-    EXPECT_TRUE(second.waitForCount(anyConfig, 11));
-    EXPECT_EQ(second.count(anyConfig), 11);
+    EXPECT_TRUE(second.waitForCount(anyConfig, kSensorCount));
+    EXPECT_EQ(second.count(anyConfig), kSensorCount);
 
     for (const char *proc : {"cmdline", "environ"})
         for (const QString &secret : {kPasswordA, kBrokerPassword})
@@ -625,4 +628,229 @@ TEST(CliFleet, APasswordFifoIsRefusedWithoutWaiting) {
         EXPECT_EQ(p.exitCode(), 2);
         EXPECT_TRUE(p.readAllStandardError().contains("is not a regular file"));
     }
+}
+
+namespace {
+
+// A broker for anonymous clients on a free port, in `dir`.
+bool startOpenBroker(Broker &broker, const QString &exe, const QTemporaryDir &dir) {
+    broker.exe = exe;
+    broker.dir = dir.path();
+    broker.port = freePort();
+    broker.conf = QStringLiteral("open.conf");
+    QFile conf(dir.filePath(broker.conf));
+    if (!conf.open(QIODevice::WriteOnly)) return false;
+    conf.write("listener " + QByteArray::number(broker.port) + " 127.0.0.1\nallow_anonymous true\npersistence false\nuser root\n");
+    conf.close();
+    return broker.start();
+}
+
+// Every retained message under a topic filter, as the broker keeps it: topic to payload.
+QMap<QString, QByteArray> retained(const QString &subExe, quint16 port, const QString &filter) {
+    QProcess p;
+    p.start(subExe, {"-h", "127.0.0.1", "-p", QString::number(port), "-t", filter, "--retained-only", "-W", "2", "-F",
+                     "%t %p"});
+    p.waitForFinished(10000);
+    QMap<QString, QByteArray> out;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0) out.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
+    }
+    return out;
+}
+
+// What Home Assistant shows for an entity of that configuration, given the last messages.
+QString entityState(const QByteArray &config, const QMap<QString, QByteArray> &messages) {
+    QJsonObject given{{QStringLiteral("config"), QJsonDocument::fromJson(config).object()}};
+    QJsonObject topics;
+    for (auto it = messages.cbegin(); it != messages.cend(); ++it) topics.insert(it.key(), QString::fromUtf8(it.value()));
+    given.insert(QStringLiteral("messages"), topics);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BRELIN_FLEET_ENTITY_STATE)});
+    p.waitForStarted(10000);
+    p.write(QJsonDocument(given).toJson());
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+}
+
+// The mqtt program for one device, with these further arguments.
+void startMqtt(Program &cli, quint16 port, const QString &base, const QStringList &more = {}) {
+    cli.process.setProcessEnvironment(cliEnvironment({{"BRELIN_PASSWORD_home", kPasswordA}}));
+    cli.process.start(QStringLiteral(BRELIN_CLI_EXE), QStringList{"mqtt", "--broker", QStringLiteral("mqtt://127.0.0.1:%1").arg(port),
+                                                                  "--device", "home=" + base, "--interval", "1",
+                                                                  "--timeout", "1000"} + more);
+    cli.process.waitForStarted(10000);
+}
+
+} // namespace
+
+// After an outage the broker still keeps the device entry the device gave (model, firmware,
+// hardware version, its address); the serial number only when the owner asks for it.
+TEST(CliMqtt, DiscoveryIsNeverRepublishedPoorer) {
+    REQUIRE_PROGRAM(mosquittoExe, "mosquitto");
+    REQUIRE_PROGRAM(subExe, "mosquitto_sub");
+    QTemporaryDir dir;
+    Broker broker;
+    ASSERT_TRUE(startOpenBroker(broker, mosquittoExe, dir));
+    const auto device = stillSim(sim::Profile::Lte, kPasswordA, "-97dBm");
+    Subscriber sub;
+    sub.start(subExe, broker.port);
+    Program cli;
+    startMqtt(cli, broker.port, device->baseUrl());
+    ASSERT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state "))))
+        << sub.lines.join(u'\n').toStdString() << cli.err.constData();
+    device->stop();
+    ASSERT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/availability offline$"))))
+        << cli.err.constData();
+    sub.program.process.waitForFinished(2500);   // two more readings without an answer
+
+    const QMap<QString, QByteArray> kept = retained(subExe, broker.port, QStringLiteral("homeassistant/#"));
+    ASSERT_EQ(kept.size(), kSensorCount) << kept.keys().join(u' ').toStdString();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        const QJsonObject entry = QJsonDocument::fromJson(it.value()).object().value(QStringLiteral("device")).toObject();
+        EXPECT_EQ(entry.value(QStringLiteral("model")), QStringLiteral("BRL-X600")) << it.key().toStdString();
+        EXPECT_EQ(entry.value(QStringLiteral("sw_version")), QStringLiteral("2.1.4.12(R5C02)"));
+        EXPECT_EQ(entry.value(QStringLiteral("hw_version")), QStringLiteral("BRL1X600M"));
+        EXPECT_EQ(entry.value(QStringLiteral("configuration_url")), device->baseUrl());
+        EXPECT_FALSE(entry.contains(QStringLiteral("serial_number")));
+    }
+    // Every sensor message (the poorer ones too) went out while the device answered, none since.
+    EXPECT_EQ(sub.count(QRegularExpression(QStringLiteral("^0 homeassistant/sensor/brelin_home/rsrp_dbm/config "))), 1);
+
+    // Asked for, the serial number is there.
+    device->start();
+    Program withSerial;
+    startMqtt(withSerial, broker.port, device->baseUrl(), {"--serial-number"});
+    Subscriber again;
+    again.start(subExe, broker.port);
+    EXPECT_TRUE(again.waitFor(QRegularExpression(QStringLiteral("^. homeassistant/sensor/brelin_home/rsrp_dbm/config .*"
+                                                                "\"serial_number\":\"BRL7S21A28001234\""))))
+        << again.lines.join(u'\n').toStdString() << withSerial.err.constData();
+}
+
+// Each technology's sensors: on the simulator's LTE, 3G and 2G profiles the entities of that
+// technology get numbers and the others say "unavailable", as Home Assistant evaluates the
+// announced templates; usage and battery are there on every one.
+TEST(CliMqtt, SensorsByTechnology) {
+    REQUIRE_PROGRAM(mosquittoExe, "mosquitto");
+    REQUIRE_PROGRAM(subExe, "mosquitto_sub");
+    QTemporaryDir dir;
+    Broker broker;
+    ASSERT_TRUE(startOpenBroker(broker, mosquittoExe, dir));
+    const struct {
+        sim::Profile profile;
+        const char *name;
+        QStringList numbers, unavailable;
+    } cases[] = {
+        {sim::Profile::Lte, "LTE", {"rsrp_dbm", "rsrq_db", "sinr_db", "rssi_dbm"}, {"rscp_dbm", "ecio_db", "gsm_rssi_dbm"}},
+        {sim::Profile::Umts, "3G", {"rscp_dbm", "ecio_db", "rssi_dbm"}, {"rsrp_dbm", "rsrq_db", "sinr_db", "gsm_rssi_dbm"}},
+        {sim::Profile::Gsm, "2G", {"gsm_rssi_dbm", "rssi_dbm"}, {"rsrp_dbm", "rscp_dbm", "ecio_db", "pci"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto device = stillSim(c.profile, kPasswordA, nullptr);
+        Subscriber sub;
+        sub.start(subExe, broker.port);
+        Program cli;
+        startMqtt(cli, broker.port, device->baseUrl());
+        ASSERT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state "))))
+            << sub.lines.join(u'\n').toStdString() << cli.err.constData();
+        QMap<QString, QByteArray> messages = retained(subExe, broker.port, QStringLiteral("homeassistant/#"));
+        QMap<QString, QByteArray> topics{{QStringLiteral("brelin/home/availability"), "online"}};
+        for (const QString &line : sub.lines)
+            if (line.startsWith(QLatin1String("0 brelin/home/state ")))
+                topics.insert(QStringLiteral("brelin/home/state"), line.mid(20).toUtf8());
+        auto state = [&](const QString &id) {
+            return entityState(messages.value(QStringLiteral("homeassistant/sensor/brelin_home/%1/config").arg(id)), topics);
+        };
+        for (const QString &id : c.numbers) {
+            bool number = false;
+            const QString shown = state(id);
+            shown.toDouble(&number);
+            EXPECT_TRUE(number) << id.toStdString() << ": " << shown.toStdString();
+        }
+        for (const QString &id : c.unavailable) EXPECT_EQ(state(id), QStringLiteral("unavailable")) << id.toStdString();
+        EXPECT_EQ(state(QStringLiteral("battery_percent")), QStringLiteral("80"));
+        for (const char *usage : {"total_download_bytes", "total_upload_bytes"}) {
+            bool number = false;
+            state(QLatin1String(usage)).toDouble(&number);
+            EXPECT_TRUE(number) << usage;
+        }
+        // Home Assistant down: every entity unavailable.
+        topics.insert(QStringLiteral("brelin/home/availability"), "offline");
+        EXPECT_EQ(state(QStringLiteral("rssi_dbm")), QStringLiteral("unavailable"));
+        cli.process.kill();
+        cli.process.waitForFinished(5000);
+    }
+}
+
+// The controls: with --allow-control "OFF" on the switch's command topic turns the device's
+// mobile data off with the window's request, "PRESS" on the button's restarts it, and each
+// result comes back; without it nothing is sent and the log says why.
+TEST(CliMqtt, ControlsOnlyWhenAllowed) {
+    REQUIRE_PROGRAM(mosquittoExe, "mosquitto");
+    REQUIRE_PROGRAM(subExe, "mosquitto_sub");
+    REQUIRE_PROGRAM(pubExe, "mosquitto_pub");
+    QTemporaryDir dir;
+    Broker broker;
+    ASSERT_TRUE(startOpenBroker(broker, mosquittoExe, dir));
+    const auto device = stillSim(sim::Profile::Lte, kPasswordA, nullptr);
+    auto press = [&](const char *topic, const char *payload) {
+        QProcess::execute(pubExe, {"-h", "127.0.0.1", "-p", QString::number(broker.port), "-t", QLatin1String(topic), "-m",
+                                   QLatin1String(payload), "-q", "1"});
+    };
+    auto posts = [&](const QString &path) { return testing_support::countOf(device->requests(), "POST", path); };
+    {
+        Subscriber sub;
+        sub.start(subExe, broker.port);
+        Program cli;
+        startMqtt(cli, broker.port, device->baseUrl());
+        ASSERT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state "))));
+        EXPECT_EQ(retained(subExe, broker.port, QStringLiteral("homeassistant/switch/#")).size(), 0) << "not announced";
+        press("brelin/home/mobile_data/set", "OFF");
+        EXPECT_FALSE(cli.waitForErr(QRegularExpression(QStringLiteral("home: (ignored OFF on brelin/home/mobile_data/set: "
+                                                                      "the controls are off)"))).isEmpty())
+            << cli.err.constData();
+        EXPECT_EQ(posts(QStringLiteral("/api/dialup/mobile-dataswitch")), 0);
+        EXPECT_TRUE(device->dataSwitch());
+    }
+    Subscriber sub;
+    sub.start(subExe, broker.port);
+    Program cli;
+    startMqtt(cli, broker.port, device->baseUrl(), {"--allow-control"});
+    ASSERT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state .*\"mobile_data\":true"))));
+    const QMap<QString, QByteArray> controls = retained(subExe, broker.port, QStringLiteral("homeassistant/+/brelin_home/+/config"));
+    ASSERT_TRUE(controls.contains(QStringLiteral("homeassistant/switch/brelin_home/mobile_data/config")));
+    ASSERT_TRUE(controls.contains(QStringLiteral("homeassistant/button/brelin_home/restart/config")));
+
+    press("brelin/home/mobile_data/set", "OFF");
+    EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/result \\{.*\"ok\":true"))))
+        << sub.lines.join(u'\n').toStdString() << cli.err.constData();
+    EXPECT_FALSE(device->dataSwitch());
+    EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state .*\"mobile_data\":false"))));
+    QMap<QString, QByteArray> topics{{QStringLiteral("brelin/home/availability"), "online"}};
+    for (const QString &line : sub.lines)
+        if (line.startsWith(QLatin1String("0 brelin/home/state "))) topics.insert(QStringLiteral("brelin/home/state"), line.mid(20).toUtf8());
+    EXPECT_EQ(entityState(controls.value(QStringLiteral("homeassistant/switch/brelin_home/mobile_data/config")), topics),
+              QStringLiteral("OFF"));
+    press("brelin/home/mobile_data/set", "ON");
+    EXPECT_TRUE(sub.waitForCount(QRegularExpression(QStringLiteral("^0 brelin/home/result \\{.*\"ok\":true")), 2));
+    EXPECT_TRUE(device->dataSwitch());
+    // Exactly the window's requests.
+    QList<QByteArray> bodies;
+    for (const sim::LoggedRequest &r : device->requests())
+        if (r.method == "POST" && r.path == QLatin1String("/api/dialup/mobile-dataswitch")) bodies << r.body;
+    const QByteArray prolog = RequestProlog.toUtf8();
+    EXPECT_EQ(bodies, (QList<QByteArray>{prolog + "<dataswitch>0</dataswitch></request>",
+                                         prolog + "<dataswitch>1</dataswitch></request>"}));
+
+    press("brelin/home/restart/press", "PRESS");
+    EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/result \\{.*\"command\":\"restart\".*"))))
+        << sub.lines.join(u'\n').toStdString() << cli.err.constData();
+    EXPECT_EQ(posts(QStringLiteral("/api/device/control")), 1);
+    for (const sim::LoggedRequest &r : device->requests())
+        if (r.method == "POST" && r.path == QLatin1String("/api/device/control")) {
+            EXPECT_EQ(r.body, prolog + "<Control>1</Control></request>");
+        }
 }
