@@ -150,9 +150,12 @@ Elements traffic(const Snapshot &s) {
     const double down = 1572864, up = 131072;   // average rates, bytes per second
     const bool online = connected(s);
     const auto count = [](double v) { return QByteArray::number(qint64(std::llround(v))); };
-    return {{"CurrentConnectTime", count(3725 + on)},
-            {"CurrentUpload", count(52428800 + up * on)},
-            {"CurrentDownload", count(734003200 + down * on)},
+    // The current connection: since the start, or from nothing after a restart.
+    const bool restarted = s.restartedOnline >= 0;
+    const double session = restarted ? on - s.restartedOnline : on;
+    return {{"CurrentConnectTime", count((restarted ? 0 : 3725) + session)},
+            {"CurrentUpload", count((restarted ? 0 : 52428800) + up * session)},
+            {"CurrentDownload", count((restarted ? 0 : 734003200) + down * session)},
             {"CurrentDownloadRate", online ? count(wander(down, t, down * 0.3, 13)) : "0"},
             {"CurrentUploadRate", online ? count(wander(up, t, up * 0.3, 11)) : "0"},
             {"TotalUpload", count(3221225472.0 + up * on)},

@@ -21,6 +21,7 @@ struct Snapshot {
     Profile profile = Profile::Lte;
     double t = 0;                  // seconds since start; 0 when drift is off
     double online = 0;             // of these, the seconds with mobile data on (traffic grows)
+    double restartedOnline = -1;   // `online` at the latest restart: the connection's start (-1: none)
     QString deviceName;
     bool dataSwitch = true;
     QString netMode, networkBand, lteBand;

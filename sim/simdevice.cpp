@@ -178,6 +178,7 @@ struct Device::State {
     QHash<QString, QList<QByteArray>> removed;
     bool dataSwitch = true;
     OnlineClock online;   // sim/control.cpp
+    double restartedOnline = -1;   // `online` seconds at the latest restart (-1: none yet)
     QString netMode, networkBand, lteBand;   // in force; the band set's at start
     int servingDelayMs;
     qint64 lockedAt = -1;                    // clock time of the last net-mode POST
@@ -225,6 +226,7 @@ struct Device::State {
         s.bands = opt.bands;
         s.t = drift ? clock.elapsed() / 1000.0 : 0;
         s.online = drift ? online.onlineMs(clock.elapsed()) / 1000.0 : 0;
+        s.restartedOnline = restartedOnline;
         s.deviceName = deviceName;
         s.dataSwitch = dataSwitch;
         s.netMode = netMode;
@@ -512,6 +514,8 @@ public:
             QMutexLocker lock(&st->mutex);
             st->power = forGood ? Device::State::Off : Device::State::Restarting;
             st->sessions.clear();
+            // After a restart the current connection starts over (the totals go on).
+            if (!forGood) st->restartedOnline = st->drift ? st->online.onlineMs(st->clock.elapsed()) / 1000.0 : 0;
         }
         for (QTcpServer *tcp : servers()) tcp->close();
         for (const QPointer<QTcpSocket> &socket : std::as_const(sockets))

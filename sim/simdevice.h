@@ -29,7 +29,8 @@
 // - A request with "Expect: 100-continue" gets an interim "100 Continue" (once the request
 //   is in) before its answer, unless setInterimContinue(false).
 // - Control 1 answers OK, then the device stops listening (connections refused) and drops its
-//   sessions for setRestartMs() ms; control 4 does the same for good (until stop()/start()).
+//   sessions for setRestartMs() ms, after which its current connection starts over (time and
+//   counters from 0; the totals go on); control 4 does the same for good (until stop()/start()).
 // - A fault replaces the answer (never > drop > 500 > errorCode > customBody) and the request
 //   is then not acted on; delay and gzip apply to the normal answer too.
 // - A hostile fault (Fault::hostile) is what a broken, slow or hostile device does. The raw

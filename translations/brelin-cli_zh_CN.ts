@@ -1055,5 +1055,187 @@ off by default)</source>
         <source>%1 %2 failed: %3</source>
         <translation>%1 %2 失败：%3</translation>
     </message>
+    <message>
+        <source>also record each reading into the history store (as the window does)</source>
+        <translation>同时把每个读数记入历史存储（与窗口相同）</translation>
+    </message>
+    <message>
+        <source>the history store (default $XDG_DATA_HOME/brelin-monitor/history.sqlite)</source>
+        <translation>历史存储文件（默认 $XDG_DATA_HOME/brelin-monitor/history.sqlite）</translation>
+    </message>
+    <message>
+        <source>the recorded readings (or import a CSV log into the history)</source>
+        <translation>记录下来的读数（或把 CSV 日志导入历史）</translation>
+    </message>
+    <message>
+        <source>Lists the readings the window (and `watch --history`) recorded into the history store,
+oldest first; before the raw readings&apos; retention (7 days) the per-minute summaries
+stand in for them (source minute, their means). Every device unless --device is
+given. CSV and JSON keys: time (UTC), utc_ms, device, source, technology, band, channel,
+channel_kind, pci, cell_id, tac, plmn, network_type, rsrp_dbm, rsrq_db, sinr_db,
+rssi_dbm, rscp_dbm, ecio_db, dl_rate_bytes_per_s, ul_rate_bytes_per_s,
+total_down_bytes, total_up_bytes, connect_s (JSON also answered). A value not read is
+empty (null).
+`history import FILE` adds the rows of a CSV log of the window (or of watch --csv) as
+readings of --device (default: the default device), rows already there skipped.</source>
+        <translation>按时间先后列出窗口（以及 `watch --history`）记入历史存储的读数；早于原始读数保留期
+（7 天）的部分由每分钟汇总代替（source 为 minute，取平均值）。未给 --device 时列出
+所有设备。CSV 与 JSON 的键：time（UTC）、utc_ms、device、source、technology、band、
+channel、channel_kind、pci、cell_id、tac、plmn、network_type、rsrp_dbm、rsrq_db、
+sinr_db、rssi_dbm、rscp_dbm、ecio_db、dl_rate_bytes_per_s、ul_rate_bytes_per_s、
+total_down_bytes、total_up_bytes、connect_s（JSON 另有 answered）。未读到的值为空
+（null）。
+`history import FILE` 把窗口（或 watch --csv）的 CSV 日志各行作为 --device（默认：
+默认设备）的读数加入，已有的行跳过。</translation>
+    </message>
+    <message>
+        <source>from: a span back from now (30m, 24h, 7d) or a local date or time
+(2027-01-02, 2027-01-02T08:00); default 24h</source>
+        <translation>起点：从现在往前的时长（30m、24h、7d）或本地日期、时间
+（2027-01-02、2027-01-02T08:00）；默认 24h</translation>
+    </message>
+    <message>
+        <source>until (as --since); default now</source>
+        <translation>终点（格式同 --since）；默认现在</translation>
+    </message>
+    <message>
+        <source>one row per span and device (30s, 1m, 1h): the means of its levels and rates</source>
+        <translation>每个时段、每台设备一行（30s、1m、1h）：电平与速率取平均值</translation>
+    </message>
+    <message>
+        <source>print CSV (a header row, then one row a reading)</source>
+        <translation>输出 CSV（先是表头行，然后每个读数一行）</translation>
+    </message>
+    <message>
+        <source>what happened: service lost, cell changes, restarts, ...</source>
+        <translation>发生过的事件：服务中断、小区切换、重启……</translation>
+    </message>
+    <message>
+        <source>The events found in consecutive readings, oldest first: service_lost, service_regained,
+technology_change, cell_change, device_silent, device_answering, device_restarted,
+reconnected, login_lost. JSON: a list under events, each with time, utc_ms, device, kind, before,
+after and duration_s (how long the state it ends lasted; null where it does not apply).</source>
+        <translation>从相邻读数中发现的事件，按时间先后：service_lost、service_regained、
+technology_change、cell_change、device_silent、device_answering、device_restarted、
+reconnected、login_lost。JSON：events 下的列表，每项有 time、utc_ms、device、kind、
+before、after 和 duration_s（它结束的状态持续了多久；不适用时为 null）。</translation>
+    </message>
+    <message>
+        <source>from (as history --since); default 7d</source>
+        <translation>起点（格式同 history --since）；默认 7d</translation>
+    </message>
+    <message>
+        <source>until; default now</source>
+        <translation>终点；默认现在</translation>
+    </message>
+    <message>
+        <source>data used per day and per billing month</source>
+        <translation>每天和每个计费月的流量</translation>
+    </message>
+    <message>
+        <source>From the growth of the device&apos;s total counters in the history; a counter that goes
+back (reset, restart) starts a new baseline and never counts negative. JSON: lists under
+days (day, down_bytes, up_bytes, total_bytes) and months (start, end, down_bytes,
+up_bytes, total_bytes, allowance_bytes).</source>
+        <translation>由历史中设备总流量计数器的增长得出；计数器变小（清零、重启）时从新的基准开始，
+绝不计为负数。JSON：days（day、down_bytes、up_bytes、total_bytes）与 months
+（start、end、down_bytes、up_bytes、total_bytes、allowance_bytes）下的列表。</translation>
+    </message>
+    <message>
+        <source>the last N days (default 30)</source>
+        <translation>最近 N 天（默认 30）</translation>
+    </message>
+    <message>
+        <source>the last N billing months instead</source>
+        <translation>改为最近 N 个计费月</translation>
+    </message>
+    <message>
+        <source>the day of the month a billing month starts (default 1)</source>
+        <translation>计费月从每月的哪一天开始（默认 1）</translation>
+    </message>
+    <message>
+        <source>the monthly allowance, e.g. 20G</source>
+        <translation>每月流量额度，例如 20G</translation>
+    </message>
+    <message>
+        <source>no history yet at %1</source>
+        <translation>%1 还没有历史</translation>
+    </message>
+    <message>
+        <source>cannot use the folder %1 for the history: %2</source>
+        <translation>无法把文件夹 %1 用于历史：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a history store of this program; it was left untouched</source>
+        <translation>%1 不是本程序的历史存储；未改动它</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version (schema %2); it was left untouched</source>
+        <translation>%1 由更新的版本写入（结构 %2）；未改动它</translation>
+    </message>
+    <message>
+        <source>the history %1 was damaged: it was set aside as %2 and a new one begun</source>
+        <translation>历史 %1 已损坏：已另存为 %2，并开始新的历史</translation>
+    </message>
+    <message>
+        <source>the disk is full: the history %1 is not recorded</source>
+        <translation>磁盘已满：历史 %1 没有记录</translation>
+    </message>
+    <message>
+        <source>the history %1 cannot be written: %2</source>
+        <translation>无法写入历史 %1：%2</translation>
+    </message>
+    <message>
+        <source>the history %1 cannot be used: %2</source>
+        <translation>无法使用历史 %1：%2</translation>
+    </message>
+    <message>
+        <source>--%1 must be a span such as 30m, 24h or 7d, or a date such as 2027-01-02 or 2027-01-02T08:00, not &apos;%2&apos;</source>
+        <translation>--%1 必须是时长（如 30m、24h、7d）或日期（如 2027-01-02、2027-01-02T08:00），而不是“%2”</translation>
+    </message>
+    <message>
+        <source>--every must be a span such as 30s, 1m, 1h or 1d, not &apos;%1&apos;</source>
+        <translation>--every 必须是时长（如 30s、1m、1h、1d），而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--csv and --json cannot be given together</source>
+        <translation>--csv 与 --json 不能同时给出</translation>
+    </message>
+    <message>
+        <source>--%1 must be a whole number from %2 to %3</source>
+        <translation>--%1 必须是 %2 到 %3 之间的整数</translation>
+    </message>
+    <message>
+        <source>--days and --months cannot be given together</source>
+        <translation>--days 与 --months 不能同时给出</translation>
+    </message>
+    <message>
+        <source>--allowance must be a size such as 20G or 500M, not &apos;%1&apos;</source>
+        <translation>--allowance 必须是大小（如 20G、500M），而不是“%1”</translation>
+    </message>
+    <message>
+        <source>%1  down %2  up %3  total %4</source>
+        <translation>%1  下行 %2  上行 %3  合计 %4</translation>
+    </message>
+    <message>
+        <source>%1 to %2  down %3  up %4  total %5</source>
+        <translation>%1 至 %2  下行 %3  上行 %4  合计 %5</translation>
+    </message>
+    <message>
+        <source>  of %1 (%2 %)</source>
+        <translation>  额度 %1（%2 %）</translation>
+    </message>
+    <message>
+        <source>%1 is not a CSV log of the window (no Time column)</source>
+        <translation>%1 不是窗口的 CSV 日志（没有 Time 列）</translation>
+    </message>
+    <message>
+        <source>imported %1 readings from %2 into %3 (%4 already there, %5 rows not understood)</source>
+        <translation>已从 %2 导入 %1 个读数到 %3（%4 个已存在，%5 行无法识别）</translation>
+    </message>
+    <message>
+        <source>history takes no argument but import FILE</source>
+        <translation>history 只接受参数 import FILE</translation>
+    </message>
 </context>
 </TS>

@@ -54,7 +54,9 @@ const std::vector<CommandSpec> &commands() {
          {{"interval", "S", QT_TRANSLATE_NOOP("BrelinCli", "seconds between readings (default 2, at least 0.1)")},
           {"csv", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "also append each reading to FILE as a CSV row (the window's log columns;\n"
                           "a header first when the file is new or empty)")},
-          {"count", "N", QT_TRANSLATE_NOOP("BrelinCli", "end after N readings")}},
+          {"count", "N", QT_TRANSLATE_NOOP("BrelinCli", "end after N readings")},
+          {"history", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "also record each reading into the history store (as the window does)")},
+          {"store", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "the history store (default $XDG_DATA_HOME/brelin-monitor/history.sqlite)")}},
          0, 0},
         {"bands", "", QT_TRANSLATE_NOOP("BrelinCli", "supported and current network mode and bands"),
          QT_TRANSLATE_NOOP("BrelinCli", "Lists the network modes and bands the device supports, marking those in force, with\n"
@@ -151,6 +153,44 @@ const std::vector<CommandSpec> &commands() {
                                      "button (off: their commands are ignored with a warning)")},
           {"serial-number", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "name the device's serial number in the discovery (private:\n"
                                      "off by default)")}},
+         0, 0},
+        {"history", "[import FILE]", QT_TRANSLATE_NOOP("BrelinCli", "the recorded readings (or import a CSV log into the history)"),
+         QT_TRANSLATE_NOOP("BrelinCli", "Lists the readings the window (and `watch --history`) recorded into the history store,\n"
+         "oldest first; before the raw readings' retention (7 days) the per-minute summaries\n"
+         "stand in for them (source minute, their means). Every device unless --device is\n"
+         "given. CSV and JSON keys: time (UTC), utc_ms, device, source, technology, band, channel,\n"
+         "channel_kind, pci, cell_id, tac, plmn, network_type, rsrp_dbm, rsrq_db, sinr_db,\n"
+         "rssi_dbm, rscp_dbm, ecio_db, dl_rate_bytes_per_s, ul_rate_bytes_per_s,\n"
+         "total_down_bytes, total_up_bytes, connect_s (JSON also answered). A value not read is\n"
+         "empty (null).\n"
+         "`history import FILE` adds the rows of a CSV log of the window (or of watch --csv) as\n"
+         "readings of --device (default: the default device), rows already there skipped."),
+         {{"since", "WHEN", QT_TRANSLATE_NOOP("BrelinCli", "from: a span back from now (30m, 24h, 7d) or a local date or time\n"
+                            "(2027-01-02, 2027-01-02T08:00); default 24h")},
+          {"until", "WHEN", QT_TRANSLATE_NOOP("BrelinCli", "until (as --since); default now")},
+          {"every", "SPAN", QT_TRANSLATE_NOOP("BrelinCli", "one row per span and device (30s, 1m, 1h): the means of its levels and rates")},
+          {"csv", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "print CSV (a header row, then one row a reading)")},
+          {"store", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "the history store (default $XDG_DATA_HOME/brelin-monitor/history.sqlite)")}},
+         0, 2},
+        {"events", "", QT_TRANSLATE_NOOP("BrelinCli", "what happened: service lost, cell changes, restarts, ..."),
+         QT_TRANSLATE_NOOP("BrelinCli", "The events found in consecutive readings, oldest first: service_lost, service_regained,\n"
+         "technology_change, cell_change, device_silent, device_answering, device_restarted,\n"
+         "reconnected, login_lost. JSON: a list under events, each with time, utc_ms, device, kind, before,\n"
+         "after and duration_s (how long the state it ends lasted; null where it does not apply)."),
+         {{"since", "WHEN", QT_TRANSLATE_NOOP("BrelinCli", "from (as history --since); default 7d")},
+          {"until", "WHEN", QT_TRANSLATE_NOOP("BrelinCli", "until; default now")},
+          {"store", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "the history store (default $XDG_DATA_HOME/brelin-monitor/history.sqlite)")}},
+         0, 0},
+        {"usage", "", QT_TRANSLATE_NOOP("BrelinCli", "data used per day and per billing month"),
+         QT_TRANSLATE_NOOP("BrelinCli", "From the growth of the device's total counters in the history; a counter that goes\n"
+         "back (reset, restart) starts a new baseline and never counts negative. JSON: lists under\n"
+         "days (day, down_bytes, up_bytes, total_bytes) and months (start, end, down_bytes,\n"
+         "up_bytes, total_bytes, allowance_bytes)."),
+         {{"days", "N", QT_TRANSLATE_NOOP("BrelinCli", "the last N days (default 30)")},
+          {"months", "N", QT_TRANSLATE_NOOP("BrelinCli", "the last N billing months instead")},
+          {"cycle-day", "DAY", QT_TRANSLATE_NOOP("BrelinCli", "the day of the month a billing month starts (default 1)")},
+          {"allowance", "SIZE", QT_TRANSLATE_NOOP("BrelinCli", "the monthly allowance, e.g. 20G")},
+          {"store", "FILE", QT_TRANSLATE_NOOP("BrelinCli", "the history store (default $XDG_DATA_HOME/brelin-monitor/history.sqlite)")}},
          0, 0},
         {"help", "[COMMAND]", QT_TRANSLATE_NOOP("BrelinCli", "show help"), "", {}, 0, 1},
     };

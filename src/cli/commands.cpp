@@ -11,6 +11,8 @@
 #include "cli/capture.h"
 #include "cli/cli.h"
 #include "cli/fleet.h"
+#include "cli/history.h"
+#include "history/recorder.h"
 #include "cli/output.h"
 #include "cli/readings.h"
 #include "cli/survey.h"
@@ -345,6 +347,9 @@ int cmdWatch(Context &c) {
     if (c.has("csv") && !csv.open(c.option("csv"), monitor::LogColumns(), &error))
         return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), error), kUsage);
 
+    const std::unique_ptr<history::Recorder> recorder = watchRecorder(c.args, c.io);   // --history
+    const auto recorded = qScopeGuard([&] { endWatchRecording(recorder.get()); });
+
     if (!loggedIn(c)) return c.status;
     const auto info = read(c, kInformationPath, false);
     if (!info) return c.status;
@@ -377,9 +382,12 @@ int cmdWatch(Context &c) {
             } else {
                 c.io.out(watchLine(time, signal));
             }
+            if (recorder) recorder->record(watchReading(c.base, &*answers, &*traffic, now.toMSecsSinceEpoch()));
             if (csv.isOpen() && !csv.append(monitor::LogFields(logRecord(*answers, *traffic, now)), &error))
                 return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), error));
             ++n;
+        } else if (recorder && !g_cancelled) {
+            recorder->record(watchReading(c.base, nullptr, nullptr, QDateTime::currentMSecsSinceEpoch()));
         }
         if (last || g_stop) break;
         QEventLoop loop;
@@ -898,6 +906,13 @@ int run(const QStringList &arguments, const Io &io) {
     }
     const auto base = api::deviceBaseUrl(device.isEmpty() ? kDefaultDevice : device, &error);
     if (!base) return usage(QLatin1String(deviceSource) + QStringLiteral(": ") + error, args.command);
+
+    // The history commands read the store: every device unless one is named.
+    if (readsHistory(*args.command)) {
+        const bool named = !args.device.isEmpty() || deviceSource != QLatin1String("--device");
+        const bool importing = !args.positionals.isEmpty();
+        return runHistory(args, io, named || importing ? *base : QString());
+    }
 
     // A survey that did not finish restoring left its journal: say so (survey itself tells).
     if (QLatin1String(args.command->name) != QLatin1String("survey"))
