@@ -646,6 +646,10 @@
         <translation>… (%1 more not listed)</translation>
     </message>
     <message>
+        <source>设备没有应答！</source>
+        <translation>The device did not answer!</translation>
+    </message>
+    <message>
         <source>由于没有自动登录成功，可能仅显示了部分信息！</source>
         <translation>The automatic login failed, so only part of the information may be shown!</translation>
     </message>

@@ -22,8 +22,8 @@ bool LoginPanel::loggedInOrLogIn() {
         return lastLoginAnswered_;
     });
     // The state request got no answer: the login is not tried (it would wait out its own
-    // time-outs), and the result is the login's for a device that does not answer.
-    if (guard == Guard::NoAnswer && !loginRan) showMessage(context().resultLabel(), judge(QString()).message);
+    // time-outs), and no login failed: the label says that the device did not answer.
+    if (guard == Guard::NoAnswer && !loginRan) showMessage(context().resultLabel(), kNoAnswerMessage);
     // The device took the login, yet its state still says logged out (its session cookie did
     // not hold, say): the operation ends, and the label says why rather than nothing.
     if (guard == Guard::LoggedOut && loginRan && lastLoginSucceeded_)

@@ -20,6 +20,7 @@
 #include "control/commands.h"
 #include "control/search.h"
 #include "monitor/csvlog.h"
+#include "monitor/documents.h"
 #include "monitor/readouts.h"
 #include <QDateTime>
 #include <QEventLoop>
@@ -124,10 +125,8 @@ QString postRefusal(const QString &path, const api::Result &r) {
 // refused a `required` document (told on stderr); a refused optional document reads "N/A",
 // as in the window. An answer with an HTTP error status is a refusal; its body goes to
 // `refusedBody` when given.
-std::optional<QString> read(Context &c, const QString &path, bool required = true, int timeoutMs = 0,
-                            std::optional<QString> *refusedBody = nullptr) {
-    const DeviceWait wait;
-    const api::Result r = api::getDocument(c.base + path, timeoutMs);
+std::optional<QString> checked(Context &c, const QString &path, const api::Result &r, bool required = true,
+                               std::optional<QString> *refusedBody = nullptr) {
     if (r.outcome == api::Outcome::NoAnswer) {
         fail(c, noAnswer(c, r.error));
         return std::nullopt;
@@ -143,6 +142,12 @@ std::optional<QString> read(Context &c, const QString &path, bool required = tru
         return std::nullopt;
     }
     return r.text;
+}
+
+std::optional<QString> read(Context &c, const QString &path, bool required = true, int timeoutMs = 0,
+                            std::optional<QString> *refusedBody = nullptr) {
+    const DeviceWait wait;
+    return checked(c, path, api::getDocument(c.base + path, timeoutMs), required, refusedBody);
 }
 
 // A request document; true when the device confirmed it. The verdict (ApiPost's text) in
@@ -255,18 +260,21 @@ void printVerdict(const Context &c, const QString &verdict) {
 
 // ---- readouts
 
-// The documents of a signal reading. The signal document itself is `required` (a refusal
-// fails the reading) except in watch, which deals with a refusal as the window's tick does.
+// The documents of a signal reading, asked together. The signal document itself is `required`
+// (a refusal fails the reading) except in watch, which deals with a refusal as the window's
+// tick does. Checked in their order: the first that fails is told.
 std::optional<SignalAnswers> readSignal(Context &c, const QString &information, bool required = true) {
+    const DeviceWait wait;
+    const monitor::Answers answers = monitor::Answers::read(c.base, {kPlmnPath, kStatusPath, kSignalPath});
     SignalAnswers a;
     a.information = information;
-    const auto plmn = read(c, kPlmnPath, false);
+    const auto plmn = checked(c, kPlmnPath, answers.result(kPlmnPath), false);
     if (!plmn) return std::nullopt;
     a.plmn = *plmn;
-    const auto status = read(c, kStatusPath, false);
+    const auto status = checked(c, kStatusPath, answers.result(kStatusPath), false);
     if (!status) return std::nullopt;
     a.status = *status;
-    const auto signal = read(c, kSignalPath, required);
+    const auto signal = checked(c, kSignalPath, answers.result(kSignalPath), required);
     if (!signal) return std::nullopt;
     a.signal = *signal;
     return a;

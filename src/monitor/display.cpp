@@ -84,10 +84,10 @@ void ReadoutPanel::applyReadouts(const Readouts &readouts) {
     }
 }
 
-void ReadoutPanel::applyTechnology(const OperatorReadout &op) {
+void ReadoutPanel::applyTechnology(const OperatorReading &op) {
     if (!op.technology) return;
-    showText(traffic_.lblType, op.technology->text);
-    CurrentType = op.technology->type;
+    showText(traffic_.lblType, TechnologyName(*op.technology));
+    CurrentType = *op.technology;
 }
 
 void ReadoutPanel::followTechnology() {

@@ -3,6 +3,7 @@
 // Timer1), the signal history and the CSV log. It shows what it reads on the readout panel.
 #include "monitor/areas.h"
 #include "monitor/csvlog.h"
+#include "monitor/documents.h"
 #include "monitor/history.h"
 #include "monitor/readings.h"
 #include "monitor/readouts.h"
@@ -75,9 +76,9 @@ private:
     void operationsEnded();                  // the outermost operation (or a tick) has ended
 
     // The refresh steps shared by the full refresh and the periodic tick.
-    bool trafficStep(const QString &answer, Sample &sample); // false: the device gave an empty answer
-    void statusStep(const QString &answer, Sample &sample);
-    void signalStep(const QString &answer, Sample &sample);
+    bool trafficStep(const Answers &answers, Sample &sample); // false: an empty traffic answer
+    void statusStep(const Answers &answers, Sample &sample);
+    void signalStep(const Answers &answers, Sample &sample);
     Sample newSample(Sample::Source source) const;
     // After the readouts of a refresh or a tick are shown: the history sample and the CSV row.
     void record(const Sample &sample);

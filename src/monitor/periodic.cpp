@@ -1,5 +1,4 @@
 // Automatic refresh: the "自动刷新" box and the ticks of Timer1.
-#include "api/http.h"
 #include "api/paths.h"
 #include "api/text.h"
 #include "monitor/monitorpanel.h"
@@ -8,17 +7,19 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <algorithm>
 
 namespace monitor {
 
 bool MonitorPanel::busy() const { return context().operationDepth() > 0 || tickRunning_; }
 
 void MonitorPanel::operationsEnded() {
-    if (busy()) return;
-    // 自动刷新 ticked while busy: its timer starts now, after the operation that was running.
-    if (autoRefreshPending_ && refresh_.Check1->isChecked()) refresh_.Timer1->start();
+    if (busy() || !autoRefreshPending_) return;
     autoRefreshPending_ = false;
+    // 自动刷新 ticked while busy: what ticking it does (a full refresh, then the timer) runs
+    // now, after the operation that was running, once that operation has unwound.
+    QTimer::singleShot(0, this, [this] {
+        if (refresh_.Check1->checkState() == Qt::Checked) Check1_Click();
+    });
 }
 
 void MonitorPanel::startAutoRefresh() { refresh_.Check1->setChecked(true); }
@@ -27,6 +28,7 @@ void MonitorPanel::stopTimer() { refresh_.Timer1->stop(); }
 
 void MonitorPanel::Check1_Click() {
     const RefreshArea &a = refresh_;
+    if (a.Timer1->isActive() && a.Check1->checkState() == Qt::Checked) return;   // running already
     if (a.Check1->checkState() == Qt::Unchecked) {
         a.Timer1->stop();
         autoRefreshPending_ = false;
@@ -57,25 +59,22 @@ void MonitorPanel::Timer1_Timer() {
     });
 
     // The three reads go out together and are applied in their order once all have answered.
-    const QString base = context().baseUrl();
-    const QList<api::Result> answers =
-        api::getDocuments({base + api::kPlmnPath, base + api::kTrafficPath, base + api::kSignalPath});
-    if (api::requestsCancelled()) {   // the window closes: nothing was read
+    const Answers answers =
+        Answers::read(context().baseUrl(), {api::kPlmnPath, api::kTrafficPath, api::kSignalPath});
+    if (answers.cancelled()) {   // the window closes: nothing was read
         cancelled = true;
         return;
     }
-    sample.answered = std::any_of(answers.begin(), answers.end(), [](const api::Result &r) {
-        return r.outcome != api::Outcome::NoAnswer;
-    });
-    sample.op = ReadOperator(answers[0].text);
+    sample.answered = answers.anyAnswered();
+    sample.op = answers.op();
 
-    readouts_.applyTechnology(OperatorFromAnswer(answers[0].text));
+    readouts_.applyTechnology(*sample.op);
     readouts_.followTechnology();
 
-    if (!trafficStep(answers[1].text, sample)) return;
+    if (!trafficStep(answers, sample)) return;
 
-    const QString answer = answers[2].text;
-    const SignalReading signal = ReadSignal(answer, readouts_.currentType(), context().model());
+    const QString answer = answers.text(api::kSignalPath);
+    const SignalReading signal = *answers.signal(readouts_.currentType(), context().model());
     readouts_.applyReadouts(TickSignalHead(signal));
     if (answer == kNA && !context().isLoggedIn()) {
         // The session has expired: log in once; failing that, automatic refresh ends here.

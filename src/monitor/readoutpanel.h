@@ -36,7 +36,7 @@ public:
     void ToType(short NewType);
 
     // The technology of an operator answer (lblType and CurrentType), when it names one.
-    void applyTechnology(const OperatorReadout &op);
+    void applyTechnology(const OperatorReading &op);
     // The display mode follows CurrentType when it changed.
     void followTechnology();
     // The operator name as wide as its text; lblType follows it.

@@ -1,5 +1,4 @@
 // The full refresh ("刷新") and the steps it shares with the periodic tick.
-#include "api/http.h"
 #include "api/paths.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readoutpanel.h"
@@ -7,7 +6,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QScopeGuard>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -46,21 +44,21 @@ Sample MonitorPanel::newSample(Sample::Source source) const {
     return s;
 }
 
-bool MonitorPanel::trafficStep(const QString &answer, Sample &sample) {
-    if (answer.isEmpty()) return false;
-    sample.traffic = ReadTraffic(answer);
+bool MonitorPanel::trafficStep(const Answers &answers, Sample &sample) {
+    if (answers.text(api::kTrafficPath).isEmpty()) return false;
+    sample.traffic = answers.traffic();
     readouts_.applyReadouts(TrafficReadouts(*sample.traffic, readouts_.rateUnit()));
     return true;
 }
 
-void MonitorPanel::statusStep(const QString &answer, Sample &sample) {
-    sample.status = ReadStatus(answer);
+void MonitorPanel::statusStep(const Answers &answers, Sample &sample) {
+    sample.status = answers.status();
     networkType_ = sample.status->networkType();
     readouts_.applyStatus(*sample.status);
 }
 
-void MonitorPanel::signalStep(const QString &answer, Sample &sample) {
-    sample.signal = ReadSignal(answer, readouts_.currentType(), context().model());
+void MonitorPanel::signalStep(const Answers &answers, Sample &sample) {
+    sample.signal = answers.signal(readouts_.currentType(), context().model());
     readouts_.applyReadouts(SignalReadouts(*sample.signal));
     readouts_.drawSignalIcon(*sample.signal);
     record(sample);
@@ -85,44 +83,37 @@ void MonitorPanel::cmdRefresh_Click() {
     // The reads after the login check do not depend on one another: they go out together and
     // are applied in their order once all have answered, each as it would be alone (an
     // unanswered one as the empty answer).
-    const QString base = context().baseUrl();
     const bool readDataSwitch = dataSwitch_.wanted && dataSwitch_.wanted();
-    QStringList urls{base + api::kInformationPath};
-    if (readDataSwitch) urls << base + api::kMobileDataPath;
-    urls << base + api::kPlmnPath << base + api::kTrafficPath << base + api::kStatusPath
-         << base + api::kSignalPath;
-    const QList<api::Result> answers = api::getDocuments(urls);
-    if (api::requestsCancelled()) {   // the window closes: nothing was read
+    QStringList paths{api::kInformationPath};
+    if (readDataSwitch) paths << api::kMobileDataPath;
+    paths << api::kPlmnPath << api::kTrafficPath << api::kStatusPath << api::kSignalPath;
+    const Answers answers = Answers::read(context().baseUrl(), paths);
+    if (answers.cancelled()) {   // the window closes: nothing was read
         cancelled = true;
         return;
     }
-    sample.answered = std::any_of(answers.begin(), answers.end(), [](const api::Result &r) {
-        return r.outcome != api::Outcome::NoAnswer;
-    });
-    qsizetype read = 0;
-    const auto next = [&answers, &read] { return answers[read++].text; };
+    sample.answered = answers.anyAnswered();
 
     // The device's model: the window's caption shows it, the readouts follow its quirks.
-    context().setModel(api::DeviceModel::fromInformation(next()));
-    if (readDataSwitch) dataSwitch_.show(next());
+    context().setModel(*answers.model());
+    if (readDataSwitch) dataSwitch_.show(answers.text(api::kMobileDataPath));
 
-    const QString plmn = next();
-    sample.op = ReadOperator(plmn);
-    const OperatorReadout op = OperatorFromAnswer(plmn);
-    readouts_.showOperatorName(op.name);
-    readouts_.applyTechnology(op);
+    sample.op = answers.op();
+    readouts_.showOperatorName(sample.op->name);
+    readouts_.applyTechnology(*sample.op);
 
-    const QString traffic = next(), status = next(), signal = next();
-    if (trafficStep(traffic, sample)) {
-        statusStep(status, sample);
-        signalStep(signal, sample);
+    if (trafficStep(answers, sample)) {
+        statusStep(answers, sample);
+        signalStep(answers, sample);
     }
 
     QLabel *lbl = context().resultLabel();
     lbl->clear();
     // A device that answered none of the reads is not asked the login state once more (it
-    // would only wait out another time-out): it counts as not logged in, as its silence would.
-    if (!sample.answered || !context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
+    // would only wait out another time-out), and no login failed: it is told that it did
+    // not answer.
+    if (!sample.answered) showMessage(lbl, kNoAnswerMessage);
+    else if (!context().isLoggedIn()) showMessage(lbl, kPartialInfoMessage);
     context().SetTrue();
 }
 

@@ -13,6 +13,10 @@ class Prompter;
 class QLabel;
 class QPushButton;
 
+// What an operation says when the device answered none of its requests and no login was tried
+// or failed: the device did not answer.
+inline const QString kNoAnswerMessage = QStringLiteral(QT_TRANSLATE_NOOP("messages", "设备没有应答！"));
+
 // The login as the other panels need it (the login panel provides it).
 class LoginGuard {
 public:

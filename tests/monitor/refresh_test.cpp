@@ -362,18 +362,24 @@ TEST_F(Monitor, AnUnansweredReadShowsItsStepsFailureAndTheOthersStillShow) {
 // request, as the login's failure for a device that does not answer: nothing after it is asked.
 TEST_F(Monitor, ARefreshEndsAtTheFirstRequestTheDeviceLeavesUnanswered) {
     const QString noDevice = QStringLiteral("登录失败！登录入口选择错误或当前网络中没有Brelin设备！");
+    // An unanswered state check tries no login: the device did not answer; a login that
+    // gets no answer is the login's failure.
     const struct {
         const char *silentOn;
         QStringList asked;
+        QString message;
     } cases[] = {
-        {"/api/user/state-login", {QStringLiteral("GET /api/user/state-login")}},
-        {"/html/home.html", {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html")}},
+        {"/api/user/state-login", {QStringLiteral("GET /api/user/state-login")}, kNoAnswerMessage},
+        {"/html/home.html", {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html")},
+         noDevice},
         {"/api/webserver/SesTokInfo",
          {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html"),
-          QStringLiteral("GET /api/webserver/SesTokInfo")}},
+          QStringLiteral("GET /api/webserver/SesTokInfo")},
+         noDevice},
         {"/api/user/login",
          {QStringLiteral("GET /api/user/state-login"), QStringLiteral("GET /html/home.html"),
-          QStringLiteral("GET /api/webserver/SesTokInfo"), QStringLiteral("POST /api/user/login")}},
+          QStringLiteral("GET /api/webserver/SesTokInfo"), QStringLiteral("POST /api/user/login")},
+         noDevice},
     };
     const testing_support::ShortBound bound(300);
     for (const auto &c : cases) {
@@ -387,7 +393,7 @@ TEST_F(Monitor, ARefreshEndsAtTheFirstRequestTheDeviceLeavesUnanswered) {
         Form1Probe::lbl(*w)->clear();
         click(*w, "cmdRefresh");
         EXPECT_EQ(s(sim->paths().join(u'\n')), s(c.asked.join(u'\n')));
-        EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), s(noDevice));
+        EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), s(c.message));
         for (QPushButton *b : actionButtons(*w)) {
             if (b->objectName() != QLatin1String("cmdLockBand")) {
                 EXPECT_TRUE(b->isEnabled()) << s(b->objectName());
@@ -409,7 +415,8 @@ TEST_F(Monitor, ADeviceSilentAfterTheLoginCheckCostsOneTimeOut) {
     const QString pci = shown(*w, "lblPCI");
     click(*w, "cmdRefresh");
     EXPECT_EQ(count(sim->paths(), api::kStatePath), 1);
-    EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), s(monitor::kPartialInfoMessage));
+    // No login failed: the label says that the device did not answer, not the login message.
+    EXPECT_EQ(s(Form1Probe::lbl(*w)->text()), s(kNoAnswerMessage));
     EXPECT_EQ(shown(*w, "lblPCI"), pci);
     EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
 }
@@ -640,7 +647,10 @@ TEST_F(Monitor, TickingAutoRefreshDuringARefreshStartsTheTimerAfterIt) {
     EXPECT_TRUE(lockedAfterTick);          // nothing unlocked the refresh early
     EXPECT_EQ(count(sim->paths(), api::kInformationPath), 1);
     EXPECT_EQ(count(sim->paths(), api::kSignalPath), 1);
-    EXPECT_TRUE(timer()->isActive());   // started when the refresh ended
+    // Once it has ended, ticking the box does what it does: a full refresh, then the timer.
+    QTRY_VERIFY_WITH_TIMEOUT(timer()->isActive(), 5000);
+    EXPECT_EQ(count(sim->paths(), api::kInformationPath), 2);
+    EXPECT_TRUE(child<QPushButton>(*w, "cmdRefresh")->isEnabled());
 }
 
 TEST_F(Monitor, AutoRefreshBoxRunsForEveryWayOfTickingIt) {
