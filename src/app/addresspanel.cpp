@@ -61,3 +61,8 @@ AddressPanel::AddressPanel(DeviceContext &context, QWidget *window) : Panel(cont
     }
     a.Option2[1]->setChecked(true);
 }
+
+QList<QWidget *> AddressPanel::tabStops() const {
+    const AddressArea &a = area_;
+    return {a.Option2[1], a.txtHL[0], a.txtHL[1], a.txtHL[2], a.txtHL[3], a.Option2[2]};
+}

@@ -2,6 +2,7 @@
 // The address panel (Frame1): where the device is, as four octet boxes or the device's web host
 // name. It sets the device context's base URL.
 #include "widgets/panel.h"
+#include <QList>
 #include <array>
 
 class QButtonGroup;
@@ -21,6 +22,11 @@ class AddressPanel : public Panel {
     Q_OBJECT
 public:
     AddressPanel(DeviceContext &context, QWidget *window);
+
+    // What the window joins of the panel's controls: its Tab stops in reading order (the
+    // custom address, its four boxes, "Auto URL") and its group box.
+    QList<QWidget *> tabStops() const;
+    QGroupBox *groupBox() const { return area_.Frame1; }
 
 private slots:
     void Option2_Click(int index);

@@ -32,13 +32,6 @@ namespace {
 // Shown after the version in the caption unless the caller brings its own.
 const char *const kDefaultSupportNotice = QT_TRANSLATE_NOOP("Form1", "【非官方工具，仅供个人使用】");
 
-// The action buttons in setFalse/SetTrue order; each panel creates its own.
-const char *const kActionButtonNames[16] = {
-    "cmdShowSignal", "cmdRefresh",  "cmdShowState",  "cmdLogin",  "cmdShowHardwareBand",
-    "cmdLockBand",   "cmdUnlock",   "cmdReboot",     "cmdShutdown", "cmdPOST",
-    "cmdGET",        "cmdLoginState", "cmdLogOut",   "cmdShowInfo", "cmdSearch",
-    "cmdAutoRegister"};
-
 // The program's icon as the menu shows it (packaging/org.brelin.monitor.svg: four white bars
 // rising on a blue tile), for a desktop whose icon theme does not have it installed.
 QIcon paintedIcon() {
@@ -58,19 +51,6 @@ QIcon paintedIcon() {
     return QIcon(pm);
 }
 
-// Tab's way through the window, in reading order, by the controls' names; the band area's
-// part comes from its panel.
-const char *const kReadingOrderBefore[] = {"Check1", "chkCsv", "cmdHistory", "chkDataSwitch", "lblDLRate"};
-const char *const kReadingOrderAfter[] = {
-    "txtPassword", "cmdLogin", "cmdLogOut", "cmdLoginState",
-    "Option2(1)", "txtHL(0)", "txtHL(1)", "txtHL(2)", "txtHL(3)", "Option2(2)",
-    "Option3(0)", "Option3(1)", "Option3(2)",
-    "cmdRefresh", "cmdShowHardwareBand", "cmdLockBand", "cmdUnlock",
-    "cmdSearch", "cmdAutoRegister", "cmdReboot", "cmdShutdown",
-    "Command5",
-    "txtURL", "txtPOST", "cmdGET", "cmdPOST", "cmdClear", "Label8", "cmdShowSignal", "cmdShowInfo", "cmdShowState",
-    "cmdExportDiagnostics"};
-
 } // namespace
 
 Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), options_(options) {
@@ -88,8 +68,8 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     bands_ = new bands::BandPanel(*context_, this);
     console_ = new control::ConsolePanel(*context_, this);
     control_ = new control::DeviceControlPanel(*context_, this);
-    collectActionButtons();
-    setReadingOrder();
+    joinActionButtons();
+    joinReadingOrder();
     console_->showPane(false);   // the window opens narrow
     fitCaptions();
 
@@ -127,15 +107,16 @@ void Form1::setupWindow() {
     }
 }
 
-void Form1::collectActionButtons() {
-    QList<QPushButton *> buttons;
-    for (const char *name : kActionButtonNames) {
-        buttons << findChild<QPushButton *>(QLatin1String(name));
-        Q_ASSERT_X(buttons.last(), "Form1", name);
-    }
-    context_->setActionButtons(buttons);
-    // Every label shows its text as plain text: device text is data, never markup.
-    for (QLabel *label : findChildren<QLabel *>()) label->setTextFormat(Qt::PlainText);
+void Form1::joinActionButtons() {
+    const auto login = login_->actionButtons();
+    const auto bands = bands_->actionButtons();
+    const auto console = console_->actionButtons();
+    const auto control = control_->actionButtons();
+    // In the order setFalse and SetTrue go through them.
+    context_->setActionButtons({console.showSignal, monitor_->refreshButton(), console.showState, login.login,
+                                bands.showHardwareBand, bands.lockBand, bands.unlock, control.reboot,
+                                control.shutdown, console.post, console.get, login.loginState, login.logOut,
+                                console.showInfo, control.search, control.autoRegister});
 }
 
 void Form1::comeForward(bool forDemo) {
@@ -148,18 +129,22 @@ void Form1::comeForward(bool forDemo) {
                                     tr("Brelin monitor 已在运行。要试用演示，请先关闭这个窗口，再从菜单启动演示。"));
 }
 
-void Form1::setReadingOrder() {
-    QList<QWidget *> order;
-    const auto add = [&](const char *name) {
-        QWidget *w = findChild<QWidget *>(QLatin1String(name));
-        Q_ASSERT_X(w, "Form1", name);
-        if (w) order << w;
-    };
-    for (const char *name : kReadingOrderBefore) add(name);
-    order << bands_->readingOrder();
-    add("cmdSurvey");   // below the band area's cmdAll
-    for (const char *name : kReadingOrderAfter) add(name);
+// Tab's way through the window, in reading order: the top rows of the monitor (automatic
+// refresh, the CSV log, the history), mobile data and the download rate in the traffic grid,
+// the band area, the password row, the address, the login methods, the rows of buttons, then
+// the console pane. Each panel hands over its own runs of controls.
+void Form1::joinReadingOrder() {
+    const auto login = login_->tabStops();
+    const auto bands = bands_->tabStops();
+    const auto console = console_->tabStops();
+    const auto control = control_->tabStops();
+    QList<QWidget *> order = monitor_->topTabStops();
+    order << control.dataSwitch << readouts_->rateTabStop() << bands.area;
+    order << login.password << address_->tabStops() << login.methods;
+    order << monitor_->refreshButton() << bands.buttons << control.buttons;
+    order << console.toggle << console.request << bands.bandList << console.views;
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    console_->addToPane(bands_->paneControls());
 }
 
 // The window in its source language is the design itself: every box stays as drawn. In another
@@ -171,7 +156,7 @@ void Form1::fitCaptions() {
     const QRect narrow(0, 0, width(), height());
     const QRect pane(px(10290), 0, px(15030) - px(10290), height());
     growToCaptions(this, {narrow, pane});
-    for (QGroupBox *group : findChildren<QGroupBox *>()) {
+    for (QGroupBox *group : {address_->groupBox(), login_->groupBox()}) {
         const int frame = group->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, group);
         growToCaptions(group, {group->rect().adjusted(frame, 0, -frame, -frame)});
     }

@@ -58,8 +58,8 @@ protected:
 
 private:
     void setupWindow();
-    void collectActionButtons();
-    void setReadingOrder();
+    void joinActionButtons();
+    void joinReadingOrder();
     void fitCaptions();
     void setCaption(const QString &caption);
     void connectSurvey();                   // the band survey's readings (survey_sample.cpp)

@@ -116,4 +116,10 @@ void LoginPanel::txtPassword_Change() {
     store_.save(text.mid(from, to - from));
 }
 
+LoginPanel::TabStops LoginPanel::tabStops() const {
+    const LoginArea &a = area_;
+    return {{a.txtPassword, a.cmdLogin, a.cmdLogOut, a.cmdLoginState},
+            {a.Option3[0], a.Option3[1], a.Option3[2]}};
+}
+
 } // namespace login

@@ -4,6 +4,7 @@
 // login guard.
 #include "widgets/devicecontext.h"
 #include "widgets/panel.h"
+#include <QList>
 #include <array>
 
 class PasswordStore;
@@ -35,6 +36,18 @@ public:
     // The stored password into the box (now, or once the window has been painted when the
     // store answers slowly); from then on what is typed is saved.
     void startUp();
+
+    // What the window joins of the panel's controls: its action buttons, its Tab stops (the
+    // password row; the login methods, which come after the address), its group box.
+    struct ActionButtons {
+        QPushButton *login, *logOut, *loginState;
+    };
+    ActionButtons actionButtons() const { return {area_.cmdLogin, area_.cmdLogOut, area_.cmdLoginState}; }
+    struct TabStops {
+        QList<QWidget *> password, methods;
+    };
+    TabStops tabStops() const;
+    QGroupBox *groupBox() const { return area_.Frame2; }
 
     QWidget *webBrowserView() const { return WebBrowser1; }   // null until the first Web login
     bool passwordSaveEnabled() const { return PasswordSaveEnabled; }

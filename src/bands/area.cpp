@@ -188,4 +188,15 @@ void BandPanel::cmdAll_Click() {
     showBandBoxes();
 }
 
+BandPanel::ActionButtons BandPanel::actionButtons() const {
+    return {area_.cmdShowHardwareBand, area_.cmdLockBand, area_.cmdUnlock};
+}
+
+BandPanel::TabStops BandPanel::tabStops() const {
+    return {readingOrder() << cmdSurvey, {area_.cmdShowHardwareBand, area_.cmdLockBand, area_.cmdUnlock},
+            area_.Label8};
+}
+
+QList<QWidget *> BandPanel::paneControls() const { return {area_.Label8}; }
+
 } // namespace bands

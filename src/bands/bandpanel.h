@@ -32,6 +32,20 @@ public:
     // then cmdAll.
     QList<QWidget *> readingOrder() const;
 
+    // What the window joins of the panel's controls: its action buttons; its Tab stops (the
+    // band area in reading order with "频段测试" below it, the band buttons in their row,
+    // "NetMode-List" in the console pane); the controls it has in the console pane.
+    struct ActionButtons {
+        QPushButton *showHardwareBand, *lockBand, *unlock;
+    };
+    ActionButtons actionButtons() const;
+    struct TabStops {
+        QList<QWidget *> area, buttons;
+        QWidget *bandList;
+    };
+    TabStops tabStops() const;
+    QList<QWidget *> paneControls() const;
+
     // The band survey's readings: one reading of the readouts, shown in the window (the window
     // fills it from the monitoring panel).
     void setSurveySampler(std::function<survey::Sample()> sample) { surveySampler_ = std::move(sample); }

@@ -65,6 +65,19 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
     a.txtURL->setAccessibleName(tr("请求地址"));
     a.txtPOST->setAccessibleName(tr("请求内容"));
     a.Command5->setAccessibleName(tr("显示控制台"));
+    pane_ = {a.Label22, a.txtURL, a.Label29, a.txtPOST, a.cmdGET, a.cmdPOST, a.cmdClear,
+             a.cmdShowSignal, a.cmdShowInfo, a.cmdShowState, a.cmdExportDiagnostics};
+}
+
+ConsolePanel::ActionButtons ConsolePanel::actionButtons() const {
+    const ConsoleArea &a = area_;
+    return {a.cmdShowSignal, a.cmdShowState, a.cmdPOST, a.cmdGET, a.cmdShowInfo};
+}
+
+ConsolePanel::TabStops ConsolePanel::tabStops() const {
+    const ConsoleArea &a = area_;
+    return {a.Command5, {a.txtURL, a.txtPOST, a.cmdGET, a.cmdPOST, a.cmdClear},
+            {a.cmdShowSignal, a.cmdShowInfo, a.cmdShowState, a.cmdExportDiagnostics}};
 }
 
 DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)
@@ -101,6 +114,16 @@ DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)
     // blocked, and `clicked` comes from a click, the space key or an assistive tool, never
     // from setChecked.
     connect(a.chkDataSwitch, &QCheckBox::clicked, this, &DeviceControlPanel::chkDataSwitch_Click);
+}
+
+DeviceControlPanel::ActionButtons DeviceControlPanel::actionButtons() const {
+    const DeviceControlArea &a = area_;
+    return {a.cmdSearch, a.cmdAutoRegister, a.cmdReboot, a.cmdShutdown};
+}
+
+DeviceControlPanel::TabStops DeviceControlPanel::tabStops() const {
+    const DeviceControlArea &a = area_;
+    return {a.chkDataSwitch, {a.cmdSearch, a.cmdAutoRegister, a.cmdReboot, a.cmdShutdown}};
 }
 
 } // namespace control

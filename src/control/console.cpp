@@ -101,14 +101,15 @@ void ConsolePanel::Command5_Click() {
     showPane(toggle->text() == QLatin1String("<"));
 }
 
+void ConsolePanel::addToPane(const QList<QWidget *> &controls) { pane_ << controls; }
+
 void ConsolePanel::showPane(bool shown) {
     ConsoleArea &a = area_;
-    // The pane's controls, whichever panel made them (every control right of the narrow
-    // window's edge), take the focus only while the pane is in the window: Tab never wanders
-    // into what lies beyond that edge. Each keeps the way it takes the focus for the wide window.
+    // The pane's controls, whichever panel made them, take the focus only while the pane is in
+    // the window: Tab never wanders into what lies beyond the narrow window's edge. Each keeps
+    // the way it takes the focus for the wide window.
     static const char *const kPaneFocus = "brelinPaneFocus";
-    for (QWidget *w : window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w->isWindow() || w->x() < px(kNarrowWidth)) continue;
+    for (QWidget *w : std::as_const(pane_)) {
         if (!w->property(kPaneFocus).isValid()) w->setProperty(kPaneFocus, int(w->focusPolicy()));
         w->setFocusPolicy(shown ? Qt::FocusPolicy(w->property(kPaneFocus).toInt()) : Qt::NoFocus);
     }

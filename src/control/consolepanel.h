@@ -3,6 +3,7 @@
 // the window to show them.
 #include "control/areas.h"
 #include "widgets/panel.h"
+#include <QList>
 
 namespace control {
 
@@ -11,6 +12,20 @@ class ConsolePanel : public Panel {
 public:
     ConsolePanel(DeviceContext &context, QWidget *window);
 
+    // What the window joins of the panel's controls: its action buttons; its Tab stops (the
+    // width button, the request, the information views).
+    struct ActionButtons {
+        QPushButton *showSignal, *showState, *post, *get, *showInfo;
+    };
+    ActionButtons actionButtons() const;
+    struct TabStops {
+        QWidget *toggle;
+        QList<QWidget *> request, views;
+    };
+    TabStops tabStops() const;
+
+    // Controls of other panels that lie in the pane, beside the panel's own.
+    void addToPane(const QList<QWidget *> &controls);
     // The pane's controls in the focus chain (the pane is shown) or out of it. The window
     // takes them out once it has put every control in its place in the chain.
     void showPane(bool shown);
@@ -35,6 +50,7 @@ private:
     bool txtURL_Event(QEvent *event);
 
     ConsoleArea area_;
+    QList<QWidget *> pane_;                 // every control in the pane, the panel's own first
 };
 
 } // namespace control

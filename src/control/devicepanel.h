@@ -3,6 +3,7 @@
 // data.
 #include "control/areas.h"
 #include "widgets/panel.h"
+#include <QList>
 #include <QString>
 
 namespace control {
@@ -11,6 +12,18 @@ class DeviceControlPanel : public Panel {
     Q_OBJECT
 public:
     DeviceControlPanel(DeviceContext &context, QWidget *window);
+
+    // What the window joins of the panel's controls: its action buttons, its Tab stops (the
+    // mobile-data box in the traffic grid; the buttons in their row).
+    struct ActionButtons {
+        QPushButton *search, *autoRegister, *reboot, *shutdown;
+    };
+    ActionButtons actionButtons() const;
+    struct TabStops {
+        QWidget *dataSwitch;
+        QList<QWidget *> buttons;
+    };
+    TabStops tabStops() const;
 
     // The refresh reads mobile data until the device has told its state once: whether the box
     // knows it, and the answer of a read (it shows a state it finds there).

@@ -178,6 +178,7 @@ void ReadoutPanel::setupTrafficArea() {
 
     a.picCharge = place(new QLabel(window()), QStringLiteral("picCharge"), 4755, 45, 150, 285);
     a.picCharge->setPixmap(chargePixmap());
+    a.picCharge->setTextFormat(Qt::PlainText);   // as every label of the window
     a.picCharge->hide();
 }
 

@@ -321,6 +321,16 @@ TEST(Window, StartUpState) {
     EXPECT_EQ(Form1Probe::webBrowser(w), nullptr);   // made by the first web login
 }
 
+// Device text is data: every label of the window, whichever panel made it, shows its text as
+// plain text, never guessed as markup.
+TEST(Window, EveryLabelShowsPlainText) {
+    Fresh f;
+    const QList<QLabel *> labels = f.form->findChildren<QLabel *>();
+    ASSERT_GT(labels.size(), 40);
+    for (const QLabel *label : labels)
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 TEST(Window, CaptionCarriesTheGivenNotice) {
     Fresh f(std::nullopt, QStringLiteral("【演示：模拟设备】"));
     EXPECT_EQ(f.form->caption(),
