@@ -7,7 +7,12 @@
 //   carries nothing of x but its shape (x with its digits and letters swapped for others of the
 //   same class gives the same placeholder).
 // - the redacted texts have the originals' lengths and, position by position, the classes
-//   above (a session id, token or cookie holding digits may turn letters into digits);
+//   above (a session id, token or cookie holding digits may turn letters into digits; the
+//   characters of a JSON escape, "\" and up to five after it, may become digits);
+// - within an element named for an IMEI, IMSI, ICCID or phone number (found here by a pattern
+//   of its own, up to its first end tag, or to the end of the answer when there is none), no
+//   run of six or more digits stays as it was, unless of the placeholders' form; an element
+//   inside another tag's markup (an attribute's value) is not looked at;
 // - every original the redaction learned has a placeholder of its shape; one that is swept
 //   (long enough, within the bound) occurs in no redacted text as a whole value (at word
 //   boundaries), nor does any MAC address of the answers, unless it is itself one of the
@@ -124,14 +129,81 @@ bool occursWhole(const QString &text, const QString &what) {
     return false;
 }
 
-// The MAC addresses in a text: six hexadecimal pairs joined by ":" or "-", in no longer run.
+// The MAC addresses in a text: six hexadecimal pairs joined by ":" or "-" (or "%3A"), three
+// groups of four joined by ".", twelve digits with a letter and a digit, in no longer run.
 QStringList macs(const QString &text) {
     static const QRegularExpression re(QStringLiteral(
         "(?<![0-9A-Za-z:])[0-9A-Fa-f]{2}(?::[0-9A-Fa-f]{2}){5}(?![0-9A-Za-z:])|"
-        "(?<![0-9A-Za-z-])[0-9A-Fa-f]{2}(?:-[0-9A-Fa-f]{2}){5}(?![0-9A-Za-z-])"));
+        "(?<![0-9A-Za-z-])[0-9A-Fa-f]{2}(?:-[0-9A-Fa-f]{2}){5}(?![0-9A-Za-z-])|"
+        "(?<![0-9A-Za-z%])[0-9A-Fa-f]{2}(?:%3[Aa][0-9A-Fa-f]{2}){5}(?![0-9A-Za-z%])|"
+        "(?<![0-9A-Za-z._])[0-9A-Fa-f]{4}(?:\\.[0-9A-Fa-f]{4}){2}(?![0-9A-Za-z._])|"
+        "(?<![0-9A-Za-z._])(?=[0-9A-Fa-f]*[0-9])(?=[0-9A-Fa-f]*[A-Fa-f])[0-9A-Fa-f]{12}(?![0-9A-Za-z._])"));
     QStringList out;
     for (auto it = re.globalMatch(text); it.hasNext();) out << it.next().captured();
     return out;
+}
+
+// Whether position `k` of `text` is within a JSON escape: a backslash at most five before.
+bool inEscape(const QString &text, qsizetype k) {
+    for (qsizetype j = k; j >= 0 && j >= k - 5; --j)
+        if (text.at(j) == u'\\') return true;
+    return false;
+}
+
+// The positions of `text` inside a tag's markup ("<...>", quotes respected).
+QList<bool> insideTags(const QString &text) {
+    QList<bool> inside(text.size(), false);
+    bool in = false;
+    QChar quote;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (in) {
+            inside[k] = true;
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                in = false;
+            }
+        } else if (c == u'<') {
+            in = true;
+        }
+    }
+    return inside;
+}
+
+// No digit run of six or more that an element named for an IMEI, IMSI, ICCID or phone number
+// holds stays in `out` where it was in `in` (placeholders' own form aside).
+void checkPrivateElements(const QString &in, const QString &out) {
+    static const QRegularExpression start(
+        // ASCII letters of either case only, as the redaction's lower-casing of a name finds them.
+        QStringLiteral("<(?![?!])([^\\s/>=<\"']*(?:[Ii][Mm][Ee][Ii]|[Ii][Mm][Ss][Ii]|[Ii][Cc][Cc][Ii][Dd]|"
+                       "[Mm][Ss][Ii][Ss][Dd][Nn]|[Pp][Hh][Oo][Nn][Ee])[^\\s/>=<\"']*)"));
+    static const QRegularExpression run(QStringLiteral("[0-9]{6,}"));
+    const QList<bool> inside = insideTags(in);
+    for (auto it = start.globalMatch(in); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() > 0 && inside.at(m.capturedStart() - 1)) continue;
+        const QString name = m.captured(1);
+        const QRegularExpression endTag(QStringLiteral("</") + QRegularExpression::escape(name) + QStringLiteral("\\s*>"));
+        // The start tag's end; an element of the form "<Imei/>" holds nothing.
+        qsizetype tagEnd = m.capturedEnd();
+        while (tagEnd < in.size() && inside.at(tagEnd) &&
+               !(in.at(tagEnd) == u'>' && (tagEnd + 1 >= in.size() || !inside.at(tagEnd + 1))))
+            ++tagEnd;
+        if (tagEnd < in.size() && in.at(tagEnd) == u'>' && in.at(tagEnd - 1) == u'/') continue;
+        const QRegularExpressionMatch e = endTag.match(in, m.capturedEnd());
+        const qsizetype to = e.hasMatch() ? e.capturedStart() : in.size();
+        const QString content = in.mid(m.capturedEnd(), to - m.capturedEnd());
+        for (auto r = run.globalMatch(content); r.hasNext();) {
+            const QRegularExpressionMatch d = r.next();
+            const qsizetype at = m.capturedEnd() + d.capturedStart();
+            if (inside.at(at)) continue;   // markup: attributes are the unit tests' part
+            FUZZ_CHECK(out.mid(at, d.capturedLength()) != d.captured() || placeholderLike(d.captured()),
+                       show(in, out));
+        }
+    }
 }
 
 struct Answer {
@@ -204,12 +276,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (c == d) continue;
             const bool ok = digit(c) ? digit(d)
                 : (upper(c) || lower(c)) ? ascii(d)
-                : (c.isLetterOrNumber() || c.isSurrogate()) ? d == u'x'
-                : false;
+                : (c.isLetterOrNumber() || c.isSurrogate()) ? d == u'x' || (digit(d) && inEscape(in, k))
+                : digit(d) && inEscape(in, k);
             FUZZ_CHECK(ok, show(in, out));
         }
-        for (const QString &mac : macs(in))
-            if (!given.contains(mac) && !placeholderLike(mac)) FUZZ_CHECK(!occursWhole(out, mac), show(mac, out));
+        if (!inputs.at(i).header && i < answers.size()) checkPrivateElements(in, out);   // bodies, not text()
+        for (const QString &mac : macs(in)) {
+            // The form of a query stands for the address with ":" (one placeholder for both).
+            QString address = mac;
+            address.replace(QLatin1String("%3A"), QLatin1String(":"), Qt::CaseInsensitive);
+            if (!given.contains(address) && !placeholderLike(address)) FUZZ_CHECK(!occursWhole(out, mac), show(mac, out));
+        }
     }
     for (const redact::Redactor::Learned &l : once.learned) {
         checkShape(l.original, l.placeholder, identifierKind(l.kind));

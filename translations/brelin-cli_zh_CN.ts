@@ -57,10 +57,13 @@ digits); the file lists what was removed and where. Removed:
 </translation>
     </message>
     <message>
-        <source>A value found is replaced wherever it occurs in the file. brelin-sim --replay FILE
-serves the capture again.</source>
-        <translation>找到的值在文件中出现的每一处都会被替换。brelin-sim --replay FILE
-可以再次提供该记录。</translation>
+        <source>What such an element, attribute or member holds is removed whatever its form (CDATA,
+elements within, JSON escapes, numbers); an answer that cannot be read through is
+replaced whole. A value found is replaced wherever it occurs in the file.
+brelin-sim --replay FILE serves the capture again.</source>
+        <translation>这些元素、属性或成员所含的内容无论以何种形式出现（CDATA、内嵌元素、JSON 转义、数字）
+都会被删除；无法完整读取的应答整体替换。找到的值在文件中出现的每一处都会被替换。
+brelin-sim --replay FILE 可以再次提供该记录。</translation>
     </message>
     <message>
         <source>signal levels and the serving cell</source>

@@ -1,6 +1,9 @@
 #include "api/redact.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace redact {
 namespace {
@@ -65,7 +68,8 @@ std::optional<Kind> kindOfElement(const QString &name, const QString &value) {
 }
 
 // The private part of a value: without the blanks and line ends around it, and without a
-// "Name=" in front (a session id given as "SessionID=...").
+// "Name=" in front (a session id given as "SessionID="; a name of letters only, so that no
+// digits of the value are taken for one).
 struct Core {
     qsizetype from = 0, length = 0;
 };
@@ -77,43 +81,206 @@ Core coreOf(const QString &value) {
     if (eq > from && eq < to - 1) {
         bool name = true;
         for (qsizetype i = from; i < eq && name; ++i)
-            name = isAsciiLetter(value.at(i)) || isAsciiDigit(value.at(i)) || value.at(i) == u'_';
+            name = isAsciiLetter(value.at(i)) || value.at(i) == u'_';
         if (name) from = eq + 1;
     }
     return {from, to - from};
 }
 
-// One leaf element of a document: <name ...>value</name>, the value without markup; or a
-// member of a JSON answer, "name": "value", the value without its quotes.
-struct Element {
-    QString name;
-    qsizetype valueFrom, valueLength;
-    bool json = false;
+} // namespace
+
+namespace detail {
+// A value of a document that a name says is private: the pieces of text it is made of
+// (ranges of the body), found under an element's, attribute's or member's name.
+struct Span {
+    qsizetype from = 0, length = 0;
+    enum Form { Text, JsonEscaped, JsonNumber } form = Text;
+};
+struct Place {
+    QString name;         // what says it is private (an element's, attribute's or key's name)
+    QString where;        // "<Imei>", "<Device imei>", "\"imei\""
+    QList<Span> spans;
+};
+} // namespace detail
+
+namespace {
+using detail::Place;
+using detail::Span;
+struct Scan {
+    QList<Place> places;
+    // The answer could not be read through where a private value may be (an element named
+    // for one that never ends, a member of a JSON answer cut short): it is replaced whole.
+    bool unreadable = false;
+    QString unreadableName;
 };
 
-// The leaf elements in document order. Linear in the text: every step moves on.
-QList<Element> leafElements(const QString &text) {
-    QList<Element> out;
+bool isNameChar(QChar c) {
+    return !c.isSpace() && c != u'/' && c != u'>' && c != u'=' && c != u'<' && c != u'"' && c != u'\'';
+}
+
+// A private kind a name says, whatever the value (the value's shape is checked afterwards).
+bool namesPrivate(const QString &name) {
+    // The value that passes every shape check of kindOfElement.
+    static const QString any = QStringLiteral("00:00:00:00:00:00.0");
+    return !name.isEmpty() && kindOfElement(name, any).has_value();
+}
+
+// The end of the markup that begins with "<" at `i` (the index of its ">"), quotes respected;
+// -1 when it has none.
+qsizetype tagEnd(const QString &text, qsizetype i) {
+    QChar quote;
+    for (qsizetype k = i + 1; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The attributes of the start tag from `from` to its ">" at `end`: name and value span.
+QList<QPair<QString, Span>> attributes(const QString &text, qsizetype from, qsizetype end) {
+    QList<QPair<QString, Span>> out;
+    qsizetype k = from;
+    while (k < end) {
+        while (k < end && (text.at(k).isSpace() || text.at(k) == u'/')) ++k;
+        const qsizetype nameFrom = k;
+        while (k < end && isNameChar(text.at(k))) ++k;
+        const QString name = text.mid(nameFrom, k - nameFrom);
+        while (k < end && text.at(k).isSpace()) ++k;
+        if (k >= end || text.at(k) != u'=') {
+            if (k == nameFrom) ++k;
+            continue;
+        }
+        ++k;
+        while (k < end && text.at(k).isSpace()) ++k;
+        if (k >= end) break;
+        qsizetype valueFrom = k, valueEnd;
+        if (text.at(k) == u'"' || text.at(k) == u'\'') {
+            valueFrom = k + 1;
+            valueEnd = text.indexOf(text.at(k), valueFrom);
+            if (valueEnd < 0 || valueEnd > end) valueEnd = end;
+            k = valueEnd + 1;
+        } else {
+            while (k < end && !text.at(k).isSpace() && text.at(k) != u'/') ++k;
+            valueEnd = k;
+        }
+        out.append({name, {valueFrom, valueEnd - valueFrom}});
+    }
+    return out;
+}
+
+// What an element named for private data holds, from `from` to its end tag: the text runs,
+// the text of CDATA sections and comments, the values of the attributes of elements within.
+// The index after its end tag, or -1 when it does not end, or an element within it that is
+// named for private data (or of its own name) does not end before it.
+qsizetype contentOf(const QString &text, qsizetype from, const QString &name, QList<Span> &spans) {
+    // Bounds the elements within that are open at once (a hostile nesting is not read on).
+    constexpr int kMaxOpen = 256;
+    QStringList open;   // the elements within named for private data or as this one, not ended
+    qsizetype k = from;
+    auto run = [&](qsizetype a, qsizetype b) {
+        if (b > a) spans.append({a, b - a});
+    };
+    while (k < text.size()) {
+        const qsizetype lt = text.indexOf(u'<', k);
+        if (lt < 0) return -1;
+        run(k, lt);
+        const QStringView at = QStringView(text).mid(lt);
+        if (at.startsWith(u"<![CDATA[")) {
+            const qsizetype end = text.indexOf(QLatin1String("]]>"), lt + 9);
+            if (end < 0) return -1;
+            run(lt + 9, end);
+            k = end + 3;
+            continue;
+        }
+        if (at.startsWith(u"<!--")) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), lt + 4);
+            if (end < 0) return -1;
+            run(lt + 4, end);
+            k = end + 3;
+            continue;
+        }
+        const qsizetype end = tagEnd(text, lt);
+        if (end < 0) return -1;
+        const bool closing = lt + 1 < text.size() && text.at(lt + 1) == u'/';
+        qsizetype nameEnd = lt + (closing ? 2 : 1);
+        while (nameEnd < end && isNameChar(text.at(nameEnd))) ++nameEnd;
+        const QString tag = text.mid(lt + (closing ? 2 : 1), nameEnd - lt - (closing ? 2 : 1));
+        if (closing) {
+            // "</name>" with nothing but blanks before ">".
+            qsizetype b = nameEnd;
+            while (b < end && text.at(b).isSpace()) ++b;
+            if (b == end) {
+                const qsizetype inner = open.lastIndexOf(tag);
+                if (inner >= 0) open.erase(open.begin() + inner, open.end());
+                else if (tag == name) return open.isEmpty() ? end + 1 : -1;
+            }
+        } else {
+            const QChar first = lt + 1 < text.size() ? text.at(lt + 1) : QChar();
+            if (first != u'?' && first != u'!') {
+                for (const auto &[attribute, span] : attributes(text, nameEnd, end)) spans.append(span);
+                if (text.at(end - 1) != u'/' && (tag == name || namesPrivate(tag))) {
+                    if (open.size() >= kMaxOpen) return -1;
+                    open.append(tag);
+                }
+            }
+        }
+        k = end + 1;
+    }
+    return -1;
+}
+
+// The elements and attributes of a document that are named for private data. Linear in the
+// text: every step moves on, and an element's content is read once.
+void scanMarkup(const QString &text, Scan &scan) {
     qsizetype i = text.indexOf(u'<');
     while (i >= 0 && i + 1 < text.size()) {
+        // Comments and CDATA sections are read through as markup: an element in one is found.
         const QChar first = text.at(i + 1);
-        if (first == u'/' || first == u'?' || first == u'!') {
+        if (first == u'/' || first == u'?' || first == u'!' || !isNameChar(first)) {
             i = text.indexOf(u'<', i + 1);
             continue;
         }
-        const qsizetype close = text.indexOf(u'>', i + 1);
-        if (close < 0) break;
         qsizetype nameEnd = i + 1;
-        while (nameEnd < close && !text.at(nameEnd).isSpace() && text.at(nameEnd) != u'/') ++nameEnd;
+        while (nameEnd < text.size() && isNameChar(text.at(nameEnd))) ++nameEnd;
         const QString name = text.mid(i + 1, nameEnd - i - 1);
-        const qsizetype next = text.indexOf(u'<', close + 1);
-        if (next < 0) break;
-        if (!name.isEmpty() && text.at(close - 1) != u'/' &&
-            QStringView(text).mid(next).startsWith(QString(QLatin1String("</") + name + u'>')))
-            out.append({name, close + 1, next - close - 1});
-        i = next;
+        const bool named = namesPrivate(name);
+        const qsizetype end = tagEnd(text, i);
+        if (end < 0) {
+            // A tag that never ends (a quote left open): unreadable when it or anything after
+            // it could be an element named for private data.
+            for (qsizetype k = i; k >= 0 && !scan.unreadable; k = text.indexOf(u'<', k + 1)) {
+                qsizetype e = k + 1;
+                while (e < text.size() && isNameChar(text.at(e))) ++e;
+                const QString n = text.mid(k + 1, e - k - 1);
+                if (namesPrivate(n)) scan.unreadable = true, scan.unreadableName = n;
+            }
+            return;
+        }
+        for (const auto &[attribute, span] : attributes(text, nameEnd, end)) {
+            if (named) scan.places.append({name, u'<' + name + u'>', {span}});
+            else if (namesPrivate(attribute))
+                scan.places.append({attribute, u'<' + name + u' ' + attribute + u'>', {span}});
+        }
+        if (named && text.at(end - 1) != u'/') {
+            QList<Span> spans;
+            const qsizetype after = contentOf(text, end + 1, name, spans);
+            if (after < 0) {
+                scan.unreadable = true;
+                scan.unreadableName = name;
+                return;
+            }
+            scan.places.append({name, u'<' + name + u'>', spans});
+            i = text.indexOf(u'<', after);
+            continue;
+        }
+        i = text.indexOf(u'<', end + 1);
     }
-    return out;
 }
 
 bool isJsonSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -132,58 +299,169 @@ qsizetype jsonStringEnd(const QString &text, qsizetype i, bool *escaped) {
     return -1;
 }
 
-// The members of a JSON answer (one that begins with "{" or "[") whose values are strings, in
-// the order of the text; a key or value with an escape in it is left to the sweep (a
-// placeholder of its shape could make an escape of another meaning). Linear in the text: the
-// strings are read one after the other.
-QList<Element> jsonMembers(const QString &text) {
-    QList<Element> out;
-    qsizetype start = 0;
-    while (start < text.size() && isJsonSpace(text.at(start))) ++start;
-    if (start >= text.size() || (text.at(start) != u'{' && text.at(start) != u'[')) return out;
-    bool escaped = false;
-    for (qsizetype i = text.indexOf(u'"', start); i >= 0;) {
-        const qsizetype keyEnd = jsonStringEnd(text, i, &escaped);
-        if (keyEnd < 0) break;
-        const bool keyEscaped = escaped;
-        qsizetype k = keyEnd + 1;
-        while (k < text.size() && isJsonSpace(text.at(k))) ++k;
-        if (k >= text.size() || text.at(k) != u':') {   // not a key: a value, or no JSON
-            i = text.indexOf(u'"', keyEnd + 1);
-            continue;
-        }
-        ++k;
-        while (k < text.size() && isJsonSpace(text.at(k))) ++k;
-        if (k >= text.size() || text.at(k) != u'"') {   // a number, a list, an object...
-            i = text.indexOf(u'"', k);
-            continue;
-        }
-        const qsizetype valueEnd = jsonStringEnd(text, k, &escaped);
-        if (valueEnd < 0) break;
-        if (!keyEscaped && !escaped && keyEnd > i + 1)
-            out.append({text.mid(i + 1, keyEnd - i - 1), k + 1, valueEnd - k - 1, true});
-        i = text.indexOf(u'"', valueEnd + 1);
-    }
-    return out;
+// A JSON string's text without its escapes (the original the device means).
+QString unescaped(const QString &raw) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QStringLiteral("[\"%1\"]").arg(raw).toUtf8());
+    return doc.isArray() ? doc.array().at(0).toString() : raw;
 }
 
-// The places that name what they hold: leaf elements, and the members of a JSON answer.
-QList<Element> namedValues(const QString &text) { return leafElements(text) + jsonMembers(text); }
-
-// A MAC address at `i`: six pairs of hexadecimal digits joined by one separator, ":" or "-",
-// not part of a longer run of such characters.
-bool macAt(const QString &s, qsizetype i) {
-    if (i + 17 > s.size()) return false;
-    const QChar sep = s.at(i + 2);
-    if (sep != u':' && sep != u'-') return false;
-    for (int k = 0; k < 17; ++k) {
-        const QChar c = s.at(i + k);
-        if (k % 3 == 2 ? c != sep : !isHexDigit(c)) return false;
+// The values of a JSON answer (one that begins with "{" or "[") under keys named for private
+// data, whatever their form: strings (with escapes too), numbers, and every string and number
+// within an object or list under such a key. Linear: one pass over the tokens.
+void scanJson(const QString &text, Scan &scan) {
+    qsizetype k = 0;
+    while (k < text.size() && isJsonSpace(text.at(k))) ++k;
+    if (k >= text.size() || (text.at(k) != u'{' && text.at(k) != u'[')) return;
+    struct Frame {
+        bool object;
+        int place;        // the place its values go to, or -1
+        bool expectKey;
+    };
+    QList<Frame> stack;
+    int pending = -1;     // the place of the value after a private key
+    QString lastKey;
+    auto fail = [&] {
+        // Cut short or no JSON after all: unreadable when a private key was seen.
+        bool named = pending >= 0;
+        for (const Frame &f : stack) named = named || f.place >= 0;
+        if (named) scan.unreadable = true, scan.unreadableName = lastKey;
+    };
+    auto valuePlace = [&]() -> int {
+        if (pending >= 0) return std::exchange(pending, -1);
+        return stack.isEmpty() ? -1 : stack.last().place;
+    };
+    while (k < text.size()) {
+        const QChar c = text.at(k);
+        if (isJsonSpace(c) || c == u',') {
+            if (c == u',' && !stack.isEmpty()) stack.last().expectKey = stack.last().object;
+            ++k;
+            continue;
+        }
+        if (c == u'{' || c == u'[') {
+            stack.append({c == u'{', valuePlace(), c == u'{'});
+            ++k;
+        } else if (c == u'}' || c == u']') {
+            if (stack.isEmpty() || stack.last().object != (c == u'}')) return fail();
+            stack.removeLast();
+            pending = -1;
+            ++k;
+            if (stack.isEmpty()) return;   // the answer's value is complete
+        } else if (c == u':') {
+            ++k;
+        } else if (c == u'"') {
+            bool escaped = false;
+            const qsizetype end = jsonStringEnd(text, k, &escaped);
+            if (end < 0) return fail();
+            if (!stack.isEmpty() && stack.last().expectKey) {
+                stack.last().expectKey = false;
+                lastKey = text.mid(k + 1, end - k - 1);
+                if (escaped) lastKey = unescaped(lastKey);
+                if (namesPrivate(lastKey) && stack.last().place < 0) {
+                    scan.places.append({lastKey, u'"' + lastKey + u'"', {}});
+                    pending = int(scan.places.size() - 1);
+                } else {
+                    pending = -1;
+                }
+            } else if (const int place = valuePlace(); place >= 0) {
+                scan.places[place].spans.append({k + 1, end - k - 1, escaped ? Span::JsonEscaped : Span::Text});
+            }
+            k = end + 1;
+        } else {
+            // A number or a literal.
+            const qsizetype from = k;
+            while (k < text.size() && !isJsonSpace(text.at(k)) && text.at(k) != u',' && text.at(k) != u'}' &&
+                   text.at(k) != u']' && text.at(k) != u':' && text.at(k) != u'"')
+                ++k;
+            const int place = valuePlace();
+            if (place >= 0 && (text.at(from) == u'-' || isAsciiDigit(text.at(from))))
+                scan.places[place].spans.append({from, k - from, Span::JsonNumber});
+        }
     }
-    auto joins = [&](QChar c) { return isHexDigit(c) || c == sep || isAsciiLetter(c); };
-    if (i > 0 && joins(s.at(i - 1))) return false;
-    if (i + 17 < s.size() && joins(s.at(i + 17))) return false;
-    return true;
+    fail();
+}
+
+Scan scanOf(const QString &text) {
+    Scan scan;
+    scanMarkup(text, scan);
+    if (!scan.unreadable) scanJson(text, scan);
+    return scan;
+}
+
+// The text of a place's value, its pieces joined (for the shape checks of its kind).
+QString valueOf(const QString &text, const Place &place) {
+    QString v;
+    for (const Span &s : place.spans) v += QStringView(text).mid(s.from, s.length);
+    return v;
+}
+
+// A MAC address at `i`, and its length: six pairs of hexadecimal digits joined by ":" or "-"
+// (or by "%3A", as in a query), three groups of four joined by ".", or twelve digits without
+// a separator (holding at least one letter and one digit: a decimal count is no address);
+// never part of a longer run of such characters. 0 when there is none.
+qsizetype macAt(const QString &s, qsizetype i) {
+    auto hexRun = [&](qsizetype from, qsizetype n) {
+        if (from + n > s.size()) return false;
+        for (qsizetype k = from; k < from + n; ++k)
+            if (!isHexDigit(s.at(k))) return false;
+        return true;
+    };
+    auto joinsBefore = [&](auto joins) { return i > 0 && joins(s.at(i - 1)); };
+    auto endsAt = [&](qsizetype end, auto joins) { return end >= s.size() || !joins(s.at(end)); };
+    if (!hexRun(i, 2)) return 0;
+    // Six pairs with one separator.
+    if (i + 2 < s.size() && (s.at(i + 2) == u':' || s.at(i + 2) == u'-')) {
+        const QChar sep = s.at(i + 2);
+        bool ok = true;
+        for (int k = 0; k < 17 && ok; ++k) ok = i + k < s.size() && (k % 3 == 2 ? s.at(i + k) == sep : isHexDigit(s.at(i + k)));
+        auto joins = [&](QChar c) { return isHexDigit(c) || c == sep || isAsciiLetter(c); };
+        if (ok && !joinsBefore(joins) && endsAt(i + 17, joins)) return 17;
+        return 0;
+    }
+    // Six pairs joined by "%3A" (a separator written for a query).
+    if (QStringView(s).mid(i + 2, 3).compare(u"%3A", Qt::CaseInsensitive) == 0) {
+        bool ok = true;
+        for (int k = 0; k < 6 && ok; ++k) {
+            ok = hexRun(i + k * 5, 2);
+            if (ok && k < 5) ok = QStringView(s).mid(i + k * 5 + 2, 3).compare(u"%3A", Qt::CaseInsensitive) == 0;
+        }
+        auto joins = [&](QChar c) { return isHexDigit(c) || isAsciiLetter(c) || c == u'%'; };
+        if (ok && !joinsBefore(joins) && endsAt(i + 27, joins)) return 27;
+        return 0;
+    }
+    auto word = [&](QChar c) { return isAsciiDigit(c) || isAsciiLetter(c) || c == u'.' || c == u'_'; };
+    // Three groups of four joined by ".".
+    if (hexRun(i, 4) && i + 14 <= s.size() && s.at(i + 4) == u'.' && hexRun(i + 5, 4) && s.at(i + 9) == u'.' &&
+        hexRun(i + 10, 4) && !joinsBefore(word) && endsAt(i + 14, word))
+        return 14;
+    // Twelve digits.
+    if (hexRun(i, 12) && !joinsBefore(word) && endsAt(i + 12, word)) {
+        const QStringView v = QStringView(s).mid(i, 12);
+        if (std::any_of(v.begin(), v.end(), isAsciiDigit) && std::any_of(v.begin(), v.end(), isAsciiLetter)) return 12;
+    }
+    return 0;
+}
+
+// The parameters of a URL in a header field ("?token=...&SessionID=..."): name and value span.
+QList<QPair<QString, Span>> queryParameters(const QString &value) {
+    QList<QPair<QString, Span>> out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != u'?' && value.at(i) != u'&' && value.at(i) != u';') continue;
+        qsizetype k = i + 1;
+        while (k < value.size() && value.at(k).isSpace()) ++k;
+        const qsizetype nameFrom = k;
+        while (k < value.size() && (isAsciiLetter(value.at(k)) || isAsciiDigit(value.at(k)) || value.at(k) == u'_' ||
+                                    value.at(k) == u'-' || value.at(k) == u'.'))
+            ++k;
+        if (k == nameFrom || k >= value.size() || value.at(k) != u'=') continue;
+        const qsizetype from = k + 1;
+        qsizetype end = from;
+        while (end < value.size() && value.at(end) != u'&' && value.at(end) != u'#' && value.at(end) != u';' &&
+               value.at(end) != u'?' && !value.at(end).isSpace())
+            ++end;
+        if (end > from) out.append({value.mid(nameFrom, k - nameFrom), {from, end - from}});
+        i = end - 1;
+    }
+    return out;
 }
 
 // The characters a placeholder went to (placeholders have the originals' lengths, so the
@@ -300,16 +578,86 @@ void Redactor::note(Kind kind, const QString &path, const QString &where) {
     removals_.append(r);
 }
 
-void Redactor::learnBody(const QString &body) {
-    for (const Element &e : namedValues(body)) {
-        const QString value = body.mid(e.valueFrom, e.valueLength);
-        const std::optional<Kind> kind = kindOfElement(e.name, value);
-        if (!kind) continue;
-        const Core core = coreOf(value);
-        if (core.length > 0) remember(*kind, value.mid(core.from, core.length));
+namespace {
+
+// The MAC address a text of one of its forms spells, as "00:1E:..." for the form of a query
+// ("00%3A1E%3A..."), else the text itself.
+QString macOriginal(const QString &found) {
+    if (found.size() != 27) return found;
+    QString out;
+    for (int k = 0; k < 6; ++k) out += found.mid(k * 5, 2) + (k < 5 ? QStringLiteral(":") : QString());
+    return out;
+}
+
+// The placeholder of a JSON string with escapes: each escape becomes digits of its length (a
+// placeholder keeping "\" and a letter could spell another escape, or none at all).
+QString escapedShape(const QString &raw) {
+    QString shape = raw;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        if (shape.at(i) != u'\\') continue;
+        const qsizetype n = i + 1 < shape.size() && shape.at(i + 1) == u'u' ? 6 : 2;
+        for (qsizetype k = i; k < std::min(i + n, shape.size()); ++k) shape[k] = u'0';
+        i += n - 1;
     }
+    return shape;
+}
+
+} // namespace
+
+QString Redactor::macPlaceholder(const QString &found) {
+    const QString p = remember(Kind::MacAddress, macOriginal(found));
+    if (found.size() != 27) return p;
+    QString out = found;   // the separators as written
+    for (int k = 0; k < 6; ++k) {
+        out[k * 5] = p.at(k * 3);
+        out[k * 5 + 1] = p.at(k * 3 + 1);
+    }
+    return out;
+}
+
+bool Redactor::place(const QString &given, const Place &place, QString *out, QList<bool> *placed) {
+    const std::optional<Kind> kind = kindOfElement(place.name, valueOf(given, place));
+    if (!kind) return false;
+    bool replaced = false;
+    for (const Span &s : place.spans) {
+        const QString raw = given.mid(s.from, s.length);
+        if (s.form == Span::JsonEscaped) {
+            const QString value = unescaped(raw);
+            const Core core = coreOf(value);
+            if (core.length == 0) continue;
+            remember(*kind, value.mid(core.from, core.length));
+            if (out) {
+                out->replace(s.from, s.length, placeholder(escapedShape(raw), count_));
+                mark(*placed, s.from, s.length);
+            }
+            replaced = true;
+            continue;
+        }
+        const Core core = s.form == Span::JsonNumber ? Core{0, raw.size()} : coreOf(raw);
+        if (core.length == 0) continue;
+        const QString original = raw.mid(core.from, core.length);
+        // A MAC address keeps the one placeholder of its address whatever its form.
+        const QString p = *kind == Kind::MacAddress && macAt(original, 0) == original.size()
+                              ? macPlaceholder(original)
+                              : remember(*kind, original);
+        if (out) {
+            out->replace(s.from + core.from, core.length, p);
+            mark(*placed, s.from + core.from, core.length);
+        }
+        replaced = true;
+    }
+    if (replaced && out) note(*kind, path_, place.where);
+    return replaced;
+}
+
+void Redactor::learnBody(const QString &body) {
+    const Scan scan = scanOf(body);
+    for (const Place &p : scan.places) place(body, p, nullptr, nullptr);
     for (qsizetype i = 0; i < body.size(); ++i)
-        if (macAt(body, i)) remember(Kind::MacAddress, body.mid(i, 17));
+        if (const qsizetype n = macAt(body, i)) {
+            macPlaceholder(body.mid(i, n));
+            i += n - 1;
+        }
 }
 
 QString Redactor::cookie(const QString &path, const QString &value, bool learning, QList<bool> *placed) {
@@ -338,8 +686,14 @@ void Redactor::learnHeader(const QString &path, const QString &name, const QStri
     if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0) cookie(path, value, true);
     else if (name.contains(QLatin1String("token"), Qt::CaseInsensitive) && !value.trimmed().isEmpty())
         remember(Kind::Token, value.trimmed());
+    else
+        for (const auto &[parameter, span] : queryParameters(value))
+            place(value, {parameter, name + u' ' + parameter, {span}}, nullptr, nullptr);
     for (qsizetype i = 0; i < value.size(); ++i)
-        if (macAt(value, i)) remember(Kind::MacAddress, value.mid(i, 17));
+        if (const qsizetype n = macAt(value, i)) {
+            macPlaceholder(value.mid(i, n));
+            i += n - 1;
+        }
 }
 
 QString Redactor::sweep(const QString &path, const QString &given, const QString &where, QList<bool> placed) {
@@ -364,37 +718,30 @@ QString Redactor::sweep(const QString &path, const QString &given, const QString
             at += p.size();
         }
     }
-    for (qsizetype i = 0; i + 17 <= text.size(); ++i) {
-        if (!macAt(text, i) || allMarked(placed, i, 17) || given_.contains(text.mid(i, 17))) continue;
-        const QString p = remember(Kind::MacAddress, text.mid(i, 17));
-        text.replace(i, 17, p);
-        mark(placed, i, 17);
+    for (qsizetype i = 0; i + 12 <= text.size(); ++i) {
+        const qsizetype n = macAt(text, i);
+        if (!n || allMarked(placed, i, n) || given_.contains(macOriginal(text.mid(i, n)))) continue;
+        text.replace(i, n, macPlaceholder(text.mid(i, n)));
+        mark(placed, i, n);
         note(Kind::MacAddress, path, where);
-        i += 16;
+        i += n - 1;
     }
     return text;
 }
 
 QString Redactor::body(const QString &path, const QString &given) {
+    const Scan scan = scanOf(given);
+    path_ = path;
+    if (scan.unreadable) {
+        // Whatever the private value is, it is somewhere in here: every letter and digit goes.
+        note(kindOfElement(scan.unreadableName, QStringLiteral("00:00:00:00:00:00.0")).value_or(Kind::Imei), path,
+             QStringLiteral("the whole answer (unreadable)"));
+        return placeholder(given, 0);
+    }
     QString text = given;
     QList<bool> placed(given.size(), false);
-    // From the end, so the positions found stay right while values are replaced.
-    const QList<Element> elements = namedValues(given);
-    for (auto e = elements.crbegin(); e != elements.crend(); ++e) {
-        const QString value = given.mid(e->valueFrom, e->valueLength);
-        const std::optional<Kind> kind = kindOfElement(e->name, value);
-        if (!kind) continue;
-        const Core core = coreOf(value);
-        if (core.length == 0) continue;
-        const QString p = remember(*kind, value.mid(core.from, core.length));
-        text.replace(e->valueFrom + core.from, core.length, p);
-        mark(placed, e->valueFrom + core.from, core.length);
-    }
-    for (const Element &e : elements) {
-        const QString value = given.mid(e.valueFrom, e.valueLength);
-        const std::optional<Kind> kind = kindOfElement(e.name, value);
-        if (kind && coreOf(value).length > 0) note(*kind, path, e.json ? u'"' + e.name + u'"' : u'<' + e.name + u'>');
-    }
+    // Placeholders have the originals' lengths: the positions found stay right.
+    for (const Place &p : scan.places) place(given, p, &text, &placed);
     return sweep(path, text, QStringLiteral("text"), placed);
 }
 
@@ -409,6 +756,10 @@ QString Redactor::header(const QString &path, const QString &name, const QString
         out.replace(at, original.size(), remember(Kind::Token, original));
         mark(placed, at, original.size());
         note(Kind::Token, path, name);
+    } else {
+        path_ = path;
+        for (const auto &[parameter, span] : queryParameters(value))
+            place(value, {parameter, name + u' ' + parameter, {span}}, &out, &placed);
     }
     return sweep(path, out, name, placed);
 }

@@ -19,6 +19,10 @@
 
 namespace redact {
 
+namespace detail {
+struct Place;
+}
+
 enum class Kind { Imei, Imsi, Iccid, SerialNumber, PhoneNumber, MacAddress, WanAddress, SessionId, Token, Cookie };
 
 struct KindInfo {
@@ -45,14 +49,22 @@ QString placeholder(const QString &original, int ordinal);
 // private), then redacted: an original found in one answer is replaced in all of them.
 class Redactor {
 public:
-    // A document's body: the elements whose names say they hold private data (by the rules
-    // of kinds(); names compared without letter case) and, in a JSON answer, the members whose
-    // keys say so by the same rules (string values without escapes).
+    // A document's body: the elements and attributes whose names say they hold private data
+    // (by the rules of kinds(); names compared without letter case) and, in a JSON answer, the
+    // members whose keys say so by the same rules. What such an element holds goes whatever
+    // its form (text, CDATA, comments, elements and attributes within; an end tag may have
+    // blanks before ">"), and so does such a member's value (a string, with escapes too, a
+    // number, every string and number of an object or list). An answer the redaction cannot
+    // read through where such a value may be (an element that never ends, JSON cut short
+    // inside such a member) is replaced whole: every letter and digit of it.
     void learnBody(const QString &body);
-    // A header field of an answer: cookies of Set-Cookie, a header named for a token.
+    // A header field of an answer: cookies of Set-Cookie, a header named for a token, and the
+    // parameters named for private data of a URL in any other field (Location: ...?token=...).
     void learnHeader(const QString &path, const QString &name, const QString &value);
 
-    // The texts with every learned original, and every MAC address, replaced.
+    // The texts with every learned original, and every MAC address, replaced (written with
+    // ":", "-" or "%3A" between pairs, "." between groups of four, or as twelve hexadecimal
+    // digits holding a letter and a digit).
     QString body(const QString &path, const QString &body);
     QString header(const QString &path, const QString &name, const QString &value);
     // For texts that are neither (an error message): originals and MAC addresses only.
@@ -72,6 +84,11 @@ public:
 
 private:
     QString remember(Kind kind, const QString &original);
+    // The placeholder of a MAC address in any of its forms, written in that form.
+    QString macPlaceholder(const QString &found);
+    // Learns (and, with `out`, replaces in it and notes) the value of one place named for
+    // private data; false when its value is not of the kind's shape or empty.
+    bool place(const QString &given, const detail::Place &place, QString *out, QList<bool> *placed);
     void note(Kind kind, const QString &path, const QString &where);
     // Replaces the originals and MAC addresses in `text` except where they lie within the
     // placeholders already put there (`placed`: one flag a character), so that a placeholder
@@ -89,6 +106,7 @@ private:
     QSet<QString> given_;                    // the placeholders handed out
     int count_ = 0;                          // originals so far
     QList<Removal> removals_;
+    QString path_;                           // of the text being redacted
 };
 
 } // namespace redact

@@ -30,8 +30,10 @@ QString captureDetails() {
         "replaced by placeholders of the same length and shape (a 15-digit IMEI stays 15\n"
         "digits); the file lists what was removed and where. Removed:\n");
     for (const QString &line : capture::kindLines()) out += QStringLiteral("  ") + line + u'\n';
-    out += BrelinCli::tr("A value found is replaced wherever it occurs in the file. brelin-sim --replay FILE\n"
-        "serves the capture again.");
+    out += BrelinCli::tr("What such an element, attribute or member holds is removed whatever its form (CDATA,\n"
+        "elements within, JSON escapes, numbers); an answer that cannot be read through is\n"
+        "replaced whole. A value found is replaced wherever it occurs in the file.\n"
+        "brelin-sim --replay FILE serves the capture again.");
     return out;
 }
 

@@ -1,4 +1,5 @@
 // The redaction of a diagnostics capture: what it finds, and placeholders of the originals' shape.
+#include "api/capture.h"
 #include "api/redact.h"
 #include "support/testing.h"
 #include <gtest/gtest.h>
@@ -198,8 +199,9 @@ TEST(Redactor, LeavesPlaceholdersWhole) {
     }
 }
 
-// A JSON answer: members are found by their keys with the rules of the elements' names; values
-// that are strings without escapes are replaced, keys, numbers and the rest stay as they are.
+// A JSON answer: members are found by their keys with the rules of the elements' names; their
+// values are replaced whatever their form (strings, with escapes too, numbers), keys and the
+// rest stay as they are; an answer cut short inside such a member is replaced whole.
 TEST(Redactor, JsonMembersByTheirKeys) {
     struct Case {
         const char *name;
@@ -220,15 +222,16 @@ TEST(Redactor, JsonMembersByTheirKeys) {
                         R"( {"SesInfo": "SessionID=00000003"}])"),
          {QStringLiteral("WAN address \"wanIpAddress\""), QStringLiteral("MAC address \"macAddress\""),
           QStringLiteral("session id \"SesInfo\"")}},
-        {"kept: other keys, numbers, values with escapes, keys as values",
+        {"kept: other keys, keys as values; replaced: numbers, values with escapes",
          QStringLiteral(R"({"model": "BRL-X600", "imei": 861234051234567, "imsi": "4600\u0031234567890",)"
                         R"( "note": "imei", "list": ["imei", "x"], "macFilter": "0"})"),
-         QStringLiteral(R"({"model": "BRL-X600", "imei": 861234051234567, "imsi": "4600\u0031234567890",)"
+         QStringLiteral(R"({"model": "BRL-X600", "imei": 000000000000001, "imsi": "0000000000000000002",)"
                         R"( "note": "imei", "list": ["imei", "x"], "macFilter": "0"})"),
-         {}},
+         {QStringLiteral("IMEI \"imei\""), QStringLiteral("IMSI \"imsi\"")}},
         {"no JSON answer: only elements", QStringLiteral(R"(<a>"imei": "861234051234567"</a>)"),
          QStringLiteral(R"(<a>"imei": "861234051234567"</a>)"), {}},
-        {"cut short", QStringLiteral(R"({"imei": "8612340512)"), QStringLiteral(R"({"imei": "8612340512)"), {}},
+        {"cut short: replaced whole", QStringLiteral(R"({"imei": "8612340512)"),
+         QStringLiteral(R"({"aaaa": "0000000000)"), {QStringLiteral("IMEI the whole answer (unreadable)")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +242,98 @@ TEST(Redactor, JsonMembersByTheirKeys) {
         for (const redact::Removal &m : r.removals()) where << redact::nameOf(m.kind) + u' ' + m.where;
         EXPECT_EQ(where, c.where);
     }
+}
+
+// A capture is shared publicly: what an element, attribute or member named for private data
+// holds goes whatever its form, every MAC address whatever its separators, a token wherever a
+// header field's URL carries it; an answer the redaction cannot read through is replaced whole.
+TEST(Redactor, PrivateValuesInAnyForm) {
+    struct Case {
+        const char *name;
+        QString text;          // a body, or a header field "Name: value"
+        QString expected;      // the body or the header's value
+        QStringList where;     // the places listed
+    } const cases[] = {
+        {"CDATA", QStringLiteral("<Imei><![CDATA[358000000000001]]></Imei>"),
+         QStringLiteral("<Imei><![CDATA[000000000000001]]></Imei>"), {QStringLiteral("IMEI <Imei>")}},
+        {"a nested element", QStringLiteral("<Imei2><b>358000000000003</b></Imei2>"),
+         QStringLiteral("<Imei2><b>000000000000001</b></Imei2>"), {QStringLiteral("IMEI <Imei2>")}},
+        {"a comment and an attribute within",
+         QStringLiteral("<Imei3><!--358000000000002--><b v='358000000000004'/></Imei3>"),
+         QStringLiteral("<Imei3><!--000000000000001--><b v='000000000000002'/></Imei3>"), {QStringLiteral("IMEI <Imei3>")}},
+        {"a blank in the end tag", QStringLiteral("<Imei4>358000000000004</Imei4 ><Imei5>1</Imei5\n>"),
+         QStringLiteral("<Imei4>000000000000001</Imei4 ><Imei5>2</Imei5\n>"),
+         {QStringLiteral("IMEI <Imei4>"), QStringLiteral("IMEI <Imei5>")}},
+        {"attributes", QStringLiteral(R"(<Device imei="358000000000005" name="x"><Imei5 v="358000000000006"/></Device>)"),
+         QStringLiteral(R"(<Device imei="000000000000001" name="x"><Imei5 v="000000000000002"/></Device>)"),
+         {QStringLiteral("IMEI <Device imei>"), QStringLiteral("IMEI <Imei5>")}},
+        {"a \\u escape in JSON", QStringLiteral(R"({"imei":"35800000000001\u0032", "n": "358000000000012"})"),
+         QStringLiteral(R"({"imei":"00000000000000000001", "n": "000000000000001"})"),
+         {QStringLiteral("IMEI \"imei\""), QStringLiteral("IMEI text")}},
+        {"JSON: a number, an object and a list under private keys",
+         QStringLiteral(R"({"imei": 358000000000009, "Mac": {"a": "001e101f0009", "b": ["02:00:00:00:00:01"]}})"),
+         QStringLiteral(R"({"imei": 000000000000001, "Mac": {"a": "000a000a0002", "b": ["00:00:00:00:00:03"]}})"),
+         {QStringLiteral("IMEI \"imei\""), QStringLiteral("MAC address \"Mac\"")}},
+        {"unreadable: an element that never ends", QStringLiteral("<r><Imei>358000000000007<x></r>"),
+         QStringLiteral("<a><Aaaa>000000000000000<a></a>"), {QStringLiteral("IMEI the whole answer (unreadable)")}},
+        {"unreadable: a start tag that never ends", QStringLiteral("<r><Iccid a=\"8986011234567890>"),
+         QStringLiteral("<a><Aaaaa a=\"0000000000000000>"), {QStringLiteral("ICCID the whole answer (unreadable)")}},
+        {"MAC addresses of every form",
+         QStringLiteral("<N>001e.101f.0003, 001E101F0004, 00%3A1E%3A10%3A1F%3A00%3A05 and 00:1e:10:1f:00:05</N>"),
+         QStringLiteral("<N>000a.000a.0001, 000A000A0002, 00%3A0A%3A00%3A0A%3A00%3A03 and 00:0a:00:0a:00:04</N>"),
+         {QStringLiteral("MAC address text")}},
+        {"kept: a decimal count, a version, longer runs",
+         QStringLiteral("<TotalDownload>123456789012</TotalDownload><V>2.1.4.12</V><H>9f86d081884c7d65</H>"),
+         QStringLiteral("<TotalDownload>123456789012</TotalDownload><V>2.1.4.12</V><H>9f86d081884c7d65</H>"), {}},
+        {"a token in a Location header",
+         QStringLiteral("Location: http://127.0.0.1/html/home.html?token=q1w2e3r4t5&mac=00%3A1E%3A10%3A1F%3A00%3A06#top"),
+         QStringLiteral("http://127.0.0.1/html/home.html?token=0000000001&mac=00%3A0A%3A00%3A0A%3A00%3A02#top"),
+         {QStringLiteral("token Location token"), QStringLiteral("MAC address Location mac")}},
+        {"a session in a Refresh header", QStringLiteral("Refresh: 0; url=/?SessionID=abc123def456"),
+         QStringLiteral("0; url=/?SessionID=000000000001"), {QStringLiteral("session id Refresh SessionID")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        redact::Redactor r;
+        const bool header = !c.text.startsWith(u'<') && !c.text.startsWith(u'{');
+        const qsizetype colon = c.text.indexOf(u':');
+        const QString name = c.text.left(colon), value = c.text.mid(colon + 2);
+        if (header) r.learnHeader(QStringLiteral("/a"), name, value);
+        else r.learnBody(c.text);
+        const QString out = header ? r.header(QStringLiteral("/a"), name, value) : r.body(QStringLiteral("/a"), c.text);
+        EXPECT_EQ(out.toStdString(), c.expected.toStdString());
+        QStringList where;
+        for (const redact::Removal &m : r.removals()) where << redact::nameOf(m.kind) + u' ' + m.where;
+        EXPECT_EQ(where, c.where);
+    }
+}
+
+// The capture file as shared: none of the originals of the forms above is anywhere in it.
+TEST(Redactor, NothingPrivateReachesTheCaptureFile) {
+    const QStringList originals{"358000000000001", "358000000000003", "358000000000004", "358000000000012",
+                                "358000000000005", "358000000000006", "358000000000007", "001e.101f.0003",
+                                "001E101F0004", "00%3A1E%3A10%3A1F%3A00%3A05", "q1w2e3r4t5"};
+    QList<capture::Exchange> exchanges;
+    auto answer = [&](const QString &path, const QString &body, QList<QPair<QString, QString>> headers = {}) {
+        capture::Exchange e;
+        e.path = path;
+        e.answered = true;
+        e.status = 200;
+        e.body = body;
+        e.headers = headers;
+        exchanges << e;
+    };
+    answer(QStringLiteral("/api/device/information"),
+           QStringLiteral("<response><Imei><![CDATA[358000000000001]]></Imei><Imei2><b>358000000000003</b></Imei2>"
+                          "<Imei4>358000000000004</Imei4 ><Device imei=\"358000000000005\"/><Imei5 v=\"358000000000006\"/>"
+                          "<Mac>001e.101f.0003</Mac><N>001E101F0004 00%3A1E%3A10%3A1F%3A00%3A05</N></response>"));
+    answer(QStringLiteral("/api/j"), QStringLiteral(R"({"imei":"35800000000001\u0032"})"));
+    answer(QStringLiteral("/api/cut"), QStringLiteral("<response><Imei>358000000000007"));
+    answer(QStringLiteral("/"), QString(), {{QStringLiteral("Location"), QStringLiteral("/html/index.html?token=q1w2e3r4t5")}});
+    const capture::File file = capture::write(exchanges, {QStringLiteral("logged in"), false, QDateTime::currentDateTimeUtc()});
+    const QString text = QString::fromUtf8(file.json);
+    for (const QString &o : originals) EXPECT_FALSE(text.contains(o)) << o.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("35800000000001\\\\u0032")));
 }
 
 // Device text is data: markup that is no document, deep nesting, control characters, values
