@@ -1,6 +1,14 @@
-// Building the login row and the login-method frame, and the password box with its store.
+// The login panel: building the password box, the login buttons and the choice of method; the
+// login guard and the login buttons' handlers; the Web login in the embedded browser.
 #include "auth/loginpanel.h"
+#include "api/cookies.h"
+#include "api/http.h"
+#include "api/paths.h"
+#include "api/text.h"
+#include "auth/login_request.h"
 #include "auth/passwordstore.h"
+#include "auth/session.h"
+#include "auth/webbrowser.h"
 #include "widgets/look.h"
 #include "widgets/prompter.h"
 #include <QButtonGroup>
@@ -8,9 +16,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 #include <utility>
 
@@ -120,6 +131,107 @@ LoginPanel::TabStops LoginPanel::tabStops() const {
     const LoginArea &a = area_;
     return {{a.txtPassword, a.cmdLogin, a.cmdLogOut, a.cmdLoginState},
             {a.Option3[0], a.Option3[1], a.Option3[2]}};
+}
+
+// Login, logout and the login state.
+bool LoginPanel::IsLoggedIn() { return login::IsLoggedIn(context().baseUrl()); }
+
+bool LoginPanel::loggedInOrLogIn() {
+    bool loginRan = false;
+    const Guard guard = EnsureLoggedIn(context().baseUrl(), [this, &loginRan] {
+        loginRan = true;
+        cmdLogin_Click();
+        return lastLoginAnswered_;
+    });
+    // The state request got no answer: the login is not tried (it would wait out its own
+    // time-outs), and no login failed: the label says that the device did not answer.
+    if (guard == Guard::NoAnswer && !loginRan) showMessage(context().resultLabel(), kNoAnswerMessage);
+    // The device took the login, yet its state still says logged out (its session cookie did
+    // not hold, say): the operation ends, and the label says why rather than nothing.
+    if (guard == Guard::LoggedOut && loginRan && lastLoginSucceeded_)
+        showMessage(context().resultLabel(), kLoggedOutText);
+    return guard == Guard::LoggedIn;
+}
+
+void LoginPanel::cmdLoginState_Click() {
+    showMessage(context().resultLabel(), IsLoggedIn() ? kLoggedInText : kLoggedOutText);
+}
+
+void LoginPanel::cmdLogOut_Click() {
+    const Operation operation(context());
+    showMessage(context().resultLabel(),
+                ApiPost(context().baseUrl() + api::kLogoutPath,
+                     RequestProlog + QStringLiteral("<Logout>1</Logout></request>")));
+    context().SetTrue();
+}
+
+void LoginPanel::cmdLogin_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    lastLoginAnswered_ = true;   // the Web login's page answers later, in the browser
+    lastLoginSucceeded_ = false;
+    if (area_.Option3[2]->isChecked()) {
+        startWebLogin();   // the page is filled when it has loaded; the buttons stay disabled
+        return;
+    }
+    const Method method = area_.Option3[0]->isChecked() ? Method::Old : Method::New;
+    // The password exactly as typed: blanks are part of it.
+    const Outcome outcome = LogIn(context().baseUrl(), method, area_.txtPassword->text());
+    lastLoginAnswered_ = outcome.answered;
+    lastLoginSucceeded_ = outcome.success;
+    if (!outcome.message.isEmpty()) showMessage(context().resultLabel(), outcome.message);
+    if (outcome.enableButtons) context().SetTrue();
+}
+
+// The "Web" login: the device's own home page, loaded in an embedded browser that sits just
+// below the visible client area, filled in and submitted when it has loaded.
+namespace {
+Q_LOGGING_CATEGORY(lcWebLogin, "brelin.weblogin", QtCriticalMsg)
+}
+
+void LoginPanel::startWebLogin() {
+    if (!webBrowser) {
+        // The browser engine is large: it is loaded and created only when the Web login is
+        // first used.
+        QString error;
+        webBrowser = weblogin::createBrowser(window(), QRect(0, px(6600), px(1455), px(4095)), &error);
+        if (!webBrowser) {
+            qCWarning(lcWebLogin) << "the embedded browser is not available:" << error;
+            // The browser comes in a package of its own, which the user may not have: say
+            // which one. Every other login method works without it.
+            showMessage(context().resultLabel(), weblogin::missingPluginText());
+            context().SetTrue();
+            return;
+        }
+        WebBrowser1 = webBrowser->widget();
+        webBrowser->shareCookies(api::cookieStore().jar());
+        webBrowser->setLoadFinished([this](bool loaded) { WebBrowser1_DocumentComplete(loaded); });
+    }
+    // A page that never completes does not keep the buttons disabled for good.
+    webBrowser->setLoadTimeout(api::defaultTimeoutMs());
+    webBrowser->load(QUrl(context().baseUrl() + api::kHomePagePath));
+}
+
+// Every completed top-level load in the browser (frames are not reported), whoever started it.
+// Its SetTrue runs as an operation of its own: a page that completes while another operation
+// runs never unlocks the buttons that operation holds.
+void LoginPanel::WebBrowser1_DocumentComplete(bool loaded) {
+    if (!loaded) {
+        const Operation operation(context());
+        context().SetTrue();
+        return;
+    }
+    using weblogin::PageStep;
+    const QList<PageStep> steps{
+        {PageStep::Click, QStringLiteral("settings"), {}},
+        {PageStep::SetValue, QStringLiteral("username"), QStringLiteral("admin")},
+        {PageStep::SetValue, QStringLiteral("password"), area_.txtPassword->text()},   // as typed
+        {PageStep::Click, QStringLiteral("pop_login"), {}},
+    };
+    webBrowser->runSteps(steps, [this](const QList<bool> &) {
+        const Operation operation(context());
+        context().SetTrue();
+    });
 }
 
 } // namespace login

@@ -73,7 +73,7 @@ private slots:
 
 private:
     void showBandBoxes();   // the displayed boxes show their model entries
-    // The band survey (survey_panel.cpp).
+    // The band survey.
     void setupSurvey();
     SurveyHost surveyHost();
     bool surveyLoggedIn();

@@ -43,7 +43,7 @@ private slots:
     void cmdShowState_Click();
     void cmdShowSignal_Click();
     void Command5_Click();
-    void cmdExportDiagnostics_Click();      // src/control/diagnostics.cpp
+    void cmdExportDiagnostics_Click();      // the device's answers into a capture file
 
 private:
     void showDocument(const QString &path, bool flatten);   // the information views

@@ -3,7 +3,7 @@
 // locked, cancelling and closing put the device back, "锁定此频段" locks the chosen band, and a
 // journal left behind is offered for a restore at start.
 #include "bands/journal.h"
-#include "bands/survey_window.h"
+#include "bands/surveywindow.h"
 #include "bands/bandpanel.h"
 #include "monitor/monitorpanel.h"
 #include "support/fixtures.h"

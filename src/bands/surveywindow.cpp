@@ -1,4 +1,4 @@
-#include "bands/survey_window.h"
+#include "bands/surveywindow.h"
 #include "api/http.h"
 #include "bands/lock_request.h"
 #include "bands/read.h"

@@ -1,11 +1,19 @@
-// Building the band and network-mode area from the catalogue, the boxes' mirror of the model,
-// the choice of a network-mode option and cmdAll.
+// The band panel: building the band and network-mode area from the catalogue, the boxes'
+// mirror of the model, the choice of a network-mode option and cmdAll; then the band read, the
+// lock and release, and the band survey.
 #include "bands/bandpanel.h"
+#include "api/devicemodel.h"
+#include "api/http.h"
+#include "api/paths.h"
+#include "bands/lock_request.h"
 #include "bands/read.h"
+#include "bands/surveywindow.h"
 #include "widgets/controls.h"
 #include "widgets/look.h"
+#include "widgets/prompter.h"
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -198,5 +206,174 @@ BandPanel::TabStops BandPanel::tabStops() const {
 }
 
 QList<QWidget *> BandPanel::paneControls() const { return {area_.Label8}; }
+
+// Reading the device's supported bands and modes into the catalogue ("显示设备频段"), and the
+// raw band list for the console ("NetMode-List").
+void BandPanel::cmdShowHardwareBand_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+
+    const SupportedList supported = ReadSupportedList(ApiGet(context().baseUrl() + kNetModeListPath));
+    // Options: the supported ones enabled, the others disabled and hidden; selections stay.
+    for (int i = 0; i < kOptionCount; ++i) {
+        QRadioButton *option = area_.Option1[std::size_t(i)];
+        option->setEnabled(supported.modes[std::size_t(i)]);
+        option->setVisible(supported.modes[std::size_t(i)]);
+    }
+    ApplySupportedList(area_.boxes, supported);
+    showBandBoxes();
+
+    if (supported.lteListUnavailable) {
+        LteListUnavailable = true;
+        const api::DeviceModel model =
+            api::DeviceModel::fromInformation(ApiGet(context().baseUrl() + api::kInformationPath));
+        showText(context().resultLabel(), model.name + message(kLteListUnavailableNotice));
+    }
+
+    // The bands in force. Boxes clicked while this request runs are read as they are then.
+    const InForce inForce = ReadInForce(ApiGet(context().baseUrl() + kNetModePath));
+    const int option = OptionForMode(inForce.mode);
+    if (option >= 0) {
+        // Selected even when hidden or disabled; the code is stored as on a click.
+        QRadioButton *o = area_.Option1[std::size_t(option)];
+        if (o->isChecked()) Option1_Click(option);
+        else o->setChecked(true);
+    }
+    ApplyInForce(area_.boxes, inForce, LteListUnavailable);
+    showBandBoxes();
+
+    BandsLoaded = true;
+    context().SetTrue();
+    // Inside another operation (the refresh) the outer one unlocks the buttons, this one too.
+    if (context().operationDepth() == 1) area_.cmdLockBand->setEnabled(true);
+    context().resultLabel()->clear();
+}
+
+void BandPanel::Label8_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    emit bandListRead(ApiGet(context().baseUrl() + kNetModeListPath));   // shown in the console
+    context().SetTrue();
+}
+
+void BandPanel::readBandsUnlessLoaded() {
+    if (!BandsLoaded) cmdShowHardwareBand_Click();
+}
+
+// Locking the radio to the ticked bands and the chosen network mode ("锁频"), and the release
+// ("解除").
+void BandPanel::cmdLockBand_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    showMessage(context().resultLabel(), kLockingText);
+    QCoreApplication::processEvents();   // painted before the request
+    // The boxes are read now: clicks made while the request runs count for the next lock.
+    const QString body = LockBody(NetworkModeCode, area_.boxes);
+    showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, body));
+    context().SetTrue();
+}
+
+void BandPanel::cmdUnlock_Click() {
+    const Operation operation(context());
+    context().setFalse();
+    if (!context().ensureLoggedIn()) return;
+    showMessage(context().resultLabel(), kReleasingText);
+    QCoreApplication::processEvents();
+    showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, ReleaseBody()));
+    context().SetTrue();
+}
+
+// The band survey on the band panel: "频段测试" opens the survey window, which runs as one
+// operation; its readings come from the window's sampler (the tick's reading, so they show in
+// the window and its history as they come). Once the window is shown, a journal left by a
+// survey that never finished is offered for a restore.
+namespace {
+
+const char *const kSurveyTitle = QT_TRANSLATE_NOOP("bands::BandPanel", "频段测试");
+
+} // namespace
+
+void BandPanel::setupSurvey() {
+    // In the free space below "全不选", right of the LTE-TDD boxes: no control of the design moves.
+    cmdSurvey = place(new QPushButton(tr("频段测试"), window()), QStringLiteral("cmdSurvey"), 8400, 5160, 1200, 300);
+    cmdSurvey->setAutoDefault(false);
+    connect(cmdSurvey, &QPushButton::clicked, this, &BandPanel::cmdSurvey_Click);
+}
+
+SurveyWindow *BandPanel::surveyWindow() const { return surveyWindow_; }
+
+bool BandPanel::surveyLoggedIn() {
+    if (context().isLoggedIn()) return true;
+    context().logIn();
+    return context().isLoggedIn();
+}
+
+void BandPanel::asSurveyOperation(const std::function<void()> &work) {
+    // Ticks skip while it runs (the busy rule): automatic refresh pauses and goes on after.
+    const Operation operation(context());
+    context().setFalse();
+    work();
+    context().SetTrue();
+}
+
+SurveyHost BandPanel::surveyHost() {
+    SurveyHost host;
+    host.baseUrl = [this] { return context().baseUrl(); };
+    host.loggedIn = [this] { return surveyLoggedIn(); };
+    host.sample = [this] { return surveySampler_ ? surveySampler_() : survey::Sample{}; };
+    host.asOperation = [this](const std::function<void()> &work) { asSurveyOperation(work); };
+    host.result = [this](const QString &text) { showText(context().resultLabel(), text); };
+    host.busy = [this] { return context().operationDepth() > 0; };
+    return host;
+}
+
+void BandPanel::cmdSurvey_Click() {
+    // A survey left its journal for this device: its restore comes first.
+    if (journal::Journal(context().baseUrl()).exists()) offerSurveyRestore();
+    if (!surveyWindow_) {
+        surveyWindow_ = new SurveyWindow(surveyHost(), survey::OfferedLteBands(area_.boxes), window());
+        surveyWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    surveyWindow_->show();
+    surveyWindow_->raise();
+}
+
+void BandPanel::offerSurveyRestore() {
+    const journal::Journal journal(context().baseUrl());
+    // A survey under way (brelin-cli's, say) has its journal: nothing is left to offer.
+    if (journal.busy()) return;
+    QString problem;
+    const auto entry = journal.read(&problem);
+    Prompter &prompter = context().prompter();
+    if (!entry) {
+        if (!problem.isEmpty()) prompter.notice(window(), tr(kSurveyTitle), tr("频段测试的记录无法使用：%1").arg(problem));
+        return;
+    }
+    const QString settings = survey::SettingsText(entry->settings);
+    if (!prompter.askYesNo(window(), tr(kSurveyTitle),
+                           tr("上次频段测试（%1）没有恢复设备原来的频段设置：%2。现在恢复吗？")
+                               .arg(entry->time.toLocalTime().toString(Qt::ISODate), settings)))
+        return;
+    bool restored = false;
+    asSurveyOperation([&] {
+        survey::Hooks hooks;
+        hooks.loggedIn = [this] { return surveyLoggedIn(); };
+        hooks.get = [this](const QString &path) { return api::getDocument(context().baseUrl() + path); };
+        hooks.post = [this](const QString &path, const QString &body) {
+            return api::postDocument(context().baseUrl() + path, body);
+        };
+        survey::Survey survey(hooks, {}, journal);
+        restored = survey.restore(entry->settings, &problem);
+    });
+    if (restored) {
+        showText(context().resultLabel(), tr("已恢复原来的频段设置"));
+        return;
+    }
+    prompter.notice(window(), tr(kSurveyTitle),
+                    tr("未能确认恢复原来的频段设置（%1）！请在设备上设置：%2。").arg(problem, settings));
+}
 
 } // namespace bands
