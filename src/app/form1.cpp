@@ -80,7 +80,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     connect(bands_, &bands::BandPanel::bandListRead, console_, &control::ConsolePanel::showConsoleText);
     connectSurvey();
     connect(context_, &DeviceContext::modelChanged, this,
-            [this](const api::DeviceModel &model) { setCaption(captionPrefix() + model.name); });
+            [this](const api::DeviceModel &model) { setCaption(captionPrefix() + kCaptionSeparator + model.name); });
 
     login_->startUp();
     context_->setBaseUrl(QStringLiteral("http://192.168.8.1"));
@@ -119,7 +119,7 @@ void Form1::joinActionButtons() {
                                 console.showInfo, control.search, control.autoRegister});
 }
 
-void Form1::comeForward(bool forDemo) {
+void Form1::comeForward(bool forDemo, const QString &otherDevice) {
     if (isMinimized()) showNormal();
     show();
     raise();
@@ -127,6 +127,10 @@ void Form1::comeForward(bool forDemo) {
     if (forDemo)
         context_->prompter().notice(this, tr("Brelin monitor"),
                                     tr("Brelin monitor 已在运行。要试用演示，请先关闭这个窗口，再从菜单启动演示。"));
+    else if (!otherDevice.isEmpty() && otherDevice != deviceBaseUrl())
+        context_->prompter().notice(this, tr("Brelin monitor"),
+                                    tr("Brelin monitor 已在运行，正在监视 %1。又一次启动要监视 %2：请先关闭这个窗口。")
+                                        .arg(deviceBaseUrl(), otherDevice));
 }
 
 // Tab's way through the window, in reading order: the top rows of the monitor (automatic

@@ -44,8 +44,11 @@ public:
     bool startCsvLog(const QString &path);
 
     // A second start asked for the window: it comes forward (shown, raised, activated); one
-    // that wanted the demo is told that the monitor runs already.
-    void comeForward(bool forDemo);
+    // that wanted the demo, or another device (`otherDevice`, empty: none or this one), is told
+    // that the monitor runs already.
+    void comeForward(bool forDemo, const QString &otherDevice = QString());
+    // Between the caption's prefix and the device's name, in every language.
+    static inline const QString kCaptionSeparator = QStringLiteral(" — ");
 
 signals:
     // The window has closed: the requests that waited are cancelled and every later one fails

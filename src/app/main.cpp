@@ -6,12 +6,14 @@
 //   --language zh|en  the window's language (else the desktop's)
 #include "api/address.h"
 #include "api/cookies.h"
+#include "app/desktop.h"
 #include "app/form1.h"
 #include "app/instancelock.h"
 #include "language/language.h"
 #include "app/netmodule.h"
 #include "app/raise.h"
 #include "app/startstamp.h"
+#include "app/windowsettings.h"
 #include "auth/passwordstore.h"
 #include "sim/simdevice.h"
 #include "widgets/look.h"
@@ -20,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -67,6 +70,40 @@ struct CommandLine {
         if (parser.isSet(version)) parser.showVersion();
     }
 };
+
+// The value of --device URL or --device=URL on the command line, before Qt reads it (the second
+// start names it to the running window); empty when not given or not a device address.
+QString deviceArgument(int argc, char **argv) {
+    QString value;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) value = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strncmp(argv[i], "--device=", 9) == 0) value = QString::fromLocal8Bit(argv[i] + 9);
+    }
+    if (value.isEmpty()) return value;
+    return api::deviceBaseUrl(value).value_or(QString());
+}
+
+// A second start's one line: the running window came forward, and what it watches when that
+// is not the device this start was given.
+void tellSecondStart(const std::optional<QString> &running, const QString &wanted, bool demo) {
+    if (!running) {
+        std::fprintf(stderr, "brelin-monitor: already running; its window did not answer\n");
+        return;
+    }
+    const QByteArray theirs = running->toLocal8Bit(), mine = wanted.toLocal8Bit();
+    if (demo)
+        std::fprintf(stderr, "brelin-monitor: already running (%s); its window was brought forward; "
+                             "close it first to start the demo\n", theirs.constData());
+    else if (!wanted.isEmpty() && !running->isEmpty() && wanted != *running)
+        std::fprintf(stderr, "brelin-monitor: already running for %s, not %s; its window was brought "
+                             "forward; close it first to watch %s\n",
+                     theirs.constData(), mine.constData(), mine.constData());
+    else if (running->isEmpty())
+        std::fprintf(stderr, "brelin-monitor: already running; its window was brought forward\n");
+    else
+        std::fprintf(stderr, "brelin-monitor: already running (%s); its window was brought forward\n",
+                     theirs.constData());
+}
 
 void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
@@ -128,8 +165,11 @@ int main(int argc, char **argv) {
                 const bool demo = std::any_of(argv + 1, argv + argc, [](const char *a) {
                     return std::strcmp(a, "--demo") == 0;
                 });
-                instance::askRunning(lockFolder, demo ? instance::Request::RaiseForDemo
-                                                      : instance::Request::Raise);
+                const QString wanted = deviceArgument(argc, argv);
+                tellSecondStart(instance::askRunning(lockFolder,
+                                                     demo ? instance::Request::RaiseForDemo : instance::Request::Raise,
+                                                     wanted),
+                                wanted, demo);
                 return 0;
             }
             std::fprintf(stderr, "brelin-monitor: cannot take the single-instance lock %s (%s); "
@@ -190,19 +230,30 @@ int main(int argc, char **argv) {
 
     // The cookie store comes with the network module, loaded at the first request.
     api::setCookieStoreSource(&netmodule::cookieStore);
+    // Before the window, which (with its tray and notifications) keeps using it to the end.
+    const std::unique_ptr<QSettings> settings = appsettings::open();
     Form1 window(options);
     QObject::connect(&window, &Form1::closed, &app, &QCoreApplication::quit);
+    // What the window remembers (the address frame, the login method, the console pane), then
+    // what this start was given.
+    auto *remembered = new appsettings::WindowSettings(&window, *settings);
+    remembered->restore();
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
-    if (deviceUrl) window.setDeviceBaseUrl(*deviceUrl);
+    if (deviceUrl) {
+        remembered->showDevice(*deviceUrl);
+        window.setDeviceBaseUrl(*deviceUrl);
+    }
+    auto *desktop = new Desktop(window, *settings, simulated.has_value());
     // Second starts ring here; without a lock there is no one to ring.
     instance::RaiseListener raiseListener;
+    raiseListener.device = [&window] { return window.deviceBaseUrl(); };
     if (lock && lock->isLocked() && raiseListener.listen(lockFolder))
         QObject::connect(&raiseListener, &instance::RaiseListener::asked, &window,
-                         [&window](instance::Request r) {
-                             window.comeForward(r == instance::Request::RaiseForDemo);
+                         [&window](instance::Request r, const QString &device) {
+                             window.comeForward(r == instance::Request::RaiseForDemo, device);
                          });
     startstamp::reportFirstExpose(&window);
-    window.show();
+    if (!desktop->startHidden()) window.show();
     if (simulated) simulated->startOnFirstConnection(demoDevice);
     if (parser.isSet(commandLine.csv)) window.startCsvLog(parser.value(commandLine.csv));
     if (parser.isSet(commandLine.autoRefresh))   // as a click, once the event loop runs

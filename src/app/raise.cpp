@@ -1,5 +1,6 @@
 #include "app/raise.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -26,18 +27,43 @@ bool addressOf(const QString &folder, sockaddr_un *address) {
 
 // One byte says what is asked.
 constexpr char kRaise = 'r', kRaiseForDemo = 'd';
+// Then the device's base URL and a newline, both ways; a longer one is cut.
+constexpr qsizetype kMaxDevice = 1024;
+
+// Reads up to a newline (at most kMaxDevice and a little more) within `ms` in all.
+QByteArray readLine(int fd, int ms) {
+    QByteArray line;
+    QElapsedTimer clock;
+    clock.start();
+    char buf[256];
+    while (line.size() <= kMaxDevice && !line.contains('\n')) {
+        const int left = ms - int(clock.elapsed());
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, left) != 1) break;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        line.append(buf, n);
+    }
+    return line;
+}
 
 } // namespace
 
-bool askRunning(const QString &folder, Request request) {
+std::optional<QString> askRunning(const QString &folder, Request request, const QString &device) {
     sockaddr_un address;
-    if (!addressOf(folder, &address)) return false;
+    if (!addressOf(folder, &address)) return std::nullopt;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool told = false;
+    if (fd < 0) return std::nullopt;
+    std::optional<QString> told;
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
-        const char byte = request == Request::RaiseForDemo ? kRaiseForDemo : kRaise;
-        told = ::send(fd, &byte, 1, MSG_NOSIGNAL) == 1;
+        QByteArray message(1, request == Request::RaiseForDemo ? kRaiseForDemo : kRaise);
+        message += device.toUtf8().left(kMaxDevice) + '\n';
+        if (::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) == message.size()) {
+            told = QString();
+            // The running window's device, if it says it within a moment.
+            const QByteArray answer = readLine(fd, 1000);
+            if (answer.contains('\n')) told = QString::fromUtf8(answer.left(answer.indexOf('\n')));
+        }
     }
     ::close(fd);
     return told;
@@ -74,13 +100,16 @@ void RaiseListener::accept() {
     for (;;) {
         const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;   // none waiting (EAGAIN) or gone
-        // The byte follows the connection at once; a caller that sends nothing is not waited
+        // The request follows the connection at once; a caller that sends nothing is not waited
         // for longer than a moment.
-        pollfd p{client, POLLIN, 0};
-        char byte = kRaise;
-        if (::poll(&p, 1, 200) == 1 && ::recv(client, &byte, 1, 0) != 1) byte = kRaise;
+        const QByteArray request = readLine(client, 200);
+        const char byte = request.isEmpty() ? kRaise : request.at(0);
+        const qsizetype end = request.indexOf('\n');
+        const QString asker = end > 0 ? QString::fromUtf8(request.mid(1, end - 1)) : QString();
+        const QByteArray mine = (device ? device() : QString()).toUtf8().left(kMaxDevice) + '\n';
+        (void)::send(client, mine.constData(), size_t(mine.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::close(client);
-        emit asked(byte == kRaiseForDemo ? Request::RaiseForDemo : Request::Raise);
+        emit asked(byte == kRaiseForDemo ? Request::RaiseForDemo : Request::Raise, asker);
     }
 }
 

@@ -5,6 +5,8 @@
 // library.)
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -15,9 +17,11 @@ enum class Request { Raise, RaiseForDemo };
 
 inline const QString kSocketName = QStringLiteral("brelin-monitor.sock");
 
-// Asks the program listening in `folder` to come forward. False when no one answers (a
-// program that is still starting, or one that holds the lock without listening).
-bool askRunning(const QString &folder, Request request);
+// Asks the program listening in `folder` to come forward, naming the device this start was
+// given (empty: none). The running window's device in return (empty when it did not say in a
+// moment); nothing when no one listens (a program that is still starting, or one that holds
+// the lock without listening).
+std::optional<QString> askRunning(const QString &folder, Request request, const QString &device = QString());
 
 // Listens in `folder` for second starts and emits `asked` for each.
 class RaiseListener : public QObject {
@@ -27,9 +31,12 @@ public:
     ~RaiseListener() override;
     // False when the socket cannot be made (the program runs on, unreachable by a second start).
     bool listen(const QString &folder);
+    // The device the running window watches, told to each second start.
+    std::function<QString()> device;
 
 signals:
-    void asked(instance::Request request);
+    // `device`: the one the second start was given (empty: none).
+    void asked(instance::Request request, const QString &device);
 
 private:
     void accept();

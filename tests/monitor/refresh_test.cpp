@@ -115,7 +115,7 @@ TEST_F(Monitor, FirstRefreshLogsInReadsTheDataBoxOnceWithoutPostingIt) {
     EXPECT_EQ(count(first, api::kMobileDataPath), 1);
     EXPECT_TRUE(child<QCheckBox>(*w, "chkDataSwitch")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>(*w, "chkDataSwitch")->isChecked());
-    EXPECT_EQ(w->windowTitle(), w->captionPrefix() + QStringLiteral("BRL-X600"));
+    EXPECT_EQ(w->windowTitle(), w->captionPrefix() + Form1::kCaptionSeparator + QStringLiteral("BRL-X600"));
     EXPECT_TRUE(Form1Probe::lbl(*w)->text().isEmpty());
 
     sim->clearLog();

@@ -1,0 +1,123 @@
+#include "app/desktop.h"
+#include "app/form1.h"
+#include "monitor/monitorpanel.h"
+#include "monitor/readings.h"
+#include "monitor/readoutpanel.h"
+#include "notify/tray.h"
+#include "widgets/controls.h"
+#include "widgets/look.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
+    : QObject(&window), window_(window), store_(settings), demo_(demo),
+      settings_(notify::Settings::load(settings)) {
+    monitor_ = window.findChild<monitor::MonitorPanel *>();
+    autoRefresh_ = window.findChild<QCheckBox *>(QStringLiteral("Check1"));
+    tick_ = monitor_ ? monitor_->findChild<QTimer *>(QStringLiteral("Timer1")) : nullptr;
+    Q_ASSERT(monitor_ && autoRefresh_ && tick_);
+
+    connect(monitor_, &monitor::MonitorPanel::sampled, this, &Desktop::observe);
+    connect(&events_, &notify::EventWatcher::event, &notifier_, &notify::DesktopNotifier::post);
+    connect(&stale_, &notify::Staleness::changed, this, &Desktop::staleChanged);
+    connect(autoRefresh_, &QCheckBox::toggled, this, [this](bool on) {
+        stale_.setTicking(on, tick_->interval());
+        if (tray_) tray_->setAutoRefresh(on);
+    });
+
+    if (notify::Tray::available()) {
+        tray_ = new notify::Tray(this);
+        tray_->setDevice(window.deviceBaseUrl());
+        tray_->setAutoRefresh(autoRefresh_->isChecked());
+        const auto press = [this](const char *name) {
+            if (auto *b = window_.findChild<QAbstractButton *>(QLatin1String(name)); b && b->isEnabled()) b->click();
+        };
+        connect(tray_, &notify::Tray::showHideRequested, this, [this] {
+            if (window_.isVisible() && !window_.isMinimized()) {
+                window_.hide();
+            } else {
+                window_.comeForward(false);
+            }
+        });
+        connect(tray_, &notify::Tray::refreshRequested, this, [press] { press("cmdRefresh"); });
+        connect(tray_, &notify::Tray::autoRefreshRequested, this, [this](bool on) {
+            if (autoRefresh_->isChecked() != on && autoRefresh_->isEnabled()) autoRefresh_->click();
+            tray_->setAutoRefresh(autoRefresh_->isChecked());
+        });
+        connect(tray_, &notify::Tray::historyRequested, this, [this, press] {
+            window_.comeForward(false);
+            press("cmdHistory");
+        });
+        connect(tray_, &notify::Tray::quitRequested, this, [this] {
+            quitting_ = true;
+            window_.close();
+        });
+        connect(tray_, &notify::Tray::settingsChanged, this, [this](const notify::Settings &s) {
+            s.save(store_);
+            apply(s);
+        });
+        tray_->show();
+    }
+    apply(settings_);
+    window.installEventFilter(this);
+}
+
+Desktop::~Desktop() = default;
+
+bool Desktop::startHidden() const { return settings_.startInTray && tray_ && tray_->visible(); }
+
+void Desktop::apply(const notify::Settings &s) {
+    settings_ = s;
+    for (notify::Kind kind : notify::kAllKinds) notifier_.setEnabled(kind, s.on(kind));
+    notifier_.setActive(!demo_ || s.inDemo);
+    notifier_.setIntervalMs(s.intervalMs);
+    events_.setThresholds(s.thresholds);
+    if (tray_) tray_->setSettings(s, demo_);
+}
+
+void Desktop::observe(const monitor::Sample &sample) {
+    const notify::Observation o = notify::fromSample(sample);
+    // The box may have been unticked by the tick itself (the login was lost), quietly.
+    stale_.setTicking(autoRefresh_->isChecked(), tick_->interval());
+    events_.observe(o);
+    stale_.observe(o);
+    if (tray_) {
+        tray_->setDevice(sample.device);
+        tray_->setAutoRefresh(autoRefresh_->isChecked());
+        tray_->observe(o, iconLevel());
+    }
+}
+
+int Desktop::iconLevel() const {
+    int level = 0;
+    for (int i = 1; i <= 4; ++i)
+        if (auto *bar = dynamic_cast<IconBar *>(window_.findChild<QWidget *>(indexed("Shape1", i))); bar && bar->filled())
+            level = i;
+    return level;
+}
+
+void Desktop::staleChanged(bool stale) {
+    const qint64 since = stale_.staleSinceUtcMs();
+    if (tray_) tray_->setStale(stale, since);
+    if (auto *readouts = window_.findChild<monitor::ReadoutPanel *>()) {
+        (void)readouts;   // the readout panel greys its values (setStale)
+    }
+}
+
+bool Desktop::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &window_) {
+        if (event->type() == QEvent::Close && !quitting_ && settings_.closeToTray && tray_ && tray_->visible()) {
+            // Closing hides the window; the tray's 退出 ends the program.
+            event->ignore();
+            window_.hide();
+            return true;
+        }
+        if (tray_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            tray_->setWindowShown(event->type() == QEvent::Show);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The window on the desktop beyond itself: the tray icon and its menu, the desktop
+// notifications, and the stale readings, all from the monitor panel's readings. Closing to the
+// tray and starting in it are settings (off by default); where there is no tray, nothing of
+// this changes the window.
+#include "notify/events.h"
+#include "notify/notifier.h"
+#include "notify/settings.h"
+#include "notify/stale.h"
+#include <QObject>
+#include <QPointer>
+
+class Form1;
+class QCheckBox;
+class QSettings;
+class QTimer;
+namespace monitor { class MonitorPanel; struct Sample; }
+namespace notify { class Tray; }
+
+class Desktop : public QObject {
+    Q_OBJECT
+public:
+    // `demo`: the built-in simulated device, which gets no notification unless the settings ask.
+    Desktop(Form1 &window, QSettings &settings, bool demo);
+    ~Desktop() override;
+
+    // The window starts hidden in the tray (the setting, and a tray to start in).
+    bool startHidden() const;
+    notify::Tray *tray() const { return tray_; }
+    notify::DesktopNotifier &notifier() { return notifier_; }
+    const notify::Staleness &staleness() const { return stale_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void observe(const monitor::Sample &sample);
+    void apply(const notify::Settings &s);
+    void staleChanged(bool stale);
+    int iconLevel() const;
+
+    Form1 &window_;
+    QSettings &store_;
+    bool demo_;
+    notify::Settings settings_;
+    notify::DesktopNotifier notifier_;
+    notify::EventWatcher events_;
+    notify::Staleness stale_;
+    notify::Tray *tray_ = nullptr;
+    monitor::MonitorPanel *monitor_ = nullptr;
+    QCheckBox *autoRefresh_ = nullptr;
+    QTimer *tick_ = nullptr;
+    bool quitting_ = false;
+};

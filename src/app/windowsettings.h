@@ -1,0 +1,40 @@
+#pragma once
+// What the window remembers from one start to the next, in the program's settings file
+// (~/.config/brelin-monitor/brelin-monitor.conf, Qt's INI format): the address frame (the custom
+// address or "Auto URL"), the login method and whether the console pane is open. What the user
+// changes is written as it changes; what a start sets by itself (--device, the demo) is not.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QSettings;
+class QWidget;
+
+namespace appsettings {
+
+// The program's settings file; `QSettings` keeps it in memory and writes it when it changes.
+std::unique_ptr<QSettings> open();
+
+// The address frame's four boxes from an address "A.B.C.D" of up to three digits each; false
+// (nothing) for anything else.
+bool octetsOf(const QString &address, QString (&octets)[4]);
+
+class WindowSettings : public QObject {
+    Q_OBJECT
+public:
+    // `window`: Form1, whose controls are found by their design names.
+    WindowSettings(QWidget *window, QSettings &settings);
+
+    // Shows what was kept (before --device or the demo set their address).
+    void restore();
+    // --device: its address in the frame where the four boxes can hold it (http://A.B.C.D), else
+    // the frame's tooltip says what is in use (another port, a name). Not kept.
+    void showDevice(const QString &baseUrl);
+
+private:
+    void keepAddress();
+    QWidget *window_;
+    QSettings &settings_;
+};
+
+} // namespace appsettings
