@@ -124,6 +124,13 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>自 %1 起没有应答</source>
+        <translation>Not answering since %1</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>【非官方工具，仅供个人使用】</source>
@@ -140,6 +147,17 @@
     <message>
         <source>【演示：模拟设备】</source>
         <translation> (demo: simulated device)</translation>
+    </message>
+    <message>
+        <source>Brelin monitor 已在运行，正在监视 %1。又一次启动要监视 %2：请先关闭这个窗口。</source>
+        <translation>Brelin monitor is running already, watching %1. Another start asked for %2: close this window first.</translation>
+    </message>
+</context>
+<context>
+    <name>appsettings::WindowSettings</name>
+    <message>
+        <source>使用 --device 指定的设备：%1</source>
+        <translation>Uses the device given by --device: %1</translation>
     </message>
 </context>
 <context>

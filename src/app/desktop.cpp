@@ -103,9 +103,10 @@ int Desktop::iconLevel() const {
 void Desktop::staleChanged(bool stale) {
     const qint64 since = stale_.staleSinceUtcMs();
     if (tray_) tray_->setStale(stale, since);
-    if (auto *readouts = window_.findChild<monitor::ReadoutPanel *>()) {
-        (void)readouts;   // the readout panel greys its values (setStale)
-    }
+    if (auto *readouts = window_.findChild<monitor::ReadoutPanel *>())
+        readouts->setStale(stale, tr("自 %1 起没有应答").arg(QDateTime::fromMSecsSinceEpoch(since)
+                                                                 .toLocalTime()
+                                                                 .toString(QStringLiteral("HH:mm:ss"))));
 }
 
 bool Desktop::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,7 @@
 #include "app/windowsettings.h"
 #include "widgets/look.h"
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace appsettings {
@@ -27,8 +29,10 @@ template <class W> W *child(QWidget *window, const QString &name) {
 } // namespace
 
 std::unique_ptr<QSettings> open() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("brelin-monitor"), QStringLiteral("brelin-monitor"));
+    // Named by hand: Qt would call an INI file of the user's scope brelin-monitor.ini.
+    return std::make_unique<QSettings>(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                           QStringLiteral("/brelin-monitor/brelin-monitor.conf"),
+                                       QSettings::IniFormat);
 }
 
 bool octetsOf(const QString &address, QString (&octets)[4]) {
@@ -93,20 +97,25 @@ void WindowSettings::restore() {
 void WindowSettings::showDevice(const QString &baseUrl) {
     const QUrl url(baseUrl);
     QString octets[4];
-    auto *frame = child<QGroupBox>(window_, QStringLiteral("Frame1"));
-    const bool fits = url.port() == -1 && octetsOf(url.host(), octets);
-    if (fits) {
+    const bool numeric = octetsOf(url.host(), octets);
+    if (numeric)
         for (int i = 0; i < 4; ++i) {
             QLineEdit *box = child<QLineEdit>(window_, indexed("txtHL", i));
-            const QSignalBlocker quiet(box);   // the address is set below, whole
+            const QSignalBlocker quiet(box);   // the address is set by the caller, whole
             box->setText(octets[i]);
         }
-        QRadioButton *custom = child<QRadioButton>(window_, indexed("Option2", 1));
-        const QSignalBlocker quiet(custom);
-        custom->setChecked(true);
+    // The boxes hold an address without a port: for another port or a name neither option is
+    // what is in use, and neither shows selected (a click on one still selects it).
+    auto *group = child<QRadioButton>(window_, indexed("Option2", 1))->group();
+    for (int i = 1; i <= 2; ++i) {
+        QRadioButton *option = child<QRadioButton>(window_, indexed("Option2", i));
+        const QSignalBlocker quiet(option);
+        if (group) group->setExclusive(false);
+        option->setChecked(numeric && url.port() == -1 && i == 1);
+        if (group) group->setExclusive(true);
     }
     const QString tip = tr("使用 --device 指定的设备：%1").arg(baseUrl);
-    frame->setToolTip(tip);
+    child<QGroupBox>(window_, QStringLiteral("Frame1"))->setToolTip(tip);
     child<QRadioButton>(window_, indexed("Option2", 1))->setToolTip(tip);
     for (int i = 0; i < 4; ++i) child<QLineEdit>(window_, indexed("txtHL", i))->setToolTip(tip);
 }

@@ -44,6 +44,9 @@ public:
     void applyStatus(const StatusReading &status);
     // The signal icon for the reading the bars show now.
     void drawSignalIcon(const SignalReading &signal);
+    // The values are stale (the device has not answered): drawn greyed, their tooltips saying
+    // `why`; normal again with false (stale.cpp).
+    void setStale(bool stale, const QString &why = QString());
     // The rate unit, the tag of lblDLRate: "0" bytes per second, else bits per second.
     QString rateUnit() const;
 

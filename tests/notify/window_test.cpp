@@ -1,0 +1,111 @@
+// The window that remembers, and the window's stale readouts, through its real controls.
+#include "app/desktop.h"
+#include "app/windowsettings.h"
+#include "support/fixtures.h"
+#include <QGraphicsOpacityEffect>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A window with what the settings file at `path` kept (as brelin-monitor starts it).
+struct RememberingWindow {
+    RememberingWindow(const sim::Device &sim, const QString &path)
+        : w(makeWindow(sim)), settings(path, QSettings::IniFormat) {
+        remembered = new appsettings::WindowSettings(w.form.get(), settings);
+        remembered->restore();
+    }
+    TestWindow w;
+    QSettings settings;
+    appsettings::WindowSettings *remembered = nullptr;
+};
+
+bool greyed(const Form1 &w, const char *name) {
+    return qobject_cast<QGraphicsOpacityEffect *>(child<QWidget>(w, QLatin1String(name))->graphicsEffect());
+}
+
+} // namespace
+
+TEST(RememberingWindow, TheTypedAddressTheLoginMethodAndTheConsoleComeBack) {
+    auto sim = startSim();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brelin-monitor.conf"));
+    {
+        RememberingWindow first(*sim, path);
+        // What a start sets by itself is not kept.
+        first.remembered->showDevice(QStringLiteral("http://10.0.0.9"));
+        EXPECT_EQ(shown(*first.w, QStringLiteral("txtHL(0)")), QStringLiteral("10"));
+        first.settings.sync();
+        EXPECT_FALSE(first.settings.contains(QStringLiteral("Address/custom")));
+        typeInto(*first.w, QStringLiteral("txtHL(0)"), QStringLiteral("172"));
+        typeInto(*first.w, QStringLiteral("txtHL(1)"), QStringLiteral("16"));
+        typeInto(*first.w, QStringLiteral("txtHL(2)"), QStringLiteral("5"));
+        typeInto(*first.w, QStringLiteral("txtHL(3)"), QStringLiteral("1"));
+        EXPECT_EQ(first.w->deviceBaseUrl(), QStringLiteral("http://172.16.5.1"));
+        click(*first.w, QStringLiteral("Option3(2)"));
+        click(*first.w, QStringLiteral("Command5"));
+    }
+    {
+        RememberingWindow second(*sim, path);
+        EXPECT_EQ(second.w->deviceBaseUrl(), QStringLiteral("http://172.16.5.1"));
+        EXPECT_EQ(shown(*second.w, QStringLiteral("txtHL(1)")), QStringLiteral("16"));
+        EXPECT_TRUE(child<QRadioButton>(*second.w, QStringLiteral("Option2(1)"))->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(*second.w, QStringLiteral("Option3(2)"))->isChecked());
+        EXPECT_EQ(shown(*second.w, QStringLiteral("Command5")), QStringLiteral("<"));   // open
+        click(*second.w, QStringLiteral("Option2(2)"));                                 // Auto URL
+        click(*second.w, QStringLiteral("Command5"));
+    }
+    RememberingWindow third(*sim, path);
+    EXPECT_TRUE(child<QRadioButton>(*third.w, QStringLiteral("Option2(2)"))->isChecked());
+    EXPECT_EQ(third.w->deviceBaseUrl(), QStringLiteral("http://brelin.home.arpa"));
+    EXPECT_EQ(shown(*third.w, QStringLiteral("Command5")), QStringLiteral(">"));
+    EXPECT_EQ(shown(*third.w, QStringLiteral("txtHL(0)")), QStringLiteral("172"));   // kept for a return
+}
+
+TEST(RememberingWindow, ADeviceWithAPortIsToldInTheFrame) {
+    auto sim = startSim();
+    QTemporaryDir dir;
+    RememberingWindow r(*sim, dir.filePath(QStringLiteral("brelin-monitor.conf")));
+    r.remembered->showDevice(QStringLiteral("http://127.0.0.1:8080"));
+    EXPECT_EQ(shown(*r.w, QStringLiteral("txtHL(0)")), QStringLiteral("127"));
+    // Neither option is what is in use.
+    EXPECT_FALSE(child<QRadioButton>(*r.w, QStringLiteral("Option2(1)"))->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(*r.w, QStringLiteral("Option2(2)"))->isChecked());
+    EXPECT_TRUE(child<QGroupBox>(*r.w, QStringLiteral("Frame1"))->toolTip().contains(QStringLiteral("http://127.0.0.1:8080")));
+    r.remembered->showDevice(QStringLiteral("http://localhost:9"));
+    EXPECT_TRUE(child<QWidget>(*r.w, QStringLiteral("txtHL(2)"))->toolTip().contains(QStringLiteral("http://localhost:9")));
+}
+
+TEST(StaleReadouts, GreyWhenTheDeviceStopsNormalWithTheNextAnswer) {
+    auto sim = startSim();
+    TestWindow w = makeWindow(*sim);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("brelin-monitor.conf")), QSettings::IniFormat);
+    auto *desktop = new Desktop(*w.form, settings, false);
+    const QString band = QStringLiteral("lblBand");
+    click(*w, QStringLiteral("cmdRefresh"));
+    EXPECT_FALSE(greyed(*w, "lblBand"));
+    EXPECT_FALSE(desktop->staleness().stale());
+    const QString shownBand = shown(*w, band);
+    const QString ownTip = child<QWidget>(*w, band)->toolTip();
+    // The device goes away: the next tick fails at once.
+    const QString base = w->deviceBaseUrl();
+    w->setDeviceBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+    tick(*w);
+    EXPECT_TRUE(desktop->staleness().stale());
+    for (const char *name : {"lblBand", "barRSRP", "lblDLRate", "lblOpeatorName"}) EXPECT_TRUE(greyed(*w, name)) << name;
+    EXPECT_EQ(shown(*w, band), shownBand);   // the texts stay
+    EXPECT_TRUE(child<QWidget>(*w, band)->toolTip().contains(QStringLiteral("起没有应答")));
+    EXPECT_FALSE(greyed(*w, "Label7"));      // captions are not readouts
+    // It answers again.
+    w->setDeviceBaseUrl(base);
+    tick(*w);
+    EXPECT_FALSE(desktop->staleness().stale());
+    EXPECT_FALSE(greyed(*w, "lblBand"));
+    EXPECT_EQ(child<QWidget>(*w, band)->toolTip(), ownTip);
+}
