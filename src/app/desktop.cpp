@@ -3,6 +3,10 @@
 #include "monitor/monitorpanel.h"
 #include "monitor/readings.h"
 #include "monitor/readoutpanel.h"
+#include "notify/events.h"
+#include "notify/notifier.h"
+#include "notify/settings.h"
+#include "notify/stale.h"
 #include "notify/tray.h"
 #include "widgets/controls.h"
 #include "widgets/look.h"
@@ -15,17 +19,19 @@
 
 Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
     : QObject(&window), window_(window), store_(settings), demo_(demo),
-      settings_(notify::Settings::load(settings)) {
+      settings_(std::make_unique<notify::Settings>(notify::Settings::load(settings))),
+      notifier_(new notify::DesktopNotifier(this)), events_(new notify::EventWatcher(this)),
+      stale_(new notify::Staleness(this)) {
     monitor_ = window.findChild<monitor::MonitorPanel *>();
     autoRefresh_ = window.findChild<QCheckBox *>(QStringLiteral("Check1"));
     tick_ = monitor_ ? monitor_->findChild<QTimer *>(QStringLiteral("Timer1")) : nullptr;
     Q_ASSERT(monitor_ && autoRefresh_ && tick_);
 
     connect(monitor_, &monitor::MonitorPanel::sampled, this, &Desktop::observe);
-    connect(&events_, &notify::EventWatcher::event, &notifier_, &notify::DesktopNotifier::post);
-    connect(&stale_, &notify::Staleness::changed, this, &Desktop::staleChanged);
+    connect(events_, &notify::EventWatcher::event, notifier_, &notify::DesktopNotifier::post);
+    connect(stale_, &notify::Staleness::changed, this, &Desktop::staleChanged);
     connect(autoRefresh_, &QCheckBox::toggled, this, [this](bool on) {
-        stale_.setTicking(on, tick_->interval());
+        stale_->setTicking(on, tick_->interval());
         if (tray_) tray_->setAutoRefresh(on);
     });
 
@@ -62,29 +68,31 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
         });
         tray_->show();
     }
-    apply(settings_);
+    apply(*settings_);
     window.installEventFilter(this);
 }
 
 Desktop::~Desktop() = default;
 
-bool Desktop::startHidden() const { return settings_.startInTray && tray_ && tray_->visible(); }
+bool Desktop::stale() const { return stale_->stale(); }
+
+bool Desktop::startHidden() const { return settings_->startInTray && tray_ && tray_->visible(); }
 
 void Desktop::apply(const notify::Settings &s) {
-    settings_ = s;
-    for (notify::Kind kind : notify::kAllKinds) notifier_.setEnabled(kind, s.on(kind));
-    notifier_.setActive(!demo_ || s.inDemo);
-    notifier_.setIntervalMs(s.intervalMs);
-    events_.setThresholds(s.thresholds);
+    *settings_ = s;
+    for (notify::Kind kind : notify::kAllKinds) notifier_->setEnabled(kind, s.on(kind));
+    notifier_->setActive(!demo_ || s.inDemo);
+    notifier_->setIntervalMs(s.intervalMs);
+    events_->setThresholds(s.thresholds);
     if (tray_) tray_->setSettings(s, demo_);
 }
 
 void Desktop::observe(const monitor::Sample &sample) {
     const notify::Observation o = notify::fromSample(sample);
     // The box may have been unticked by the tick itself (the login was lost), quietly.
-    stale_.setTicking(autoRefresh_->isChecked(), tick_->interval());
-    events_.observe(o);
-    stale_.observe(o);
+    stale_->setTicking(autoRefresh_->isChecked(), tick_->interval());
+    events_->observe(o);
+    stale_->observe(o);
     if (tray_) {
         tray_->setDevice(sample.device);
         tray_->setAutoRefresh(autoRefresh_->isChecked());
@@ -101,7 +109,7 @@ int Desktop::iconLevel() const {
 }
 
 void Desktop::staleChanged(bool stale) {
-    const qint64 since = stale_.staleSinceUtcMs();
+    const qint64 since = stale_->staleSinceUtcMs();
     if (tray_) tray_->setStale(stale, since);
     if (auto *readouts = window_.findChild<monitor::ReadoutPanel *>())
         readouts->setStale(stale, tr("自 %1 起没有应答").arg(QDateTime::fromMSecsSinceEpoch(since)
@@ -111,7 +119,7 @@ void Desktop::staleChanged(bool stale) {
 
 bool Desktop::eventFilter(QObject *watched, QEvent *event) {
     if (watched == &window_) {
-        if (event->type() == QEvent::Close && !quitting_ && settings_.closeToTray && tray_ && tray_->visible()) {
+        if (event->type() == QEvent::Close && !quitting_ && settings_->closeToTray && tray_ && tray_->visible()) {
             // Closing hides the window; the tray's 退出 ends the program.
             event->ignore();
             window_.hide();

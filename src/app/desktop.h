@@ -3,19 +3,15 @@
 // notifications, and the stale readings, all from the monitor panel's readings. Closing to the
 // tray and starting in it are settings (off by default); where there is no tray, nothing of
 // this changes the window.
-#include "notify/events.h"
-#include "notify/notifier.h"
-#include "notify/settings.h"
-#include "notify/stale.h"
 #include <QObject>
-#include <QPointer>
+#include <memory>
 
 class Form1;
 class QCheckBox;
 class QSettings;
 class QTimer;
 namespace monitor { class MonitorPanel; struct Sample; }
-namespace notify { class Tray; }
+namespace notify { class DesktopNotifier; class EventWatcher; class Staleness; class Tray; struct Settings; }
 
 class Desktop : public QObject {
     Q_OBJECT
@@ -27,8 +23,8 @@ public:
     // The window starts hidden in the tray (the setting, and a tray to start in).
     bool startHidden() const;
     notify::Tray *tray() const { return tray_; }
-    notify::DesktopNotifier &notifier() { return notifier_; }
-    const notify::Staleness &staleness() const { return stale_; }
+    // The readings shown are stale (the device has not answered).
+    bool stale() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,10 +38,10 @@ private:
     Form1 &window_;
     QSettings &store_;
     bool demo_;
-    notify::Settings settings_;
-    notify::DesktopNotifier notifier_;
-    notify::EventWatcher events_;
-    notify::Staleness stale_;
+    std::unique_ptr<notify::Settings> settings_;
+    notify::DesktopNotifier *notifier_ = nullptr;
+    notify::EventWatcher *events_ = nullptr;
+    notify::Staleness *stale_ = nullptr;
     notify::Tray *tray_ = nullptr;
     monitor::MonitorPanel *monitor_ = nullptr;
     QCheckBox *autoRefresh_ = nullptr;

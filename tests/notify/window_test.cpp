@@ -90,14 +90,14 @@ TEST(StaleReadouts, GreyWhenTheDeviceStopsNormalWithTheNextAnswer) {
     const QString band = QStringLiteral("lblBand");
     click(*w, QStringLiteral("cmdRefresh"));
     EXPECT_FALSE(greyed(*w, "lblBand"));
-    EXPECT_FALSE(desktop->staleness().stale());
+    EXPECT_FALSE(desktop->stale());
     const QString shownBand = shown(*w, band);
     const QString ownTip = child<QWidget>(*w, band)->toolTip();
     // The device goes away: the next tick fails at once.
     const QString base = w->deviceBaseUrl();
     w->setDeviceBaseUrl(QStringLiteral("http://127.0.0.1:1"));
     tick(*w);
-    EXPECT_TRUE(desktop->staleness().stale());
+    EXPECT_TRUE(desktop->stale());
     for (const char *name : {"lblBand", "barRSRP", "lblDLRate", "lblOpeatorName"}) EXPECT_TRUE(greyed(*w, name)) << name;
     EXPECT_EQ(shown(*w, band), shownBand);   // the texts stay
     EXPECT_TRUE(child<QWidget>(*w, band)->toolTip().contains(QStringLiteral("起没有应答")));
@@ -105,7 +105,7 @@ TEST(StaleReadouts, GreyWhenTheDeviceStopsNormalWithTheNextAnswer) {
     // It answers again.
     w->setDeviceBaseUrl(base);
     tick(*w);
-    EXPECT_FALSE(desktop->staleness().stale());
+    EXPECT_FALSE(desktop->stale());
     EXPECT_FALSE(greyed(*w, "lblBand"));
     EXPECT_EQ(child<QWidget>(*w, band)->toolTip(), ownTip);
 }
