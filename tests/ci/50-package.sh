@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Debian packages as a packager builds them: an upstream tarball of the sources (without
-# debian/), the source package and the three binary packages by `dpkg-buildpackage -us -uc`,
-# all in build-package/. Checks lintian --pedantic on the .changes (source and binaries: no
-# error, no warning; the informational and pedantic tags that remain are explained in
+# The Debian packages as a packager builds them (packaging/build-deb.sh): an upstream tarball
+# of the sources (without debian/), the source package and the three binary packages by
+# `dpkg-buildpackage -us -uc`, all in build-package/. Checks lintian --pedantic on the
+# .changes (source and binaries: no error, no warning; the informational and pedantic tags that remain are explained in
 # packaging/lintian-info.md), the menu entry and the software-centre data, what each .deb
 # holds and depends on, and the unpacked main package alone as a user meets it: the manual
 # pages (lexgrog, man --warnings), the completion, the demo with its network module and its
@@ -15,32 +15,9 @@ fail() { echo "$*" >&2; exit 1; }
 source=$(dpkg-parsechangelog -l debian/changelog -S Source)
 full=$(dpkg-parsechangelog -l debian/changelog -S Version)
 upstream=${full%-*}
-project=$(sed -n 's/^project(BrelinMonitor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ "$upstream" = "$project" ] || fail "debian/changelog is at $upstream, CMakeLists.txt at $project"
-
-# The upstream tarball: the repository's files (what git tracks; without git, every file but
-# build folders), debian/ left out, the same bytes for the same files.
-rm -rf "$dir"
-mkdir -p "$dir"
-orig=$dir/${source}_$upstream.orig.tar.xz
-if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
-  git -C "$top" ls-files -z --cached --others --exclude-standard
-else
-  find . -path ./.git -prune -o -path './build*' -prune -o \( -type f -o -type l \) -printf '%P\0'
-fi | grep -zv '^debian/' |
-  tar --null -T - --sort=name --mtime=@"$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
-      --owner=0 --group=0 --numeric-owner --transform "s,^,$source-$upstream/," -cf - |
-  xz -T0 -6 >"$orig"
 tree=$dir/$source-$upstream
-tar -xf "$orig" -C "$dir"
-cp -r debian "$tree/"
-
-echo "== dpkg-buildpackage -us -uc"
-jobs=$(nproc 2>/dev/null || echo 2)
-options=
-command -v ccache >/dev/null && options=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-(cd "$tree" && BRELIN_CMAKE_OPTIONS=$options dpkg-buildpackage -us -uc -J"$jobs") >"$dir/build.log" 2>&1 ||
-  { tail -n 15 "$dir/build.log" | cut -c1-400; fail "dpkg-buildpackage failed (the whole log: $dir/build.log)"; }
+echo "== packaging/build-deb.sh: dpkg-buildpackage -us -uc"
+bash packaging/build-deb.sh "$dir" >/dev/null
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 changes=$dir/${source}_${full}_$arch.changes
 [ -f "$changes" ] || fail "no $changes"
