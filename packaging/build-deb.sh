@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from this tree: an upstream tarball of the sources (what git
-# tracks, or without git every file but the build folders; debian/ left out; the same bytes
+# tracks, new files once added; without git every file but the build folders and Python's caches; debian/ left out; the same bytes
 # for the same files), unpacked beside it with debian/ added, then `dpkg-buildpackage -us -uc`
 # there. Everything lands in OUTPUT (default build-package/, emptied first): the source
 # package (.dsc, .orig.tar.xz, .debian.tar.xz), brelin-monitor, brelin-monitor-weblogin and
@@ -24,9 +24,9 @@ case $out in "$top") fail "OUTPUT must be a folder of its own" ;; esac
 find "$out" -mindepth 1 -delete
 orig=$out/${source}_$upstream.orig.tar.xz
 if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
-  git -C "$top" ls-files -z --cached --others --exclude-standard
+  git -C "$top" ls-files -z --cached
 else
-  find . -path ./.git -prune -o -path './build*' -prune -o \( -type f -o -type l \) -printf '%P\0'
+  find . \( -path ./.git -o -path './build*' -o -name __pycache__ \) -prune -o \( -type f -o -type l \) -printf '%P\0'
 fi | grep -zv '^debian/' |
   tar --null -T - --sort=name --mtime=@"$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
       --owner=0 --group=0 --numeric-owner --transform "s,^,$source-$upstream/," -cf - |

@@ -4,7 +4,10 @@
 # as root,
 #   1. the demo command, its program offscreen for a few seconds (then once more with automatic
 #      refresh and a CSV log, which must hold readouts of the simulated device), and
-#   2. the test command (the whole CI: build, tests, sanitizers, fuzzing, packages).
+#   2. the test command (the whole CI: build, tests, sanitizers, fuzzing, the source package and
+#      its three binary packages by dpkg-buildpackage, lintian), then
+#   3. apt install of the brelin-monitor package alone: the installed window's demo, brelin-cli,
+#      and no brelin-sim in /usr/bin.
 # Prints how long each step took. Needs root and debootstrap (setup.sh installs it).
 #
 #   bash tests/fresh-debian.sh [--keep] [--demo-only] [FOLDER]
@@ -150,5 +153,30 @@ if [ "$demo_only" -eq 0 ]; then
   fi
   grep -E '^(100% tests passed|fuzzing:|package ok|lintian:|== )' "$log" | sed 's/^/   /'
   echo "   test command ok, $(took "$t")"
+
+  # The package step left the packages in build-package/: brelin-monitor alone, installed by
+  # apt as a user would (with what it recommends), gives a working window and brelin-cli, and
+  # no brelin-sim.
+  echo "== apt install ./build-package/brelin-monitor_*.deb"
+  t=$(seconds)
+  log=$logs/install.log
+  status=0
+  in_chroot 'export DEBIAN_FRONTEND=noninteractive; apt-get install -y ./build-package/brelin-monitor_*_*.deb' \
+    >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || { tail -n 30 "$log"; echo "FAIL apt install of brelin-monitor (status $status)" >&2; exit 1; }
+  in_chroot '! command -v brelin-sim && brelin-cli --version && brelin-monitor -V' ||
+    { echo "FAIL the installed brelin-monitor: brelin-sim is there, or a program does not answer" >&2; exit 1; }
+  status=0
+  in_chroot "cd /tmp && rm -f installed.csv && timeout $demo_seconds brelin-monitor --demo --auto-refresh --csv /tmp/installed.csv" ||
+    status=$?
+  rows=$(awk -F, 'NR > 1 && $8 ~ /^-[0-9]/' "$root/tmp/installed.csv" 2>/dev/null | wc -l)
+  [ "$status" -eq 124 ] && [ "${rows:-0}" -ge 1 ] ||
+    { echo "FAIL the installed demo (status $status, ${rows:-0} rows with an RSRP)" >&2; exit 1; }
+  in_chroot 'build/brelin-sim --port 0 >/tmp/sim.url & sim=$!; for _ in $(seq 50); do [ -s /tmp/sim.url ] && break; sleep 0.1; done
+             BRELIN_PASSWORD=admin brelin-cli --device "$(head -n1 /tmp/sim.url)" --json signal; status=$?; kill $sim; exit $status' \
+    >"$logs/installed-cli.log" 2>&1 ||
+    { cat "$logs/installed-cli.log"; echo "FAIL the installed brelin-cli against the simulated device" >&2; exit 1; }
+  echo "   installed: $(grep -c '^Setting up' "$log") packages set up; the demo wrote $rows readout rows;" \
+       "brelin-cli read the signal; no brelin-sim; $(took "$t")"
 fi
 echo "fresh Debian 12: all passed in $(took "$t0")"
