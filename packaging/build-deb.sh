@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from this tree: an upstream tarball of the sources (what git
-# tracks, new files once added; without git every file but the build folders and Python's caches; debian/ left out; the same bytes
-# for the same files), unpacked beside it with debian/ added, then `dpkg-buildpackage -us -uc`
-# there. Everything lands in OUTPUT (default build-package/, emptied first): the source
+# tracks, new files once added; without git every file but the build folders and Python's
+# caches; debian/ left out; the same bytes for the same files), unpacked beside it with
+# debian/ added, then `dpkg-buildpackage -us -uc` there. Everything lands in OUTPUT (default build-package/, emptied first): the source
 # package (.dsc, .orig.tar.xz, .debian.tar.xz), brelin-monitor, brelin-monitor-weblogin and
 # brelin-sim (.deb), the .changes, and build.log. Prints the .deb files made.
 #   bash packaging/build-deb.sh [OUTPUT]
