@@ -3,7 +3,8 @@
 # screenshot interface on), the window started there with QT_QPA_PLATFORM=wayland and no X
 # display (Qt has no fallback then: the window shows on Wayland or not at all), driven over the
 # accessibility bus of a private session bus (tests/packaging/wayland_window.py).
-#   wayland_test.sh BRELIN_MONITOR [SCREENSHOT_COPY]
+#   wayland_test.sh BRELIN_MONITOR [PICTURE]
+# PICTURE receives the window (the English demo after its refresh) as PNG: the README's.
 set -euo pipefail
 monitor=$1 copy=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,5 +45,5 @@ if [ "$status" -ne 0 ]; then
   echo "wayland_test: weston's log:" >&2
   tail -n 20 "$work/weston.log" >&2
 fi
-if [ -n "$copy" ] && [ -f "$work/after.png" ]; then cp "$work/after.png" "$copy"; fi
+if [ -n "$copy" ] && [ -f "$work/window.png" ]; then cp "$work/window.png" "$copy"; fi
 exit $status

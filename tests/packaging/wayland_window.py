@@ -34,6 +34,8 @@ def screenshot(work, name):
     png = os.path.join(work, name + ".png")
     os.replace(os.path.join(folder, shots[0]), png)
     ppm = subprocess.run(["pngtopnm", png], check=True, capture_output=True, timeout=30).stdout
+    with open(os.path.join(work, name + ".ppm"), "wb") as f:
+        f.write(ppm)
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
     if not m:
         fail("the screenshot is not an RGB picture")
@@ -41,11 +43,24 @@ def screenshot(work, name):
 
 
 def changed_pixels(a, b):
-    """How many pixels differ between two screenshots of the same size."""
+    """How many pixels differ between two screenshots of the same size (every fourth pixel
+    compared)."""
     if a[:2] != b[:2]:
         fail(f"the screenshots differ in size: {a[:2]} and {b[:2]}")
     pa, pb = a[2], b[2]
     return sum(1 for i in range(0, len(pa), 3 * 4) if pa[i:i + 3] != pb[i:i + 3]) * 4
+
+
+def changed_box(a, b):
+    """The smallest rectangle (left, top, width, height) holding every pixel that differs."""
+    width, rows = a[0], [a[2][y * a[0] * 3:(y + 1) * a[0] * 3] for y in range(a[1])]
+    other = [b[2][y * width * 3:(y + 1) * width * 3] for y in range(b[1])]
+    ys = [y for y in range(a[1]) if rows[y] != other[y]]
+    if not ys:
+        return None
+    xs = [x for y in ys for x in range(0, width * 3, 3) if rows[y][x:x + 3] != other[y][x:x + 3]]
+    left, right = min(xs) // 3, max(xs) // 3
+    return left, ys[0], right - left + 1, ys[-1] - ys[0] + 1
 
 
 def labels(app):
@@ -103,7 +118,20 @@ def main(argv):
             found = levels(labels(app))
             if len(found) >= 2:
                 print(f"wayland_window: the refresh answered: {found}")
-                screenshot(work, "after")
+                time.sleep(1)   # the refresh's band read
+                after = screenshot(work, "after")
+                # The window alone (what changed against the empty desktop, the panel's clock
+                # left out), for a look at it.
+                box = changed_box((before[0], before[1] - 40, before[2][40 * before[0] * 3:]),
+                                  (after[0], after[1] - 40, after[2][40 * after[0] * 3:]))
+                if box:
+                    left, top, width, height = box
+                    with open(os.path.join(work, "window.png"), "wb") as out:
+                        cut = subprocess.run(["pnmcut", str(left), str(top + 40), str(width), str(height),
+                                              os.path.join(work, "after.ppm")], check=True,
+                                             capture_output=True).stdout
+                        out.write(subprocess.run(["pnmtopng", "-compression", "9"], input=cut,
+                                                 check=True, capture_output=True).stdout)
                 return 0
         fail(f"the refresh brought no levels; the labels: {labels(app)}")
     finally:
