@@ -9,6 +9,7 @@
 #define CURL_DISABLE_TYPECHECK
 #include "api/transport.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QList>
@@ -90,6 +91,12 @@ struct Transfer {
     bool headerDone = false;       // the answer's (final) header has been read
     qint64 bodySent = 0;           // POST body bytes handed to curl
     bool cancelled = false;        // ended by cancelAll()
+    // A GET: the requests curl was about to send for it, whether its one further request
+    // goes out on a fresh connection, and whether it is that one.
+    int attempts = 0;
+    bool againFresh = false;
+    bool fresh = false;
+    QElapsedTimer clock;           // since it was added (the time-out covers both requests)
     Result result;
 };
 
@@ -127,6 +134,7 @@ public:
     // Adds the transfers, then starts them at once (the requests go out on kept connections).
     void add(const QList<Transfer *> &transfers) {
         for (Transfer *t : transfers) {
+            t->clock.start();
             curl().multi_add_handle(multi_, t->easy);
             active_.append(t);
         }
@@ -190,10 +198,31 @@ private:
             Transfer *t = nullptr;
             curl().easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
             if (!t || t->done) continue;
+            if (t->againFresh && !t->fresh) {
+                sendAgainFresh(t);
+                continue;
+            }
             t->done = true;
             t->code = m->data.result;
             if (t->loop) t->loop->quit();
         }
+    }
+
+    // The one further request of a GET whose kept-alive connection turned out closed: on a
+    // connection of its own, within what is left of the time-out.
+    void sendAgainFresh(Transfer *t) {
+        const Curl &c = curl();
+        c.multi_remove_handle(multi_, t->easy);
+        t->againFresh = false;
+        t->fresh = true;
+        t->attempts = 0;
+        t->result = Result{};
+        t->headerDone = false;
+        t->tooLarge = false;
+        const qint64 left = qint64(qMax(1, t->request->timeoutMs)) - t->clock.elapsed();
+        c.easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
+        c.easy_setopt(t->easy, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, left)));
+        c.multi_add_handle(multi_, t->easy);
     }
 
     CURLM *multi_ = nullptr;
@@ -270,6 +299,17 @@ size_t onRead(char *out, size_t size, size_t count, void *user) {
     memcpy(out, body.constData() + t->bodySent, size_t(n));
     t->bodySent += n;
     return size_t(n);
+}
+
+// Called before each request curl sends for a transfer. curl sends a request again when the
+// kept-alive connection it went out on turned out closed, and again on the next kept one (up
+// to five times in all). A GET goes out at most twice: the first time, and once more on a
+// fresh connection (the transfer is sent again by the driver, see sendAgainFresh).
+int onPrereq(void *user, char *, char *, int, int) {
+    auto *t = static_cast<Transfer *>(user);
+    if (++t->attempts == 1) return CURL_PREREQFUNC_OK;
+    if (!t->fresh) t->againFresh = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 // curl rewinds the body to send the request again (after a reused connection turned out to be
@@ -362,6 +402,9 @@ bool setUp(Transfer &t, char *error, curl_slist *&headers) {
         // The body follows the header at once, as from other clients: a device that does not
         // answer "Expect: 100-continue" costs no wait.
         c.easy_setopt(t.easy, CURLOPT_EXPECT_100_TIMEOUT_MS, 0L);
+    } else {
+        c.easy_setopt(t.easy, CURLOPT_PREREQFUNCTION, &onPrereq);
+        c.easy_setopt(t.easy, CURLOPT_PREREQDATA, &t);
     }
     return true;
 }

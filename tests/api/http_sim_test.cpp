@@ -136,6 +136,41 @@ TEST_F(ApiSim, FaultModes) {
     }
 }
 
+// A GET goes out at most twice: once, and once more on a fresh connection when the kept-alive
+// one it went out on turned out closed. Four connections are kept alive first, each of which
+// the device then closes without answering.
+TEST_F(ApiSim, AGetGoesOutAtMostTwice) {
+    api::setDefaultTimeout(2000);
+    const QByteArray ok = "<response>OK</response>";
+    const struct {
+        const char *name;
+        int closedTimes;      // requests the device closes without a byte (-1: all)
+        bool answered;
+        int sent;
+    } cases[] = {
+        {"closed on every connection", -1, false, 2},
+        {"closed once, answered on the fresh connection", 1, true, 2},
+    };
+    const QString warm = QStringLiteral("/api/test/warm"), path = QStringLiteral("/api/webserver/SesTokInfo");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Fault slow = body(ok);
+        slow.delayMs = 200;   // four at once: four connections, kept alive afterwards
+        sim->setFault(warm, slow);
+        const QList<api::Result> warmed = api::getDocuments({base + warm, base + warm, base + warm, base + warm});
+        for (const api::Result &r : warmed) ASSERT_EQ(r.outcome, api::Outcome::Answer);
+        sim::Fault closed;
+        closed.drop = true;
+        closed.dropSilently = true;
+        closed.times = c.closedTimes;
+        sim->setFault(path, closed);
+        sim->clearLog();
+        const QString got = ApiGet(base + path);
+        EXPECT_EQ(got.contains(QLatin1String("<SesInfo>")), c.answered) << got.toStdString();
+        EXPECT_EQ(countOf(sim->requests(), "GET", path), c.sent);
+    }
+}
+
 TEST_F(ApiSim, GzipWithoutInterimContinue) {
     sim->setInterimContinue(false);
     sim::Fault f = body("<response>\r\n<Big>" + QByteArray(100000, 'z') + "</Big>\r\n</response>");
