@@ -284,28 +284,6 @@ XML 声明、&lt;request&gt; 和结尾的 &lt;/request&gt; 会自动加上。BOD
         <translation>以 Prometheus 指标提供每台设备的读数</translation>
     </message>
     <message>
-        <source>Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at
-once (what the window&apos;s periodic refresh reads), each bounded by --timeout, so a
-device that does not answer costs its time-out and reports brelin_up 0 while the
-others report. A value a device does not give is left out (never 0). The metrics:
-brelin_up, brelin_scrape_duration_seconds, brelin_signal_rsrp_dbm, _rsrq_db,
-_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
-brelin_traffic_sent_bytes_total, brelin_rate_download_bytes_per_second,
-brelin_rate_upload_bytes_per_second, brelin_connection_seconds and
-brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=&quot;NAME&quot;.
-NAME: letters, digits, &quot;_&quot; and &quot;-&quot;, each name once.</source>
-        <translation>以 Prometheus 文本格式应答 GET /metrics。每次抓取同时读取所有设备（即窗口
-定期刷新所读的内容），每台设备以 --timeout 为限，因此不应答的设备只花费
-它的超时，并报告 brelin_up 0，而其他设备照常报告。设备未给出的值被省略
-（绝不为 0）。指标：
-brelin_up, brelin_scrape_duration_seconds, brelin_signal_rsrp_dbm, _rsrq_db,
-_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
-brelin_traffic_sent_bytes_total, brelin_rate_download_bytes_per_second,
-brelin_rate_upload_bytes_per_second, brelin_connection_seconds 和
-brelin_cell_info{technology,band,channel,pci,plmn}，每个都带标签 device=&quot;NAME&quot;。
-NAME：字母、数字、&quot;_&quot; 和 &quot;-&quot;，每个名称只用一次。</translation>
-    </message>
-    <message>
         <source>where to listen (default 127.0.0.1:9898: loopback only; a port
 alone listens on loopback too)</source>
         <translation>监听的地址（默认 127.0.0.1:9898：仅回环；只给端口
@@ -1239,6 +1217,78 @@ up_bytes, total_bytes, allowance_bytes).</source>
     <message>
         <source>history takes no argument but import FILE</source>
         <translation>history 只接受参数 import FILE</translation>
+        <source>Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at
+once (what the window&apos;s periodic refresh reads), each bounded by --timeout, so a
+device that does not answer costs its time-out and reports brelin_up 0 while the
+others report. A value a device does not give is left out (never 0). The metrics:
+brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},
+brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,
+_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
+brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,
+brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,
+brelin_connection_start_time_seconds, brelin_battery_ratio,
+brelin_mobile_data_enabled, brelin_data_allowance_bytes (when configured) and
+brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=&quot;NAME&quot;.
+NAME: letters, digits, &quot;_&quot; and &quot;-&quot;, each name once.</source>
+        <translation>以 Prometheus 文本格式应答 GET /metrics。每次抓取同时读取所有设备（即窗口
+定期刷新所读的内容），每台设备以 --timeout 为限，因此不应答的设备只花费
+它的超时，并报告 brelin_up 0，而其他设备照常报告。设备未给出的值被省略
+（绝不为 0）。指标：
+brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},
+brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,
+_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
+brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,
+brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,
+brelin_connection_start_time_seconds, brelin_battery_ratio,
+brelin_mobile_data_enabled, brelin_data_allowance_bytes（已配置时）和
+brelin_cell_info{technology,band,channel,pci,plmn}，每个都带标签 device=&quot;NAME&quot;。
+NAME：字母、数字、&quot;_&quot; 和 &quot;-&quot;，每个名称只用一次。</translation>
+    </message>
+    <message>
+        <source>the configuration file (default
+~/.config/brelin-monitor/fleet.conf, when there is one): devices,
+password files and options; arguments override it</source>
+        <translation>配置文件（默认为
+~/.config/brelin-monitor/fleet.conf，如果存在）：设备、
+密码文件和选项；命令行参数优先于它</translation>
+    </message>
+    <message>
+        <source>brelin-cli: read %1
+</source>
+        <translation>brelin-cli：已读取 %1
+</translation>
+    </message>
+    <message>
+        <source>%1: not a configuration file (key = value lines, [device.NAME] sections)</source>
+        <translation>%1：不是配置文件（应为 key = value 行和 [device.NAME] 段）</translation>
+    </message>
+    <message>
+        <source>%1: unknown section [%2] (a device&apos;s is [device.NAME])</source>
+        <translation>%1：未知的段 [%2]（设备的段为 [device.NAME]）</translation>
+    </message>
+    <message>
+        <source>%1: unknown key &apos;%2&apos; in [%3]</source>
+        <translation>%1：[%3] 中有未知的键 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1: [%2] needs url = http://ADDRESS</source>
+        <translation>%1：[%2] 需要 url = http://ADDRESS</translation>
+    </message>
+    <message>
+        <source>%1: [%2] allowance &apos;%3&apos; is no amount of data (e.g. 50GB)</source>
+        <translation>%1：[%2] 的 allowance &apos;%3&apos; 不是数据量（例如 50GB）</translation>
+    </message>
+    <message>
+        <source>%1: unknown key &apos;%2&apos;</source>
+        <translation>%1：未知的键 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1: timeout must be a number of milliseconds from 1 to 600000</source>
+        <translation>%1：timeout 必须是 1 到 600000 之间的毫秒数</translation>
+    </message>
+    <message>
+        <source>%1: %2 must be true or false</source>
+        <translation>%1：%2 必须是 true 或 false</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,10 @@ const std::vector<OptionSpec> kGlobalOptions = {
     {"version", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "show the version (also -V)")},
 };
 
+const char *const kConfigHelp = QT_TRANSLATE_NOOP("BrelinCli", "the configuration file (default\n"
+    "~/.config/brelin-monitor/fleet.conf, when there is one): devices,\n"
+    "password files and options; arguments override it");
+
 // The capture's help lists what the redaction removes, from the redaction's own table.
 QString captureDetails() {
     QString out = BrelinCli::tr("Reads every document the tool reads (the home page's status and headers only; the\n"
@@ -122,16 +126,20 @@ const std::vector<CommandSpec> &commands() {
          "once (what the window's periodic refresh reads), each bounded by --timeout, so a\n"
          "device that does not answer costs its time-out and reports brelin_up 0 while the\n"
          "others report. A value a device does not give is left out (never 0). The metrics:\n"
-         "brelin_up, brelin_scrape_duration_seconds, brelin_signal_rsrp_dbm, _rsrq_db,\n"
+         "brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},\n"
+         "brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,\n"
          "_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,\n"
-         "brelin_traffic_sent_bytes_total, brelin_rate_download_bytes_per_second,\n"
-         "brelin_rate_upload_bytes_per_second, brelin_connection_seconds and\n"
+         "brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,\n"
+         "brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,\n"
+         "brelin_connection_start_time_seconds, brelin_battery_ratio,\n"
+         "brelin_mobile_data_enabled, brelin_data_allowance_bytes (when configured) and\n"
          "brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=\"NAME\".\n"
          "NAME: letters, digits, \"_\" and \"-\", each name once."),
          {{"listen", "ADDRESS:PORT", QT_TRANSLATE_NOOP("BrelinCli", "where to listen (default 127.0.0.1:9898: loopback only; a port\n"
                                           "alone listens on loopback too)")},
           {"password-file", "NAME=FILE", QT_TRANSLATE_NOOP("BrelinCli", "the password of device NAME: the first line of FILE, which\n"
-                                         "must be yours and readable by you only (mode 0600)"), true}},
+                                         "must be yours and readable by you only (mode 0600)"), true},
+          {"config", "FILE", kConfigHelp}},
          0, 0},
         {"mqtt", "", QT_TRANSLATE_NOOP("BrelinCli", "publish every device's readings to an MQTT broker (Home Assistant)"),
          QT_TRANSLATE_NOOP("BrelinCli", "Publishes each reading as one JSON object to brelin/NAME/state, \"online\" to\n"
@@ -151,6 +159,7 @@ const std::vector<CommandSpec> &commands() {
                                            "by you only (mode 0600)"), true},
           {"interval", "S", QT_TRANSLATE_NOOP("BrelinCli", "seconds between readings (default 30, at least 1)")},
           {"discovery-prefix", "PREFIX", QT_TRANSLATE_NOOP("BrelinCli", "the discovery topic prefix (default homeassistant)")},
+          {"config", "FILE", kConfigHelp},
           {"allow-control", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "announce and obey the mobile-data switch and the restart\n"
                                      "button (off: their commands are ignored with a warning)")},
           {"serial-number", nullptr, QT_TRANSLATE_NOOP("BrelinCli", "name the device's serial number in the discovery (private:\n"

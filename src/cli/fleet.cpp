@@ -1,5 +1,6 @@
 #include "cli/fleet.h"
 #include "cli/text.h"
+#include "cli/fleetconfig.h"
 #include "api/address.h"
 #include "api/cookiejar.h"
 #include "api/http.h"
@@ -9,6 +10,8 @@
 #include "auth/session.h"
 #include "cli/readings.h"
 #include "monitor/readouts.h"
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -227,6 +230,8 @@ QList<Reading> FleetReader::readAll() {
     for (qsizetype i = 0; i < n; ++i) {
         out[i].name = devices_[i].name;
         out[i].base = devices_[i].base;
+        out[i].allowanceBytes = devices_[i].allowanceBytes;
+        out[i].sample.device = devices_[i].base;
         if (readAs[i] == i) st[i].toAsk = kTickPaths;
         else st[i].done = true;
     }
@@ -275,8 +280,10 @@ QList<Reading> FleetReader::readAll() {
         if (!st[i].done) out[i].problem = BrelinCli::tr("no complete reading");   // beyond kMaxRounds
         if (readAs[i] != i) {
             const QString name = out[i].name;
+            const std::optional<double> allowance = out[i].allowanceBytes;
             out[i] = out[readAs[i]];
             out[i].name = name;
+            out[i].allowanceBytes = allowance;
         }
         problems_[i] = out[i].up ? QString() : out[i].problem;
     }
@@ -339,6 +346,12 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
     const api::Result dataSwitch = a.byPath.value(kDataSwitchPath);
     r.up = true;
     r.problem.clear();
+    r.sample.utcMs = QDateTime::currentMSecsSinceEpoch();
+    r.sample.answered = true;
+    r.sample.signal = signalReading(s);
+    r.sample.traffic = monitor::ReadTraffic(text(kTrafficPath));
+    r.sample.status = monitor::ReadStatus(s.status);
+    r.sample.op = monitor::ReadOperator(s.plmn);
     r.signal = signalRecord(s);
     r.traffic = trafficRecord(text(kTrafficPath));
     r.mobileData = dataSwitch.outcome == api::Outcome::Answer ? control::DataSwitchState(dataSwitch.text) : std::nullopt;
@@ -415,18 +428,31 @@ QJsonObject stateJson(const Reading &r) {
     return o;
 }
 
-int runFleet(const Arguments &args, const Io &io) {
+int runFleet(const Arguments &given, const Io &io) {
     auto usage = [&](const QString &message) {
         io.err(QByteArrayLiteral("brelin-cli: ") + escapeText(message).toUtf8() + '\n');
-        io.err(BrelinCli::tr("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(args.command->name)).toUtf8());
+        io.err(BrelinCli::tr("Try 'brelin-cli %1 --help'.\n").arg(QLatin1String(given.command->name)).toUtf8());
         return int(kUsage);
     };
+    // The configuration file adds what the arguments leave out.
+    Arguments args = given;
+    QMap<QString, double> allowances;
+    FleetConfig config;
+    QString configError;
+    const QString home = (io.env ? io.env("HOME") : std::nullopt).value_or(QDir::homePath());
+    if (!applyFleetConfig(args.options.value(QStringLiteral("config"), defaultFleetConfigPath(io.env)), home, &args,
+                          &allowances, &config, &configError))
+        return usage(configError);
     if (args.passwordStdin) return usage(BrelinCli::tr("--password-stdin: give each device's password with "
                                                         "--password-file NAME=FILE or BRELIN_PASSWORD_NAME"));
     QList<FleetDevice> devices;
     QStringList others;
     QString error;
     if (!fleetDevices(args, io, &devices, &others, &error)) return usage(error);
+    for (FleetDevice &d : devices)
+        if (allowances.contains(d.name)) d.allowanceBytes = allowances.value(d.name);
+    if (config.found)
+        io.err(BrelinCli::tr("brelin-cli: read %1\n").arg(config.path).toUtf8());
     const bool mqtt = qstrcmp(args.command->name, "mqtt") == 0;
     if (!mqtt && !others.isEmpty())
         return usage(BrelinCli::tr("--password-file %1: no device of that name (NAME=FILE)").arg(others.first()));

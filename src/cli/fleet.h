@@ -5,6 +5,7 @@
 #include "cli/args.h"
 #include "cli/cli.h"
 #include "cli/output.h"
+#include "monitor/readings.h"
 #include "api/http.h"
 #include "auth/login_request.h"
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@ struct FleetDevice {
     QString base;                        // http://HOST[:PORT]
     std::optional<QString> password;     // nothing: none found
     QString passwordFrom;                // where it came from, for messages ("--password-file", ...)
+    std::optional<double> allowanceBytes;   // the data allowance the owner set (configuration)
 };
 
 // The devices of --device NAME=URL (each name once, also as a password variable) with
@@ -54,6 +56,8 @@ struct Reading {
     QString operatorName;   // the operator's full name; empty when the device gives none
     QJsonObject info;       // infoJson of the device's information (read once)
     std::optional<bool> mobileData;   // the mobile-data switch; nothing: the device did not say
+    monitor::Sample sample;           // the typed reading (answered: up)
+    std::optional<double> allowanceBytes;   // the device's FleetDevice::allowanceBytes
 };
 
 // Reads all devices at once. Keeps what a device answers once (its information) and its login

@@ -2,6 +2,7 @@
 #include "cli/readings.h"
 #include "api/text.h"
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace cli {
@@ -9,30 +10,68 @@ namespace {
 
 constexpr qsizetype kMaxLabelChars = 64;
 
-enum class Source { Signal, Traffic };
+using monitor::Sample;
+using Value = std::optional<double>;
 
 struct Family {
     const char *name, *type, *help;
-    Source source;
-    const char *key;   // of the record
+    Value (*value)(const Reading &);
 };
 
+template <typename T>
+Value number(const std::optional<T> &v) {
+    return v ? Value(double(*v)) : std::nullopt;
+}
+Value signal(const Reading &r, std::optional<double> monitor::SignalReading::*field) {
+    return r.sample.signal ? (*r.sample.signal).*field : std::nullopt;
+}
+template <typename T>
+Value traffic(const Reading &r, std::optional<T> monitor::TrafficReading::*field) {
+    return r.sample.traffic ? number((*r.sample.traffic).*field) : std::nullopt;
+}
+using S = monitor::SignalReading;
+using T = monitor::TrafficReading;
+
 const Family kFamilies[] = {
-    {"brelin_signal_rsrp_dbm", "gauge", "Reference signal received power (LTE), dBm.", Source::Signal, "rsrp_dbm"},
-    {"brelin_signal_rsrq_db", "gauge", "Reference signal received quality (LTE), dB.", Source::Signal, "rsrq_db"},
-    {"brelin_signal_sinr_db", "gauge", "Signal to interference plus noise ratio (LTE), dB.", Source::Signal, "sinr_db"},
-    {"brelin_signal_rssi_dbm", "gauge", "Received signal strength indicator, dBm.", Source::Signal, "rssi_dbm"},
-    {"brelin_signal_rscp_dbm", "gauge", "Received signal code power (3G), dBm.", Source::Signal, "rscp_dbm"},
-    {"brelin_signal_ecio_db", "gauge", "Energy per chip to interference (3G), dB.", Source::Signal, "ecio_db"},
-    {"brelin_traffic_received_bytes_total", "counter", "Bytes received, the device's total.", Source::Traffic,
-     "total_download_bytes"},
-    {"brelin_traffic_sent_bytes_total", "counter", "Bytes sent, the device's total.", Source::Traffic,
-     "total_upload_bytes"},
-    {"brelin_rate_download_bytes_per_second", "gauge", "Current download rate.", Source::Traffic,
-     "dl_rate_bytes_per_s"},
-    {"brelin_rate_upload_bytes_per_second", "gauge", "Current upload rate.", Source::Traffic, "ul_rate_bytes_per_s"},
-    {"brelin_connection_seconds", "gauge", "Time connected since the current connection began.", Source::Traffic,
-     "current_connect_time_s"},
+    {"brelin_signal_rsrp_dbm", "gauge", "Reference signal received power (LTE), dBm.",
+     [](const Reading &r) { return signal(r, &S::rsrp); }},
+    {"brelin_signal_rsrq_db", "gauge", "Reference signal received quality (LTE), dB.",
+     [](const Reading &r) { return signal(r, &S::rsrq); }},
+    {"brelin_signal_sinr_db", "gauge", "Signal to interference plus noise ratio (LTE), dB.",
+     [](const Reading &r) { return signal(r, &S::sinr); }},
+    {"brelin_signal_rssi_dbm", "gauge", "Received signal strength indicator, dBm.",
+     [](const Reading &r) { return signal(r, &S::rssi); }},
+    {"brelin_signal_rscp_dbm", "gauge", "Received signal code power (3G), dBm.",
+     [](const Reading &r) { return signal(r, &S::rscp); }},
+    {"brelin_signal_ecio_db", "gauge", "Energy per chip to interference (3G), dB.",
+     [](const Reading &r) { return signal(r, &S::ecio); }},
+    {"brelin_traffic_received_bytes_total", "counter", "Bytes received, the device's total.",
+     [](const Reading &r) { return traffic(r, &T::totalDownload); }},
+    {"brelin_traffic_sent_bytes_total", "counter", "Bytes sent, the device's total.",
+     [](const Reading &r) { return traffic(r, &T::totalUpload); }},
+    {"brelin_session_received_bytes", "gauge", "Bytes received in the current connection.",
+     [](const Reading &r) { return traffic(r, &T::currentDownload); }},
+    {"brelin_session_sent_bytes", "gauge", "Bytes sent in the current connection.",
+     [](const Reading &r) { return traffic(r, &T::currentUpload); }},
+    {"brelin_rate_download_bytes_per_second", "gauge", "Current download rate.",
+     [](const Reading &r) { return traffic(r, &T::downloadRate); }},
+    {"brelin_rate_upload_bytes_per_second", "gauge", "Current upload rate.",
+     [](const Reading &r) { return traffic(r, &T::uploadRate); }},
+    {"brelin_connection_start_time_seconds", "gauge", "Start of the current connection, seconds since the epoch.",
+     [](const Reading &r) -> Value {
+         const Value elapsed = traffic(r, &T::currentConnectTime);
+         if (!elapsed) return std::nullopt;
+         return double(r.sample.utcMs / 1000) - *elapsed;
+     }},
+    {"brelin_battery_ratio", "gauge", "Battery charge, 0 to 1.",
+     [](const Reading &r) -> Value {
+         if (!r.sample.status || !r.sample.status->batteryPercent) return std::nullopt;
+         return std::clamp(*r.sample.status->batteryPercent, 0.0, 100.0) / 100;
+     }},
+    {"brelin_mobile_data_enabled", "gauge", "1 when the device's mobile data is switched on, else 0.",
+     [](const Reading &r) { return r.mobileData ? Value(*r.mobileData ? 1 : 0) : std::nullopt; }},
+    {"brelin_data_allowance_bytes", "gauge", "The data allowance the owner set for the device.",
+     [](const Reading &r) { return r.allowanceBytes; }},
 };
 
 QByteArray number(double v) {
@@ -73,17 +112,37 @@ QByteArray renderMetrics(const QList<Reading> &readings, double scrapeSeconds) {
     header(out, "brelin_scrape_duration_seconds", "gauge", "Time this scrape took to read all devices.");
     out += "brelin_scrape_duration_seconds " + number(scrapeSeconds) + '\n';
 
+    header(out, "brelin_exporter_build_info", "gauge", "The exporter's version, as a label.");
+    out += "brelin_exporter_build_info{version=\"" + QByteArray::number(BRELIN_VERSION_MAJOR) + '.' +
+           QByteArray::number(BRELIN_VERSION_MINOR) + '.' + QByteArray::number(BRELIN_VERSION_PATCH) + "\"} 1\n";
+
     for (const Family &f : kFamilies) {
         QByteArray samples;
         for (const Reading &r : readings) {
             if (!r.up) continue;
-            const QJsonValue v = valueOf(f.source == Source::Signal ? r.signal : r.traffic, QLatin1String(f.key));
-            if (!v.isDouble() || !std::isfinite(v.toDouble())) continue;
-            samples += QByteArray(f.name) + '{' + deviceLabel(r) + "} " + number(v.toDouble()) + '\n';
+            const Value v = f.value(r);
+            if (!v || !std::isfinite(*v)) continue;
+            samples += QByteArray(f.name) + '{' + deviceLabel(r) + "} " + number(*v) + '\n';
         }
         if (samples.isEmpty()) continue;
         header(out, f.name, f.type, f.help);
         out += samples;
+    }
+
+    // What the device is: the labels, not a value.
+    QByteArray infos;
+    for (const Reading &r : readings) {
+        if (r.info.isEmpty()) continue;
+        QByteArray labels = deviceLabel(r);
+        for (const auto &[key, label] : {std::pair{"device_name", "model"}, std::pair{"software_version", "firmware"},
+                                         std::pair{"hardware_version", "hardware"}})
+            if (const QJsonValue v = r.info.value(QLatin1String(key)); v.isString())
+                labels += QByteArray(",") + label + "=\"" + metricLabelValue(v.toString()) + '"';
+        infos += "brelin_device_info{" + labels + "} 1\n";
+    }
+    if (!infos.isEmpty()) {
+        header(out, "brelin_device_info", "gauge", "The device's model, firmware and hardware version, as labels.");
+        out += infos;
     }
 
     // The serving cell as labels: what identifies it, not a value.

@@ -2,6 +2,7 @@
 // MQTT topics and discovery, the options of many devices, the information's stable keys.
 #include "cli/args.h"
 #include "cli/fleet.h"
+#include "cli/fleetconfig.h"
 #include "cli/metrics.h"
 #include "cli/mqtt.h"
 #include "cli/readings.h"
@@ -155,14 +156,21 @@ Reading lteReading(const QString &name, const QString &signal) {
     a.plmn = QStringLiteral("<FullName>Op</FullName><Rat>7</Rat>");
     a.status = QStringLiteral("<CurrentNetworkType>19</CurrentNetworkType>");
     a.signal = signal;
+    const QString traffic = QStringLiteral(
+        "<CurrentConnectTime>60</CurrentConnectTime><TotalUpload>1000</TotalUpload><TotalDownload>5000</TotalDownload>"
+        "<CurrentDownloadRate>300</CurrentDownloadRate><CurrentUploadRate>20</CurrentUploadRate>");
     Reading r;
     r.name = name;
     r.up = true;
     r.signal = signalRecord(a);
-    r.traffic = trafficRecord(QStringLiteral(
-        "<CurrentConnectTime>60</CurrentConnectTime><TotalUpload>1000</TotalUpload><TotalDownload>5000</TotalDownload>"
-        "<CurrentDownloadRate>300</CurrentDownloadRate><CurrentUploadRate>20</CurrentUploadRate>"));
+    r.traffic = trafficRecord(traffic);
     r.operatorName = QStringLiteral("Op");
+    r.sample.utcMs = 1700000000500;
+    r.sample.answered = true;
+    r.sample.signal = signalReading(a);
+    r.sample.traffic = monitor::ReadTraffic(traffic);
+    r.sample.status = monitor::ReadStatus(a.status);
+    r.sample.op = monitor::ReadOperator(a.plmn);
     return r;
 }
 
@@ -183,6 +191,11 @@ TEST(CliMetrics, ValuesLabelsAndWhatIsLeftOut) {
         "<rsrp>-97dBm</rsrp><rsrq>-11dB</rsrq><sinr>8dB</sinr><pci>21</pci><band>7</band><plmn>46001</plmn>"
         "<earfcn>DL:3050 UL:21050</earfcn>"));
     Reading sparse = lteReading(QStringLiteral("b"), QStringLiteral("<rsrp>-101dBm</rsrp><band>3</band><plmn>1\"}\n x</plmn>"));
+    full.sample.status = monitor::ReadStatus(QStringLiteral("<BatteryPercent>85</BatteryPercent>"));
+    full.mobileData = true;
+    full.allowanceBytes = 5e10;
+    full.info = QJsonObject{{"device_name", "BRL-X600"}, {"software_version", "2.1\""}, {"hardware_version", QJsonValue::Null}};
+    sparse.mobileData = false;
     Reading dead;
     dead.name = QStringLiteral("c");
     const QByteArray text = renderMetrics({full, sparse, dead}, 0.25);
@@ -194,7 +207,11 @@ TEST(CliMetrics, ValuesLabelsAndWhatIsLeftOut) {
                              "brelin_traffic_sent_bytes_total{device=\"a\"} 1000",
                              "brelin_rate_download_bytes_per_second{device=\"a\"} 300",
                              "brelin_rate_upload_bytes_per_second{device=\"a\"} 20",
-                             "brelin_connection_seconds{device=\"a\"} 60",
+                             "brelin_connection_start_time_seconds{device=\"a\"} 1699999940",
+                             "brelin_battery_ratio{device=\"a\"} 0.85",
+                             "brelin_mobile_data_enabled{device=\"a\"} 1", "brelin_mobile_data_enabled{device=\"b\"} 0",
+                             "brelin_data_allowance_bytes{device=\"a\"} 50000000000",
+                             "brelin_device_info{device=\"a\",model=\"BRL-X600\",firmware=\"2.1\\\"\"} 1",
                              "brelin_cell_info{device=\"a\",technology=\"4G\",band=\"B7\",channel=\"3050\",pci=\"21\","
                              "plmn=\"46001\"} 1",
                              "brelin_cell_info{device=\"b\",technology=\"4G\",band=\"B3\",plmn=\"1\\\"}\\\\x0a x\"} 1"})
@@ -205,6 +222,11 @@ TEST(CliMetrics, ValuesLabelsAndWhatIsLeftOut) {
             << line.toStdString();
     }
     EXPECT_FALSE(text.contains("rscp")) << "no family without a sample";
+    EXPECT_FALSE(text.contains("brelin_battery_ratio{device=\"b\"}")) << "no battery reported";
+    EXPECT_TRUE(lines.contains(QStringLiteral("brelin_exporter_build_info{version=\"%1.%2.%3\"} 1")
+                                   .arg(BRELIN_VERSION_MAJOR)
+                                   .arg(BRELIN_VERSION_MINOR)
+                                   .arg(BRELIN_VERSION_PATCH)));
     EXPECT_EQ(text.count("# TYPE brelin_signal_rsrp_dbm gauge\n"), 1);
     EXPECT_EQ(text.count("# TYPE brelin_traffic_received_bytes_total counter\n"), 1);
     // The family's samples follow its TYPE line together.
@@ -389,4 +411,105 @@ TEST(CliArguments, GlobalOptionsForScripts) {
     }
     ASSERT_TRUE(parseArguments({"serve", "--password-file", "a=x", "--password-file", "b=y"}, &a, &error));
     EXPECT_EQ(a.repeated.value(QStringLiteral("password-file")), (QStringList{"a=x", "b=y"}));
+}
+
+// The configuration file: what it gives fills in what the arguments leave out; the devices
+// come from it only when no --device is given; mistakes are refused, naming the key.
+TEST(CliFleetConfig, FileAndArguments) {
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &text) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const QString good = write("fleet.conf",
+                               "# both commands read it\ntimeout = 2500\nlisten = 127.0.0.1:9999\n"
+                               "broker = mqtt://127.0.0.1:1884\nbroker-password-file = ~/broker.pw\n"
+                               "allow-control = yes\ninterval = 10\n\n"
+                               "[device.home]\nurl = http://127.0.0.1:8001\npassword-file = home.pw\nallowance = 50GB\n"
+                               "[device.office]\nurl = http://127.0.0.1:8002\n");
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        QStringList devices, passwordFiles;
+        int timeoutMs;
+        QMap<QString, QString> options;
+    };
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const Case cases[] = {
+        {"serve from the file alone", {"serve", "--config", good},
+         {"home=http://127.0.0.1:8001", "office=http://127.0.0.1:8002"}, {"home=" + dir.filePath("home.pw")}, 2500,
+         {{"config", good}, {"listen", "127.0.0.1:9999"}}},
+        {"arguments win", {"serve", "--config", good, "--timeout", "100", "--listen", "127.0.0.1:1", "--device", "x=http://127.0.0.1:3"},
+         {"x=http://127.0.0.1:3"}, {}, 100, {{"config", good}, {"listen", "127.0.0.1:1"}}},
+        {"mqtt takes its keys", {"mqtt", "--config", good, "--interval", "5"},
+         {"home=http://127.0.0.1:8001", "office=http://127.0.0.1:8002"},
+         {"home=" + dir.filePath("home.pw"), home + "/broker.pw"}, 2500,
+         {{"config", good}, {"broker", "mqtt://127.0.0.1:1884"}, {"interval", "5"}, {"allow-control", ""}}},
+        {"a device's password file on the command line wins",
+         {"mqtt", "--config", good, "--password-file", "home=/run/pw", "--password-file", "/run/broker"},
+         {"home=http://127.0.0.1:8001", "office=http://127.0.0.1:8002"}, {"home=/run/pw", "/run/broker"}, 2500,
+         {{"config", good}, {"broker", "mqtt://127.0.0.1:1884"}, {"interval", "10"}, {"allow-control", ""},
+          {"password-file", "/run/broker"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Arguments a;
+        QString error;
+        ASSERT_TRUE(parseArguments(c.arguments, &a, &error)) << error.toStdString();
+        QMap<QString, double> allowances;
+        FleetConfig config;
+        ASSERT_TRUE(applyFleetConfig(a.options.value(QStringLiteral("config")), home, &a, &allowances, &config, &error))
+            << error.toStdString();
+        EXPECT_TRUE(config.found);
+        EXPECT_EQ(a.devices, c.devices);
+        EXPECT_EQ(a.repeated.value(QStringLiteral("password-file")), c.passwordFiles);
+        EXPECT_EQ(a.timeoutMs, c.timeoutMs);
+        EXPECT_EQ(a.options, c.options);
+        EXPECT_EQ(allowances.value(QStringLiteral("home")), 5e10);
+    }
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.conf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char *message;
+    } refused[] = {
+        {write("typo.conf", "timeuot = 5\n"), "unknown key 'timeuot'"},
+        {write("section.conf", "[devices]\nhome = http://127.0.0.1\n"), "unknown section [devices]"},
+        {write("nourl.conf", "[device.home]\npassword-file = x\n"), "[device.home] needs url"},
+        {write("flag.conf", "allow-control = maybe\n"), "allow-control must be true or false"},
+        {write("allowance.conf", "[device.a]\nurl = http://127.0.0.1:1\nallowance = lots\n"), "allowance 'lots'"},
+        {fifo, "is not a regular file"},
+        {dir.filePath(QStringLiteral("missing.conf")), "cannot open"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.message);
+        Arguments a;
+        QString error;
+        ASSERT_TRUE(parseArguments({"mqtt", "--config", r.path}, &a, &error));
+        QMap<QString, double> allowances;
+        FleetConfig config;
+        EXPECT_FALSE(applyFleetConfig(r.path, home, &a, &allowances, &config, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(r.message))) << error.toStdString();
+    }
+    // No default file: nothing read, nothing refused.
+    Arguments a;
+    QString error;
+    ASSERT_TRUE(parseArguments({"serve", "--device", "a=http://127.0.0.1:1"}, &a, &error));
+    QMap<QString, double> allowances;
+    FleetConfig config;
+    EXPECT_TRUE(applyFleetConfig(dir.filePath(QStringLiteral("none/fleet.conf")), home, &a, &allowances, &config, &error));
+    EXPECT_FALSE(config.found);
+
+    for (const auto &[text, bytes] : std::initializer_list<std::pair<const char *, double>>{
+             {"1000", 1000}, {"50GB", 5e10}, {"50 GiB", 50.0 * 1024 * 1024 * 1024}, {"1.5T", 1.5e12}, {"2k", 2000},
+             {"10 bytes", 10}, {"", 0}, {"-5GB", 0}, {"5 XB", 0}, {"0", 0}})
+        EXPECT_EQ(parseAllowance(QString::fromUtf8(text)).value_or(0), bytes) << text;
+    EXPECT_EQ(defaultFleetConfigPath([](const char *n) -> std::optional<QString> {
+                  return qstrcmp(n, "HOME") == 0 ? std::optional<QString>(QStringLiteral("/h")) : std::nullopt;
+              }),
+              QStringLiteral("/h/.config/brelin-monitor/fleet.conf"));
 }
