@@ -24,8 +24,9 @@ PACKAGES=(
   # makes the TLS broker's certificate), check the metrics with promtool and scrape them with a
   # real Prometheus server.
   libmosquitto-dev mosquitto mosquitto-clients prometheus openssl
-  # The discovery's templates are evaluated as Home Assistant evaluates them (Jinja2).
-  python3-jinja2
+  # The discovery's templates are evaluated as Home Assistant evaluates them (Jinja2);
+  # systemd-analyze checks the user units.
+  python3-jinja2 systemd
   debootstrap
   # The history store: SQLite's C library; sqlite3 checks the files in the tests and benchmarks.
   libsqlite3-dev sqlite3

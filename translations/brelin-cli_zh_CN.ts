@@ -1215,36 +1215,6 @@ up_bytes, total_bytes, allowance_bytes).</source>
         <translation>已从 %2 导入 %1 个读数到 %3（%4 个已存在，%5 行无法识别）</translation>
     </message>
     <message>
-        <source>history takes no argument but import FILE</source>
-        <translation>history 只接受参数 import FILE</translation>
-        <source>Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at
-once (what the window&apos;s periodic refresh reads), each bounded by --timeout, so a
-device that does not answer costs its time-out and reports brelin_up 0 while the
-others report. A value a device does not give is left out (never 0). The metrics:
-brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},
-brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,
-_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
-brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,
-brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,
-brelin_connection_start_time_seconds, brelin_battery_ratio,
-brelin_mobile_data_enabled, brelin_data_allowance_bytes (when configured) and
-brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=&quot;NAME&quot;.
-NAME: letters, digits, &quot;_&quot; and &quot;-&quot;, each name once.</source>
-        <translation>以 Prometheus 文本格式应答 GET /metrics。每次抓取同时读取所有设备（即窗口
-定期刷新所读的内容），每台设备以 --timeout 为限，因此不应答的设备只花费
-它的超时，并报告 brelin_up 0，而其他设备照常报告。设备未给出的值被省略
-（绝不为 0）。指标：
-brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},
-brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,
-_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
-brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,
-brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,
-brelin_connection_start_time_seconds, brelin_battery_ratio,
-brelin_mobile_data_enabled, brelin_data_allowance_bytes（已配置时）和
-brelin_cell_info{technology,band,channel,pci,plmn}，每个都带标签 device=&quot;NAME&quot;。
-NAME：字母、数字、&quot;_&quot; 和 &quot;-&quot;，每个名称只用一次。</translation>
-    </message>
-    <message>
         <source>the configuration file (default
 ~/.config/brelin-monitor/fleet.conf, when there is one): devices,
 password files and options; arguments override it</source>
@@ -1289,6 +1259,40 @@ password files and options; arguments override it</source>
     <message>
         <source>%1: %2 must be true or false</source>
         <translation>%1：%2 必须是 true 或 false</translation>
+    </message>
+    <message>
+        <source>Answers GET /metrics in the Prometheus text format. Each scrape reads all devices at
+once (what the window&apos;s periodic refresh reads), each bounded by --timeout, so a
+device that does not answer costs its time-out and reports brelin_up 0 while the
+others report. A value a device does not give is left out (never 0). The metrics:
+brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},
+brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,
+_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
+brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,
+brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,
+brelin_connection_start_time_seconds, brelin_battery_ratio,
+brelin_mobile_data_enabled, brelin_data_allowance_bytes (when configured),
+brelin_cell_id and brelin_cell_info{technology,band,channel,pci,plmn}, each
+labelled device=&quot;NAME&quot;.
+NAME: letters, digits, &quot;_&quot; and &quot;-&quot;, each name once.</source>
+        <translation>以 Prometheus 文本格式应答 GET /metrics。每次抓取同时读取所有设备（即窗口
+定期刷新所读的内容），每台设备以 --timeout 为限，因此不应答的设备只花费
+它的超时，并报告 brelin_up 0，而其他设备照常报告。设备未给出的值被省略
+（绝不为 0）。指标：
+brelin_up, brelin_scrape_duration_seconds, brelin_exporter_build_info{version},
+brelin_device_info{model,firmware,hardware}, brelin_signal_rsrp_dbm, _rsrq_db,
+_sinr_db, _rssi_dbm, _rscp_dbm, _ecio_db, brelin_traffic_received_bytes_total,
+brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,
+brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,
+brelin_connection_start_time_seconds, brelin_battery_ratio,
+brelin_mobile_data_enabled, brelin_data_allowance_bytes（已配置时）、
+brelin_cell_id 和 brelin_cell_info{technology,band,channel,pci,plmn}，每个都
+带标签 device=&quot;NAME&quot;。
+NAME：字母、数字、&quot;_&quot; 和 &quot;-&quot;，每个名称只用一次。</translation>
+    </message>
+    <message>
+        <source>history takes no argument but import FILE</source>
+        <translation>history 只接受参数 import FILE</translation>
     </message>
 </context>
 </TS>

@@ -132,8 +132,9 @@ const std::vector<CommandSpec> &commands() {
          "brelin_traffic_sent_bytes_total, brelin_session_received_bytes, _sent_bytes,\n"
          "brelin_rate_download_bytes_per_second, brelin_rate_upload_bytes_per_second,\n"
          "brelin_connection_start_time_seconds, brelin_battery_ratio,\n"
-         "brelin_mobile_data_enabled, brelin_data_allowance_bytes (when configured) and\n"
-         "brelin_cell_info{technology,band,channel,pci,plmn}, each labelled device=\"NAME\".\n"
+         "brelin_mobile_data_enabled, brelin_data_allowance_bytes (when configured),\n"
+         "brelin_cell_id and brelin_cell_info{technology,band,channel,pci,plmn}, each\n"
+         "labelled device=\"NAME\".\n"
          "NAME: letters, digits, \"_\" and \"-\", each name once."),
          {{"listen", "ADDRESS:PORT", QT_TRANSLATE_NOOP("BrelinCli", "where to listen (default 127.0.0.1:9898: loopback only; a port\n"
                                           "alone listens on loopback too)")},

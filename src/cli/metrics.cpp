@@ -63,6 +63,8 @@ const Family kFamilies[] = {
          if (!elapsed) return std::nullopt;
          return double(r.sample.utcMs / 1000) - *elapsed;
      }},
+    {"brelin_cell_id", "gauge", "The serving cell's id: a number that names the cell, whose changes() count the handovers.",
+     [](const Reading &r) { return r.sample.signal ? number(r.sample.signal->cellId) : std::nullopt; }},
     {"brelin_battery_ratio", "gauge", "Battery charge, 0 to 1.",
      [](const Reading &r) -> Value {
          if (!r.sample.status || !r.sample.status->batteryPercent) return std::nullopt;

@@ -143,6 +143,27 @@ std::unique_ptr<sim::Device> stillSim(sim::Profile profile, const QString &passw
     return sim;
 }
 
+// A Prometheus server in `dir` scraping `target` every second; its address, or empty.
+QString startPrometheus(Program &prometheus, const QString &exe, const QTemporaryDir &dir, const QString &target) {
+    const QString config = dir.filePath(QStringLiteral("prometheus.yml"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\nscrape_configs:\n  - job_name: brelin\n"
+            "    static_configs:\n      - targets: ['" + target.toLatin1() + "']\n");
+    f.close();
+    const QString web = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    prometheus.process.setWorkingDirectory(dir.path());
+    prometheus.process.start(exe, {"--config.file=" + config, "--storage.tsdb.path=" + dir.filePath("data"),
+                                   "--web.listen-address=" + web, "--log.level=warn"});
+    return prometheus.process.waitForStarted(10000) ? web : QString();
+}
+
+// The result of an instant query of Prometheus' API.
+QJsonArray queryResult(const QString &web, const QString &expression) {
+    return QJsonDocument::fromJson(httpGet(web, "/api/v1/query?query=" + QUrl::toPercentEncoding(expression)).body)
+        .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("result")).toArray();
+}
+
 } // namespace
 
 // Two devices and a closed port behind serve: each live device reports what its signal
@@ -255,18 +276,9 @@ TEST(CliServe, PrometheusScrapesIt) {
                                   cliEnvironment({{"BRELIN_PASSWORD_a", kPasswordA}, {"BRELIN_PASSWORD_b", kPasswordB}}));
     ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
 
-    const QString config = dir.filePath(QStringLiteral("prometheus.yml"));
-    QFile f(config);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\nscrape_configs:\n  - job_name: brelin\n"
-            "    static_configs:\n      - targets: ['" + at.toLatin1() + "']\n");
-    f.close();
-    const QString web = QStringLiteral("127.0.0.1:%1").arg(freePort());
     Program prometheus;
-    prometheus.process.setWorkingDirectory(dir.path());
-    prometheus.process.start(prometheusExe, {"--config.file=" + config, "--storage.tsdb.path=" + dir.filePath("data"),
-                                             "--web.listen-address=" + web, "--log.level=warn"});
-    ASSERT_TRUE(prometheus.process.waitForStarted(10000));
+    const QString web = startPrometheus(prometheus, prometheusExe, dir, at);
+    ASSERT_FALSE(web.isEmpty());
 
     const QByteArray query = "/api/v1/query?query=" + QUrl::toPercentEncoding(QStringLiteral("brelin_signal_rsrp_dbm{device=\"a\"}"));
     QString value;
@@ -853,4 +865,76 @@ TEST(CliMqtt, ControlsOnlyWhenAllowed) {
         if (r.method == "POST" && r.path == QLatin1String("/api/device/control")) {
             EXPECT_EQ(r.body, prolog + "<Control>1</Control></request>");
         }
+}
+
+namespace {
+
+// Every "expr" of a Grafana dashboard, wherever it is (panels' targets, annotations).
+void collectExpressions(const QJsonValue &v, QStringList *out) {
+    if (v.isArray()) {
+        for (const QJsonValue &item : v.toArray()) collectExpressions(item, out);
+    } else if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == QLatin1String("expr") && it.value().isString()) *out << it.value().toString();
+            else collectExpressions(it.value(), out);
+        }
+    }
+}
+
+} // namespace
+
+// The shipped Grafana dashboard against a real Prometheus scraping serve (an LTE device
+// whose serving cell changes, a 3G device, an allowance set in the configuration file): each
+// of its expressions, Grafana's variables given values, returns data.
+TEST(CliServe, EveryDashboardExpressionReturnsData) {
+    REQUIRE_PROGRAM(prometheusExe, "prometheus");
+    QFile file(QStringLiteral(BRELIN_MONITORING_DIR "/brelin-dashboard.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject dashboard = QJsonDocument::fromJson(file.readAll()).object();
+    QStringList expressions;
+    collectExpressions(dashboard, &expressions);
+    ASSERT_GE(expressions.size(), 12);
+
+    sim::Options o;
+    o.profile = sim::Profile::Lte;
+    o.adminPassword = kPasswordA;
+    o.handoverSec = 2;
+    const auto lte = startSim(o);
+    const auto umts = stillSim(sim::Profile::Umts, kPasswordA, nullptr);
+    QTemporaryDir dir;
+    const QString pw = privateFile(dir, "pw", kPasswordA);
+    QFile conf(dir.filePath(QStringLiteral("fleet.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[device.home]\nurl = " + lte->baseUrl().toUtf8() + "\npassword-file = pw\nallowance = 100GB\n"
+               "[device.cabin]\nurl = " + umts->baseUrl().toUtf8() + "\npassword-file = pw\n");
+    conf.close();
+    Program serve;
+    const QString at = startServe(serve, {"--config", conf.fileName()}, cliEnvironment());
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    Program prometheus;
+    const QString web = startPrometheus(prometheus, prometheusExe, dir, at);
+    ASSERT_FALSE(web.isEmpty());
+
+    // Grafana's variables: every device, ranges of a few scrapes.
+    QStringList pending;
+    for (QString e : expressions) {
+        e.replace(QLatin1String("$__rate_interval"), QLatin1String("10s"));
+        e.replace(QLatin1String("$__interval"), QLatin1String("3s"));
+        e.replace(QLatin1String("$__range"), QLatin1String("20s"));
+        e.replace(QLatin1String("$device"), QLatin1String(".+"));
+        EXPECT_FALSE(e.contains(u'$')) << "a variable the test does not know: " << e.toStdString();
+        pending << e;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!pending.isEmpty() && t.elapsed() < 90000 && prometheus.process.state() == QProcess::Running) {
+        pending.removeIf([&](const QString &e) { return !queryResult(web, e).isEmpty(); });
+        if (!pending.isEmpty()) prometheus.process.waitForFinished(500);
+    }
+    EXPECT_TRUE(pending.isEmpty()) << "no data: " << pending.join(QStringLiteral("\n  ")).toStdString();
+    // The device variable's values.
+    const QByteArray devices = httpGet(web, "/api/v1/label/device/values?match[]=brelin_up").body;
+    EXPECT_TRUE(devices.contains("\"home\"") && devices.contains("\"cabin\"")) << devices.constData();
+    std::printf("every dashboard expression had data after %lld ms\n", static_cast<long long>(t.elapsed()));
 }
