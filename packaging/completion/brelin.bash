@@ -211,8 +211,8 @@ _brelin_cli() {
         return
     fi
     # An argument of the command: the choices its synopsis lists at this place ("on|off"),
-    # the commands for "[COMMAND]", file names for FILE; nothing for a free value such as
-    # PATH or INDEX.
+    # a word in lower case, the commands for "[COMMAND]", file names for FILE; nothing for a
+    # free value such as PATH or INDEX.
     local -a args
     read -r -a args <<<"$synopsis"
     local arg=${args[${#positional[@]}]:-}
@@ -226,6 +226,8 @@ _brelin_cli() {
         COMPREPLY=($(compgen -f -- "$cur"))
     elif [[ $arg == *"|"* ]]; then
         COMPREPLY=($(compgen -W "${arg//|/ }" -- "$cur"))
+    elif [[ $arg =~ ^[a-z]+$ ]]; then   # a word to type as it is ("history [import FILE]")
+        COMPREPLY=($(compgen -W "$arg" -- "$cur"))
     else
         COMPREPLY=()
     fi

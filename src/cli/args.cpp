@@ -394,7 +394,10 @@ QString generalHelp() {
     for (const CommandSpec &c : commands()) {
         QString head = QStringLiteral("  ") + QLatin1String(c.name);
         if (*c.arguments) head += u' ' + QLatin1String(c.arguments);
-        out += head.leftJustified(22) + BrelinCli::tr(c.summary) + u'\n';
+        // Two blanks at least between a long synopsis and its summary, as the columns of the
+        // other lines (the completion and the manual page read the synopsis up to them).
+        out += (head.size() < 20 ? head.leftJustified(22) : head + QStringLiteral("  ")) +
+               BrelinCli::tr(c.summary) + u'\n';
     }
     out += BrelinCli::tr("\nGlobal options:\n") + optionLines(kGlobalOptions);
     out += BrelinCli::tr("\n"
