@@ -40,18 +40,19 @@ QString messagesLocale() {
 } // namespace
 
 const Catalogue &window() {
-    static const Catalogue c{QStringLiteral("brelin"), kSource, QStringLiteral("Chinese"), false};
+    static const Catalogue c{QStringLiteral("brelin"), kSource, QStringLiteral("Chinese")};
     return c;
 }
 
 const Catalogue &tool() {
-    static const Catalogue c{QStringLiteral("brelin-cli"), kEnglish, QStringLiteral("English"), true};
+    static const Catalogue c{QStringLiteral("brelin-cli"), kEnglish, QStringLiteral("English")};
     return c;
 }
 
-QString choose(const QStringList &uiLanguages, const QStringList &translated, const Catalogue &catalogue) {
+// One rule for both catalogues (the parameter stays for a catalogue whose rule differs).
+QString choose(const QStringList &uiLanguages, const QStringList &translated, [[maybe_unused]] const Catalogue &catalogue) {
     for (const QString &ui : uiLanguages) {
-        if (ui == QLatin1String("C") || ui == QLatin1String("POSIX")) return catalogue.source;
+        if (ui == QLatin1String("C") || ui == QLatin1String("POSIX")) return kEnglish;
         QString name = ui;
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
         const QString base = name.section(QLatin1Char('_'), 0, 0).toLower();
@@ -110,13 +111,17 @@ bool install(const QString &lang, const QStringList &dirs, const Catalogue &cata
     return false;
 }
 
+bool messagesLocaleIsC() { return isCLocale(messagesLocale()); }
+
+QString pick(const QString &requested, const QStringList &translated, const Catalogue &catalogue) {
+    if (!requested.isEmpty()) return requested;
+    if (messagesLocaleIsC()) return kEnglish;
+    return choose(QLocale::system().uiLanguages(), translated, catalogue);
+}
+
 QString setUp(const QString &requested, const Catalogue &catalogue) {
     const QStringList dirs = translationDirs();
-    QString lang = requested;
-    if (lang.isEmpty())
-        lang = catalogue.cLocaleGivesSource && isCLocale(messagesLocale())
-                   ? catalogue.source
-                   : choose(QLocale::system().uiLanguages(), translatedLanguages(dirs, catalogue), catalogue);
+    const QString lang = pick(requested, translatedLanguages(dirs, catalogue), catalogue);
     if (install(lang, dirs, catalogue)) return lang;
     std::fprintf(stderr, "%s: no translation %s in %s; the texts stay in %s\n",
                  qPrintable(QCoreApplication::applicationName()), qPrintable(fileName(lang, catalogue)),

@@ -18,19 +18,22 @@ struct Catalogue {
     QString name;         // the files' name before "_<language>.qm"
     QString source;       // the language of the source texts (no file: shown as they are)
     QString sourceName;   // that language, named in the notice of a missing translation
-    // C or POSIX as the locale of messages (LC_ALL, else LC_MESSAGES, else LANG) gives the
-    // source texts whatever LANGUAGE says, as gettext does: what scripts and logs read.
-    bool cLocaleGivesSource = false;
 };
 // The window: brelin_<language>.qm, Chinese source texts.
 const Catalogue &window();
-// brelin-cli: brelin-cli_<language>.qm, English source texts, which C and POSIX show.
+// brelin-cli: brelin-cli_<language>.qm, English source texts.
 const Catalogue &tool();
+
+// C or POSIX as the locale of messages (LC_ALL, else LC_MESSAGES, else LANG; none set counts
+// as C) gives English in both programs whatever LANGUAGE says, as gettext gives untranslated
+// messages: minimal systems, containers and ssh logins run C.UTF-8, and Chinese is shown only
+// when the locale or --language asks for it.
+bool messagesLocaleIsC();
 
 // The language to show for the desktop's UI languages in order of preference
 // (QLocale::uiLanguages(): "en-US", "zh-Hans-CN", "C"...): Chinese ("zh") for a Chinese
-// locale, the catalogue's source language for C or POSIX, else the first preferred language
-// that has a translation in `translated` ("en", "de"...), else English.
+// locale, English for C or POSIX, else the first preferred language that has a translation in
+// `translated` ("en", "de"...), else English.
 QString choose(const QStringList &uiLanguages, const QStringList &translated,
                const Catalogue &catalogue = window());
 
@@ -47,6 +50,10 @@ QStringList translatedLanguages(const QStringList &dirs, const Catalogue &catalo
 // Qt's. False when `lang` is not the source language and its translation was not found (the
 // source texts are shown then).
 bool install(const QString &lang, const QStringList &dirs, const Catalogue &catalogue = window());
+
+// The language a program shows: `requested` (from --language) when given, else English for a
+// C or POSIX locale of messages, else choose() over the desktop's UI languages.
+QString pick(const QString &requested, const QStringList &translated, const Catalogue &catalogue = window());
 
 // For a program at its start, after the application object is made: the language `requested`
 // (from --language; empty for the desktop's), installed. Returns the language shown.

@@ -29,8 +29,8 @@ TEST(Language, ChosenFromTheDesktopsUiLanguages) {
         {{"en-US", "en-Latn-US", "en"}, {"en"}, "en"},
         {{"zh-CN", "zh-Hans-CN", "zh"}, {"en"}, "zh"},
         {{"zh-TW", "zh-Hant-TW"}, {"en"}, "zh"},          // every Chinese locale: the source texts
-        {{"C"}, {"en"}, "zh"},
-        {{"POSIX"}, {"en"}, "zh"},
+        {{"C"}, {"en"}, "en"},                            // minimal systems, containers, ssh logins
+        {{"POSIX"}, {"en"}, "en"},
         {{"de-DE", "de-Latn-DE", "de"}, {"en"}, "en"},    // no German translation: English
         {{"fr", "fr-Latn-FR", "fr-FR", "zh-CN", "zh"}, {"en"}, "zh"},   // LANGUAGE=fr:zh_CN
         {{"de-AT", "de"}, {"en", "de"}, "de"},            // a translation added later is taken

@@ -6,7 +6,10 @@
 #include "support/testing.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -49,16 +52,16 @@ Ran run(const QStringList &locale, const QStringList &args) {
     return r;
 }
 
-// The tool's rule beside the window's: Chinese for a Chinese locale, its source texts (English)
-// for C and POSIX, English for a language without a translation.
+// The tool's rule beside the window's: Chinese for a Chinese locale, English for C and POSIX
+// (the window's too), English for a language without a translation.
 TEST(CliLanguage, ChosenFromTheDesktopsUiLanguages) {
     struct Case { QStringList ui; const char *tool, *window; };
     const QStringList translated{"zh"};
     const Case cases[] = {
         {{"zh-CN", "zh-Hans-CN", "zh"}, "zh", "zh"},
         {{"zh-TW", "zh-Hant-TW"}, "zh", "zh"},
-        {{"C"}, "en", "zh"},
-        {{"POSIX"}, "en", "zh"},
+        {{"C"}, "en", "en"},
+        {{"POSIX"}, "en", "en"},
         {{"en-US", "en"}, "en", "en"},
         {{"de-DE", "de"}, "en", "en"},
         {{"fr", "fr-FR", "zh-CN", "zh"}, "zh", "zh"},   // LANGUAGE=fr:zh_CN
@@ -76,6 +79,82 @@ quint16 closedPort() {
     EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     return probe.serverPort();
 }
+
+// The window itself in a C locale asks for its English translation: a copy of the program
+// without its translations beside it says that it has none and stays in Chinese, which it
+// never says when it shows its Chinese source texts.
+TEST(CliLanguage, TheWindowInACLocaleAsksForEnglish) {
+    QTemporaryDir dir;
+    const QString exe = dir.path() + QStringLiteral("/brelin-monitor");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRELIN_MONITOR_EXE), exe));
+    QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList locales[] = {{"LANG=C.UTF-8"}, {"LANG=POSIX"}, {"LANGUAGE=zh_CN", "LC_ALL=C"}};
+    for (const QStringList &locale : locales) {
+        SCOPED_TRACE(locale.join(u' ').toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
+                                 "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+        for (const QString &a : locale) env.insert(a.section(u'=', 0, 0), a.section(u'=', 1));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("HOME"), dir.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(exe, {QStringLiteral("--device"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort())});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray err;
+        QElapsedTimer t;
+        t.start();
+        while (!err.contains("no translation brelin_en.qm") && t.elapsed() < 20000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        p.kill();
+        p.waitForFinished();
+        EXPECT_TRUE(err.contains("no translation brelin_en.qm")) << err.constData();
+    }
+}
+
+// The locale of messages as the programs read it at their start: C or POSIX gives English in
+// both, whatever LANGUAGE says; --language wins. (Other locales go by the desktop's UI
+// languages, which the process took at its start: the programs' runs below cover them.)
+TEST(CliLanguage, CAndPosixGiveEnglishInBothPrograms) {
+    struct Case {
+        QStringList locale;
+        const char *requested;
+        const char *lang;
+    };
+    const Case cases[] = {
+        {{"LANG=C"}, "", "en"},
+        {{"LANG=POSIX"}, "", "en"},
+        {{"LANG=C.UTF-8"}, "", "en"},
+        {{}, "", "en"},                                   // nothing set counts as C
+        {{"LANGUAGE=zh_CN", "LANG=C.UTF-8"}, "", "en"},
+        {{"LC_ALL=C", "LANG=zh_CN.UTF-8"}, "", "en"},
+        {{"LC_MESSAGES=POSIX", "LANG=zh_CN.UTF-8"}, "", "en"},
+        {{"LANG=C.UTF-8"}, "zh", "zh"},
+    };
+    const QByteArray names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QList<QPair<QByteArray, QByteArray>> saved;
+    for (const QByteArray &n : names) saved.append({n, qgetenv(n.constData())});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale.join(u' ').toStdString());
+        for (const QByteArray &n : names) qunsetenv(n.constData());
+        for (const QString &a : c.locale) qputenv(a.section(u'=', 0, 0).toUtf8().constData(), a.section(u'=', 1).toUtf8());
+        EXPECT_TRUE(language::messagesLocaleIsC() || QLatin1String(c.requested) == QLatin1String("zh"));
+        for (const language::Catalogue *catalogue : {&language::window(), &language::tool()})
+            EXPECT_EQ(language::pick(QLatin1String(c.requested), {"en", "zh"}, *catalogue), QLatin1String(c.lang))
+                << catalogue->name.toStdString();
+    }
+    for (const auto &[n, v] : saved)
+        if (v.isNull()) qunsetenv(n.constData());
+        else qputenv(n.constData(), v);
+}
+
 
 struct Environment {
     const char *name;
