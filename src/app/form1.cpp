@@ -79,6 +79,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
                                  [this](const QString &answer) { control_->showDataSwitch(answer); }});
     connect(bands_, &bands::BandPanel::bandListRead, console_, &control::ConsolePanel::showConsoleText);
     connectSurvey();
+    connectHistory();
     connect(context_, &DeviceContext::modelChanged, this,
             [this](const api::DeviceModel &model) { setCaption(captionPrefix() + kCaptionSeparator + model.name); });
 

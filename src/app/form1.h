@@ -18,11 +18,13 @@ namespace bands { class BandPanel; }
 namespace control { class ConsolePanel; class DeviceControlPanel; }
 namespace login { class LoginPanel; }
 namespace monitor { class MonitorPanel; class ReadoutPanel; }
+namespace history { class Recorder; }
 
 struct Form1Options {
     PasswordStore *passwordStore = nullptr;  // not owned; null: the desktop keyring
     Prompter *prompter = nullptr;            // not owned; null: real dialogs
     QString supportNotice;                   // empty: the default notice
+    QString historyStore;                    // the history's file; empty: the user's own
 };
 
 class Form1 : public QWidget {
@@ -50,6 +52,11 @@ public:
     // Between the caption's prefix and the device's name, in every language.
     static inline const QString kCaptionSeparator = QStringLiteral(" — ");
 
+    // What records every refresh and tick into the history and finds the events in them.
+    history::Recorder *historyRecorder() const { return recorder_; }
+    // The history window over days, once "历史" opened it (else null).
+    QWidget *historyWindow() const { return historyWindow_; }
+
 signals:
     // The window has closed: the requests that waited are cancelled and every later one fails
     // at once (api::cancelAll). The program ends on it (main.cpp).
@@ -61,6 +68,7 @@ protected:
 
 private:
     void setupWindow();
+    void connectHistory();                  // the history's store and window (history_window.cpp)
     void joinActionButtons();
     void joinReadingOrder();
     void fitCaptions();
@@ -77,6 +85,8 @@ private:
     login::LoginPanel *login_ = nullptr;
     AddressPanel *address_ = nullptr;
     monitor::MonitorPanel *monitor_ = nullptr;
+    history::Recorder *recorder_ = nullptr;
+    QWidget *historyWindow_ = nullptr;
     bands::BandPanel *bands_ = nullptr;
     control::ConsolePanel *console_ = nullptr;
     control::DeviceControlPanel *control_ = nullptr;

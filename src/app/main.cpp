@@ -24,6 +24,8 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -216,6 +218,7 @@ int main(int argc, char **argv) {
     std::optional<netmodule::DemoDevice> simulated;
     const std::unique_ptr<PasswordStore> store =
         passwordStoreForRun(parser.isSet(commandLine.demo), demoDevice.adminPassword);
+    std::optional<QTemporaryDir> demoHistory;   // the demo's history, removed at its end
     Form1Options options;
     options.passwordStore = store.get();
     if (parser.isSet(commandLine.demo)) {
@@ -226,6 +229,12 @@ int main(int argc, char **argv) {
             return 1;
         }
         options.supportNotice = QCoreApplication::translate("Form1", "【演示：模拟设备】");
+        // The demo records into a store of its own that goes with it, never the owner's (none
+        // at all when no temporary folder can be made: the store then cannot be opened).
+        demoHistory.emplace(QDir::tempPath() + QStringLiteral("/brelin-demo-XXXXXX"));
+        options.historyStore = demoHistory->isValid()
+                                   ? demoHistory->filePath(QStringLiteral("brelin-monitor/history.sqlite"))
+                                   : QStringLiteral("/proc/brelin-demo/history.sqlite");
     }
 
     // The cookie store comes with the network module, loaded at the first request.

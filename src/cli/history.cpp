@@ -3,6 +3,7 @@
 #include "cli/history.h"
 #include "cli/output.h"
 #include "cli/text.h"
+#include "history/csvrows.h"
 #include "history/recorder.h"
 #include "history/store.h"
 #include "monitor/csvlog.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 
 namespace cli {
+using history::appendUtcTime;
 namespace {
 
 using history::Event;
@@ -82,31 +84,6 @@ bool openStore(Store &store, const Arguments &args, const Io &io, Store::Access 
 
 // ---- the rows of `history`
 
-const char *const kCsvColumns[] = {"time", "utc_ms", "device", "source", "technology", "band", "channel",
-    "channel_kind", "pci", "cell_id", "tac", "plmn", "network_type", "rsrp_dbm", "rsrq_db", "sinr_db", "rssi_dbm",
-    "rscp_dbm", "ecio_db", "dl_rate_bytes_per_s", "ul_rate_bytes_per_s", "total_down_bytes", "total_up_bytes",
-    "connect_s"};
-
-const char *sourceKey(history::Source s) {
-    switch (s) {
-    case history::Source::Refresh: return "refresh";
-    case history::Source::Tick: return "tick";
-    case history::Source::Watch: return "watch";
-    case history::Source::Import: return "import";
-    }
-    return "";
-}
-
-const char *channelKindKey(history::ChannelKind k) {
-    switch (k) {
-    case history::ChannelKind::Earfcn: return "earfcn";
-    case history::ChannelKind::Uarfcn: return "uarfcn";
-    case history::ChannelKind::Arfcn: return "arfcn";
-    case history::ChannelKind::None: break;
-    }
-    return "";
-}
-
 // A row: readings, or means of summaries and of --every spans. `source` "minute" and
 // "mean" for those.
 struct Row {
@@ -119,19 +96,15 @@ public:
     enum class Format { Text, Csv, Json };
     Writer(const Io &io, Format f) : io_(io), format_(f) {
         if (f == Format::Csv) {
-            for (const char *c : kCsvColumns) {
-                if (qstrcmp(c, "time") != 0) out_ += ',';
-                out_ += c;
-            }
-            out_ += "\r\n";
+            csv_.appendHeader(out_);
         } else if (f == Format::Json) {
             out_ += "{\"readings\":[";
         }
     }
     void add(const Row &row) {
         const Reading &r = row.r;
-        const char *source = row.source ? row.source : sourceKey(r.source);
-        if (format_ == Format::Csv) csv(r, source);
+        const char *source = row.source ? row.source : history::sourceKey(r.source);
+        if (format_ == Format::Csv) csv_.append(out_, r, source);
         else if (format_ == Format::Json) json(r, source);
         else text(r, source);
         ++rows_;
@@ -148,69 +121,6 @@ private:
         if (!out_.isEmpty()) io_.out(out_);
         out_.clear();
     }
-    void number(const std::optional<double> &v) {
-        if (!v) return;
-        if (*v == std::floor(*v) && std::fabs(*v) < 1e15) out_ += QByteArray::number(qint64(*v));
-        else out_ += QByteArray::number(*v, 'g', 10);
-    }
-    template <typename T>
-    void integer(const std::optional<T> &v) {
-        if (v) out_ += QByteArray::number(qint64(*v));
-    }
-    // Device text in a CSV field: quoted where it must be, and kept from running as a
-    // spreadsheet formula (the log's own rule). The same few texts come again and again.
-    void csvText(const QString &text) {
-        if (text.isEmpty()) return;
-        auto it = csvTexts_.constFind(text);
-        if (it == csvTexts_.constEnd()) {
-            QByteArray line = monitor::CsvLine({text}).toUtf8();
-            line.chop(2);   // its CR LF
-            it = csvTexts_.insert(text, line);
-        }
-        out_ += *it;
-    }
-    void csv(const Reading &r, const char *source) {
-        appendUtcTime(out_, r.utcMs);
-        out_ += ',';
-        out_ += QByteArray::number(r.utcMs);
-        out_ += ',';
-        csvText(r.device);
-        out_ += ',';
-        out_ += source;
-        out_ += ',';
-        if (r.technology) out_ += history::technologyText(*r.technology).toLatin1();
-        out_ += ',';
-        integer(r.band);
-        out_ += ',';
-        integer(r.channel);
-        out_ += ',';
-        out_ += channelKindKey(r.channelKind);
-        out_ += ',';
-        integer(r.pci);
-        out_ += ',';
-        integer(r.cellId);
-        out_ += ',';
-        integer(r.tac);
-        out_ += ',';
-        csvText(r.plmn);
-        out_ += ',';
-        csvText(r.networkType);
-        for (const auto &level : r.levels) {
-            out_ += ',';
-            number(level);
-        }
-        out_ += ',';
-        number(r.dlRate);
-        out_ += ',';
-        number(r.ulRate);
-        out_ += ',';
-        integer(r.totalDown);
-        out_ += ',';
-        integer(r.totalUp);
-        out_ += ',';
-        integer(r.connectS);
-        out_ += "\r\n";
-    }
     void json(const Reading &r, const char *source) {
         auto num = [](const std::optional<double> &v) { return numberValue(v); };
         auto whole = [](const auto &v) { return v ? QJsonValue(double(*v)) : QJsonValue(); };
@@ -224,7 +134,7 @@ private:
                       {QStringLiteral("technology"), r.technology ? QJsonValue(history::technologyText(*r.technology)) : QJsonValue()},
                       {QStringLiteral("band"), whole(r.band)},
                       {QStringLiteral("channel"), whole(r.channel)},
-                      {QStringLiteral("channel_kind"), textValue(QLatin1String(channelKindKey(r.channelKind)))},
+                      {QStringLiteral("channel_kind"), textValue(QLatin1String(history::channelKindKey(r.channelKind)))},
                       {QStringLiteral("pci"), whole(r.pci)},
                       {QStringLiteral("cell_id"), whole(r.cellId)},
                       {QStringLiteral("tac"), whole(r.tac)},
@@ -235,8 +145,10 @@ private:
                       {QStringLiteral("total_down_bytes"), whole(r.totalDown)},
                       {QStringLiteral("total_up_bytes"), whole(r.totalUp)},
                       {QStringLiteral("connect_s"), whole(r.connectS)}};
+        int count = 0;
+        const char *const *columns = history::CsvRows::columns(&count);
         for (int l = 0; l < history::kLevelCount; ++l)
-            o.insert(QLatin1String(kCsvColumns[13 + l]), num(r.levels[size_t(l)]));
+            o.insert(QLatin1String(columns[13 + l]), num(r.levels[size_t(l)]));
         if (rows_ > 0) out_ += ',';
         QByteArray line = renderJson(o);
         line.chop(1);   // its line end: the rows are items of one list
@@ -263,7 +175,7 @@ private:
     Format format_;
     QByteArray out_;
     qint64 rows_ = 0;
-    QHash<QString, QByteArray> csvTexts_;
+    history::CsvRows csv_;
 };
 
 // A summary as a row of means.
@@ -664,35 +576,7 @@ int cmdImport(const Arguments &args, const Io &io, const QString &device) {
     return kOk;
 }
 
-int civilDays(qint64 days, int *y, int *m, int *d) {
-    // Days since 1970-01-01 to the proleptic Gregorian date (H. Hinnant's algorithm).
-    days += 719468;
-    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
-    const qint64 doe = days - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    *d = int(doy - (153 * mp + 2) / 5 + 1);
-    *m = int(mp < 10 ? mp + 3 : mp - 9);
-    *y = int(yoe + era * 400 + (*m <= 2));
-    return 0;
-}
-
 } // namespace
-
-void appendUtcTime(QByteArray &out, qint64 ms) {
-    qint64 days = ms / 86400000, rest = ms % 86400000;
-    if (rest < 0) {
-        rest += 86400000;
-        --days;
-    }
-    int y, m, d;
-    civilDays(days, &y, &m, &d);
-    char buf[32];
-    const int h = int(rest / 3600000), mi = int(rest / 60000 % 60), s = int(rest / 1000 % 60), milli = int(rest % 1000);
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", y, m, d, h, mi, s, milli);
-    out.append(buf, n);
-}
 
 std::optional<qint64> parseSpan(const QString &text) {
     static const QRegularExpression re(QStringLiteral("^([0-9]{1,6})([smhd])$"));

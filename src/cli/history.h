@@ -31,7 +31,4 @@ std::optional<qint64> parseTimeOption(const QString &text, qint64 nowMs);
 // A length of --every: "30s", "1m", "1h", "1d"; nothing otherwise.
 std::optional<qint64> parseSpan(const QString &text);
 
-// "2027-01-03T16:33:25.123Z" (UTC), fast: the rows of a long history are many.
-void appendUtcTime(QByteArray &out, qint64 utcMs);
-
 } // namespace cli

@@ -146,6 +146,13 @@ void Recorder::record(const Reading &reading) {
     state = std::move(step.state);
     for (const Event &e : step.events) emit eventDetected(e);
     if (!enabled_) return;
+    // Ticks come ten a second: one a second is kept (with every one that brings an event), so
+    // that a week of raw readings stays near a hundred megabytes.
+    if (reading.source == Source::Tick && step.events.empty()) {
+        qint64 &second = tickSecond_[reading.device];
+        if (reading.utcMs / 1000 == second) return;
+        second = reading.utcMs / 1000;
+    }
     {
         std::lock_guard<std::mutex> lock(writer_->mutex);
         if (writer_->failed) return;

@@ -64,6 +64,7 @@ private:
     QString path_;
     bool enabled_ = false;
     QHash<QString, EventState> states_;   // per device
+    QHash<QString, qint64> tickSecond_;   // per device: the second of the latest tick kept
     std::unique_ptr<Writer> writer_;
 };
 

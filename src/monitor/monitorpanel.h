@@ -47,6 +47,8 @@ public:
     // Starts the CSV log into `path` (the box ticked); false when it cannot be written (told
     // once through the prompter, the box unticked).
     bool startCsvLog(const QString &path);
+    // The live last minutes (the signal history window), shown and raised.
+    void showLiveHistory();
 
     // The mobile-data box's read, which the refresh makes among its own while the box does not
     // know the device's state.
@@ -62,6 +64,9 @@ signals:
     // After every refresh and every tick (and the survey's readings), also when the device did
     // not answer: what was read, typed.
     void sampled(const monitor::Sample &sample);
+    // "历史" was pressed and the window shows the history over days (connected in src/app);
+    // unconnected, the button opens the live last minutes.
+    void historyRequested();
 
 private slots:
     void cmdRefresh_Click();

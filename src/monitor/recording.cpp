@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -70,6 +71,14 @@ void MonitorPanel::setupRecordingArea() {
 }
 
 void MonitorPanel::cmdHistory_Click() {
+    if (isSignalConnected(QMetaMethod::fromSignal(&MonitorPanel::historyRequested))) {
+        emit historyRequested();
+        return;
+    }
+    showLiveHistory();
+}
+
+void MonitorPanel::showLiveHistory() {
     auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
     if (!window) {
         window = new HistoryWindow(history_, this->window());

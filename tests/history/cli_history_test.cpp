@@ -3,6 +3,7 @@
 // not a store.
 #include "cli/cli.h"
 #include "cli/history.h"
+#include "history/csvrows.h"
 #include "history/store.h"
 #include "monitor/csvlog.h"
 #include <QCryptographicHash>
@@ -158,8 +159,8 @@ TEST(HistoryCli, OptionsAndRefusals) {
     };
     for (const Case &c : times) EXPECT_EQ(cli::parseTimeOption(QString::fromLatin1(c.text), now), c.at) << c.text;
     QByteArray t;
-    cli::appendUtcTime(t, 0);
-    cli::appendUtcTime(t, QDateTime(QDate(2028, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch());
+    history::appendUtcTime(t, 0);
+    history::appendUtcTime(t, QDateTime(QDate(2028, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch());
     EXPECT_EQ(t, "1970-01-01T00:00:00.000Z2028-02-29T23:59:59.999Z");
 
     QTemporaryDir dir;
