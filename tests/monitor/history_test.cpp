@@ -154,6 +154,9 @@ protected:
     }
     HistoryWindow *openHistory() {
         QTest::mouseClick(child<QPushButton>(*w, "cmdHistory"), Qt::LeftButton);
+        // "历史" opens the history over days; its "实时" the live last minutes.
+        if (QWidget *days = w->historyWindow())
+            QTest::mouseClick(child<QPushButton>(*days, "historyLive"), Qt::LeftButton);
         return qobject_cast<HistoryWindow *>(Form1Probe::monitor(*w).historyWindow());
     }
     // The plot as painted now.
