@@ -25,11 +25,11 @@ namespace control {
 ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(context, window) {
     ConsoleArea &a = area_;
     // The pane lies right of the narrow client area; Command5 widens the window to show it.
-    a.Label22 = makeLabel(window, QStringLiteral("Label22"), tr("Title:"), 10320, 120, 1200, 255);
-    a.Label29 = makeLabel(window, QStringLiteral("Label29"), tr("Content:"), 10320, 840, 1200, 255);
-    a.txtURL = place(new QLineEdit(window), QStringLiteral("txtURL"), 10320, 480, 4575, 300);
-    a.txtPOST = place(new QPlainTextEdit(window), QStringLiteral("txtPOST"), 10320, 1200, 4575, 3855);
-    setTag(a.txtPOST, RequestProlog);
+    a.urlCaption = makeLabel(window, QStringLiteral("Label22"), tr("Title:"), 10320, 120, 1200, 255);
+    a.contentCaption = makeLabel(window, QStringLiteral("Label29"), tr("Content:"), 10320, 840, 1200, 255);
+    a.urlBox = place(new QLineEdit(window), QStringLiteral("txtURL"), 10320, 480, 4575, 300);
+    a.contentBox = place(new QPlainTextEdit(window), QStringLiteral("txtPOST"), 10320, 1200, 4575, 3855);
+    setTag(a.contentBox, RequestProlog);
 
     static const struct {
         QPushButton *ConsoleArea::*member;
@@ -37,16 +37,16 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
         int left, top, width, height;
         void (ConsolePanel::*handler)();
     } buttons[] = {
-        {&ConsoleArea::cmdGET, "cmdGET", "GET", 10335, 5160, 555, 300, &ConsolePanel::cmdGET_Click},
-        {&ConsoleArea::cmdPOST, "cmdPOST", "POST", 10920, 5160, 705, 300, &ConsolePanel::cmdPOST_Click},
-        {&ConsoleArea::cmdShowSignal, "cmdShowSignal", QT_TR_NOOP("显示信号"), 10320, 5520, 1140, 330,
-         &ConsolePanel::cmdShowSignal_Click},
-        {&ConsoleArea::cmdShowInfo, "cmdShowInfo", QT_TR_NOOP("显示设备信息"), 11520, 5520, 1620, 330,
-         &ConsolePanel::cmdShowInfo_Click},
-        {&ConsoleArea::cmdShowState, "cmdShowState", QT_TR_NOOP("显示设备状态"), 13200, 5520, 1620, 330,
-         &ConsolePanel::cmdShowState_Click},
-        {&ConsoleArea::cmdExportDiagnostics, "cmdExportDiagnostics", QT_TR_NOOP("导出诊断数据"), 13200, 5910, 1620, 330,
-         &ConsolePanel::cmdExportDiagnostics_Click},
+        {&ConsoleArea::getButton, "cmdGET", "GET", 10335, 5160, 555, 300, &ConsolePanel::sendGet},
+        {&ConsoleArea::postButton, "cmdPOST", "POST", 10920, 5160, 705, 300, &ConsolePanel::sendPost},
+        {&ConsoleArea::showSignalButton, "cmdShowSignal", QT_TR_NOOP("显示信号"), 10320, 5520, 1140, 330,
+         &ConsolePanel::showSignal},
+        {&ConsoleArea::showInfoButton, "cmdShowInfo", QT_TR_NOOP("显示设备信息"), 11520, 5520, 1620, 330,
+         &ConsolePanel::showInformation},
+        {&ConsoleArea::showStateButton, "cmdShowState", QT_TR_NOOP("显示设备状态"), 13200, 5520, 1620, 330,
+         &ConsolePanel::showStatus},
+        {&ConsoleArea::exportDiagnosticsButton, "cmdExportDiagnostics", QT_TR_NOOP("导出诊断数据"), 13200, 5910, 1620, 330,
+         &ConsolePanel::exportDiagnostics},
     };
     for (const auto &b : buttons) {
         a.*b.member = makeActionButton(QLatin1String(b.name), tr(b.caption),
@@ -54,41 +54,41 @@ ConsolePanel::ConsolePanel(DeviceContext &context, QWidget *window) : Panel(cont
         connect(a.*b.member, &QPushButton::clicked, this, b.handler);
     }
 
-    a.cmdClear = place(new QPushButton(tr("Clear"), window), QStringLiteral("cmdClear"),
+    a.clearButton = place(new QPushButton(tr("Clear"), window), QStringLiteral("cmdClear"),
                        11655, 5160, 705, 300);
-    a.Command5 = place(new QPushButton(QStringLiteral(">"), window), QStringLiteral("Command5"),
+    a.widthToggle = place(new QPushButton(QStringLiteral(">"), window), QStringLiteral("Command5"),
                        9960, 5760, 255, 255);
-    for (QPushButton *b : {a.cmdClear, a.Command5}) b->setAutoDefault(false);
-    connect(a.cmdClear, &QPushButton::clicked, this, &ConsolePanel::cmdClear_Click);
-    connect(a.Command5, &QPushButton::clicked, this, &ConsolePanel::Command5_Click);
+    for (QPushButton *b : {a.clearButton, a.widthToggle}) b->setAutoDefault(false);
+    connect(a.clearButton, &QPushButton::clicked, this, &ConsolePanel::clearContent);
+    connect(a.widthToggle, &QPushButton::clicked, this, &ConsolePanel::toggleWidth);
 
     // Enter runs the GET, a double-click empties the box.
-    onEvent(a.txtURL, [this](QEvent *e) { return txtURL_Event(e); });
+    onEvent(a.urlBox, [this](QEvent *e) { return urlBoxEvent(e); });
     // The export is no action button of its own: it is locked while anything runs, as the
     // information view beside it is.
-    a.cmdExportDiagnostics->setEnabled(a.cmdShowInfo->isEnabled());
-    onEvent(a.cmdShowInfo, [this](QEvent *e) {
-        if (e->type() == QEvent::EnabledChange) area_.cmdExportDiagnostics->setEnabled(area_.cmdShowInfo->isEnabled());
+    a.exportDiagnosticsButton->setEnabled(a.showInfoButton->isEnabled());
+    onEvent(a.showInfoButton, [this](QEvent *e) {
+        if (e->type() == QEvent::EnabledChange) area_.exportDiagnosticsButton->setEnabled(area_.showInfoButton->isEnabled());
         return false;
     });
     // Tab leaves the content box as it leaves every other box.
-    a.txtPOST->setTabChangesFocus(true);
-    a.txtURL->setAccessibleName(tr("请求地址"));
-    a.txtPOST->setAccessibleName(tr("请求内容"));
-    a.Command5->setAccessibleName(tr("显示控制台"));
-    pane_ = {a.Label22, a.txtURL, a.Label29, a.txtPOST, a.cmdGET, a.cmdPOST, a.cmdClear,
-             a.cmdShowSignal, a.cmdShowInfo, a.cmdShowState, a.cmdExportDiagnostics};
+    a.contentBox->setTabChangesFocus(true);
+    a.urlBox->setAccessibleName(tr("请求地址"));
+    a.contentBox->setAccessibleName(tr("请求内容"));
+    a.widthToggle->setAccessibleName(tr("显示控制台"));
+    pane_ = {a.urlCaption, a.urlBox, a.contentCaption, a.contentBox, a.getButton, a.postButton, a.clearButton,
+             a.showSignalButton, a.showInfoButton, a.showStateButton, a.exportDiagnosticsButton};
 }
 
 ConsolePanel::ActionButtons ConsolePanel::actionButtons() const {
     const ConsoleArea &a = area_;
-    return {a.cmdShowSignal, a.cmdShowState, a.cmdPOST, a.cmdGET, a.cmdShowInfo};
+    return {a.showSignalButton, a.showStateButton, a.postButton, a.getButton, a.showInfoButton};
 }
 
 ConsolePanel::TabStops ConsolePanel::tabStops() const {
     const ConsoleArea &a = area_;
-    return {a.Command5, {a.txtURL, a.txtPOST, a.cmdGET, a.cmdPOST, a.cmdClear},
-            {a.cmdShowSignal, a.cmdShowInfo, a.cmdShowState, a.cmdExportDiagnostics}};
+    return {a.widthToggle, {a.urlBox, a.contentBox, a.getButton, a.postButton, a.clearButton},
+            {a.showSignalButton, a.showInfoButton, a.showStateButton, a.exportDiagnosticsButton}};
 }
 
 // The raw console, the information views and the width of the window.
@@ -100,14 +100,14 @@ constexpr int kNarrowWidth = 10290;   // twips: the window with the console pane
 // the box never holds the window.
 void ConsolePanel::showConsoleText(const QString &text) {
     const ConsoleText shown = ConsoleShownText(text);
-    area_.txtPOST->setPlainText(shown.text);
+    area_.contentBox->setPlainText(shown.text);
     if (shown.broken) showMessage(context().resultLabel(), kLinesBrokenNote);
 }
 
 // No login and no setFalse: the box holds a full URL, to any address the user chooses.
-void ConsolePanel::cmdGET_Click() {
+void ConsolePanel::sendGet() {
     const Operation operation(context());
-    QLineEdit *url = area_.txtURL;
+    QLineEdit *url = area_.urlBox;
     if (!IsRawGetUrl(url->text())) return;
     const QString target = WithoutBlanks(url->text());
     url->setText(target);
@@ -123,28 +123,28 @@ void ConsolePanel::cmdGET_Click() {
     context().SetTrue();
 }
 
-void ConsolePanel::cmdPOST_Click() {
+void ConsolePanel::sendPost() {
     const Operation operation(context());
-    QLineEdit *url = area_.txtURL;
+    QLineEdit *url = area_.urlBox;
     const QString target = WithoutBlanks(url->text());
     url->setText(target);
-    showMessage(context().resultLabel(), ApiPost(target, RawPostBody(area_.txtPOST->toPlainText())));
+    showMessage(context().resultLabel(), ApiPost(target, RawPostBody(area_.contentBox->toPlainText())));
     context().SetTrue();
 }
 
-void ConsolePanel::cmdClear_Click() { area_.txtPOST->clear(); }
+void ConsolePanel::clearContent() { area_.contentBox->clear(); }
 
-void ConsolePanel::txtURL_DblClick() { area_.txtURL->clear(); }
+void ConsolePanel::clearUrl() { area_.urlBox->clear(); }
 
-bool ConsolePanel::txtURL_Event(QEvent *event) {
+bool ConsolePanel::urlBoxEvent(QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
-        txtURL_DblClick();
+        clearUrl();
         return true;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        cmdGET_Click();
+        sendGet();
         return true;
     }
     default:
@@ -161,15 +161,15 @@ void ConsolePanel::showDocument(const QString &path, bool flatten) {
     context().SetTrue();
 }
 
-void ConsolePanel::cmdShowInfo_Click() { showDocument(api::kInformationPath, true); }
+void ConsolePanel::showInformation() { showDocument(api::kInformationPath, true); }
 
-void ConsolePanel::cmdShowState_Click() { showDocument(api::kStatusPath, false); }
+void ConsolePanel::showStatus() { showDocument(api::kStatusPath, false); }
 
-void ConsolePanel::cmdShowSignal_Click() { showDocument(api::kSignalPath, false); }
+void ConsolePanel::showSignal() { showDocument(api::kSignalPath, false); }
 
 // Widens the window to show the console pane, or narrows it again; only the width changes.
-void ConsolePanel::Command5_Click() {
-    QPushButton *toggle = area_.Command5;
+void ConsolePanel::toggleWidth() {
+    QPushButton *toggle = area_.widthToggle;
     if (toggle->text() == QLatin1String(">")) {
         window()->setFixedWidth(px(15030));
         toggle->setText(QStringLiteral("<"));
@@ -192,7 +192,7 @@ void ConsolePanel::showPane(bool shown) {
         if (!w->property(kPaneFocus).isValid()) w->setProperty(kPaneFocus, int(w->focusPolicy()));
         w->setFocusPolicy(shown ? Qt::FocusPolicy(w->property(kPaneFocus).toInt()) : Qt::NoFocus);
     }
-    a.Command5->setAccessibleName(shown ? tr("隐藏控制台") : tr("显示控制台"));
+    a.widthToggle->setAccessibleName(shown ? tr("隐藏控制台") : tr("显示控制台"));
 }
 
 // "导出诊断数据" (Export diagnostics): the device's answers, private data removed, in the file
@@ -207,7 +207,7 @@ constexpr int kNoticeLines = 30;
 
 // As brelin-cli capture: a device that refuses the login is captured all the same (its refusals
 // are what the owner needs to show); the network scan is left out (it drops the connection).
-void ConsolePanel::cmdExportDiagnostics_Click() {
+void ConsolePanel::exportDiagnostics() {
     const Operation operation(context());
     context().setFalse();
     QLabel *lbl = context().resultLabel();

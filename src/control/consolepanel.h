@@ -35,19 +35,19 @@ public slots:
     void showConsoleText(const QString &text);
 
 private slots:
-    void cmdGET_Click();                    // also Enter in txtURL
-    void cmdPOST_Click();
-    void cmdClear_Click();
-    void txtURL_DblClick();
-    void cmdShowInfo_Click();
-    void cmdShowState_Click();
-    void cmdShowSignal_Click();
-    void Command5_Click();
-    void cmdExportDiagnostics_Click();      // the device's answers into a capture file
+    void sendGet();                    // also Enter in txtURL
+    void sendPost();
+    void clearContent();
+    void clearUrl();
+    void showInformation();
+    void showStatus();
+    void showSignal();
+    void toggleWidth();
+    void exportDiagnostics();      // the device's answers into a capture file
 
 private:
     void showDocument(const QString &path, bool flatten);   // the information views
-    bool txtURL_Event(QEvent *event);
+    bool urlBoxEvent(QEvent *event);
 
     ConsoleArea area_;
     QList<QWidget *> pane_;                 // every control in the pane, the panel's own first

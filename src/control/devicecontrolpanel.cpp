@@ -27,13 +27,13 @@ DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)
         int left, top, width;
         void (DeviceControlPanel::*handler)();
     } buttons[] = {
-        {&DeviceControlArea::cmdSearch, "cmdSearch", QT_TR_NOOP("搜索所有网络"), 5160, 6300, 1320,
-         &DeviceControlPanel::cmdSearch_Click},
-        {&DeviceControlArea::cmdAutoRegister, "cmdAutoRegister", QT_TR_NOOP("选择首选网络"), 6540, 6300, 1320,
-         &DeviceControlPanel::cmdAutoRegister_Click},
-        {&DeviceControlArea::cmdReboot, "cmdReboot", QT_TR_NOOP("Restart"), 7920, 6300, 900, &DeviceControlPanel::cmdReboot_Click},
-        {&DeviceControlArea::cmdShutdown, "cmdShutdown", QT_TR_NOOP("Shutdown"), 8880, 6300, 1020,
-         &DeviceControlPanel::cmdShutdown_Click},
+        {&DeviceControlArea::searchButton, "cmdSearch", QT_TR_NOOP("搜索所有网络"), 5160, 6300, 1320,
+         &DeviceControlPanel::searchNetworks},
+        {&DeviceControlArea::autoRegisterButton, "cmdAutoRegister", QT_TR_NOOP("选择首选网络"), 6540, 6300, 1320,
+         &DeviceControlPanel::registerAutomatically},
+        {&DeviceControlArea::restartButton, "cmdReboot", QT_TR_NOOP("Restart"), 7920, 6300, 900, &DeviceControlPanel::restart},
+        {&DeviceControlArea::shutdownButton, "cmdShutdown", QT_TR_NOOP("Shutdown"), 8880, 6300, 1020,
+         &DeviceControlPanel::shutDown},
     };
     for (const auto &b : buttons) {
         a.*b.member = makeActionButton(QLatin1String(b.name), tr(b.caption),
@@ -43,25 +43,25 @@ DeviceControlPanel::DeviceControlPanel(DeviceContext &context, QWidget *window)
 
     // Mobile data, in the free cell of the traffic grid. Disabled (and ticked) until a refresh
     // reads it from the device.
-    a.Label33 = makeLabel(window, QStringLiteral("Label33"), tr("蜂窝数据："), 2760, 4020, 1080, 240);
-    a.chkDataSwitch = place(new QCheckBox(tr("启用"), window), QStringLiteral("chkDataSwitch"),
+    a.dataSwitchCaption = makeLabel(window, QStringLiteral("Label33"), tr("蜂窝数据："), 2760, 4020, 1080, 240);
+    a.dataSwitchBox = place(new QCheckBox(tr("启用"), window), QStringLiteral("chkDataSwitch"),
                             3840, 4020, 1260, 240);
-    a.chkDataSwitch->setChecked(true);
-    a.chkDataSwitch->setEnabled(false);
+    a.dataSwitchBox->setChecked(true);
+    a.dataSwitchBox->setEnabled(false);
     // The user's changes only: the refresh sets the box from the device with its signals
     // blocked, and `clicked` comes from a click, the space key or an assistive tool, never
     // from setChecked.
-    connect(a.chkDataSwitch, &QCheckBox::clicked, this, &DeviceControlPanel::chkDataSwitch_Click);
+    connect(a.dataSwitchBox, &QCheckBox::clicked, this, &DeviceControlPanel::dataSwitchClicked);
 }
 
 DeviceControlPanel::ActionButtons DeviceControlPanel::actionButtons() const {
     const DeviceControlArea &a = area_;
-    return {a.cmdSearch, a.cmdAutoRegister, a.cmdReboot, a.cmdShutdown};
+    return {a.searchButton, a.autoRegisterButton, a.restartButton, a.shutdownButton};
 }
 
 DeviceControlPanel::TabStops DeviceControlPanel::tabStops() const {
     const DeviceControlArea &a = area_;
-    return {a.chkDataSwitch, {a.cmdSearch, a.cmdAutoRegister, a.cmdReboot, a.cmdShutdown}};
+    return {a.dataSwitchBox, {a.searchButton, a.autoRegisterButton, a.restartButton, a.shutdownButton}};
 }
 
 // Restart, switch-off and mobile data. None of them logs in: when the session is not logged in
@@ -74,12 +74,12 @@ void DeviceControlPanel::sendDeviceControl(int code) {
     context().SetTrue();
 }
 
-void DeviceControlPanel::cmdReboot_Click() { sendDeviceControl(kRestartCode); }
+void DeviceControlPanel::restart() { sendDeviceControl(kRestartCode); }
 
-void DeviceControlPanel::cmdShutdown_Click() { sendDeviceControl(kSwitchOffCode); }
+void DeviceControlPanel::shutDown() { sendDeviceControl(kSwitchOffCode); }
 
 // Runs for the user's changes of the box only (the refresh sets it with its signals blocked).
-void DeviceControlPanel::chkDataSwitch_Click() {
+void DeviceControlPanel::dataSwitchClicked() {
     // A change made while an earlier one still waits for the device is sent after it, so that
     // the last state to reach the device is the one the box shows.
     if (dataSwitchRunning_) {
@@ -95,18 +95,18 @@ void DeviceControlPanel::chkDataSwitch_Click() {
     if (!context().isLoggedIn()) return;   // the box keeps the state the click gave it
     do {
         dataSwitchAgain_ = false;
-        const bool on = area_.chkDataSwitch->isChecked();
+        const bool on = area_.dataSwitchBox->isChecked();
         showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kMobileDataPath, DataSwitchBody(on)));
     } while (dataSwitchAgain_);
     context().SetTrue();
 }
 
-bool DeviceControlPanel::dataSwitchKnown() const { return area_.chkDataSwitch->isEnabled(); }
+bool DeviceControlPanel::dataSwitchKnown() const { return area_.dataSwitchBox->isEnabled(); }
 
 // Read once, until the device tells. Setting the box from the device is not a change by the
 // user: its own handler (which would post the state back) must not run.
 void DeviceControlPanel::showDataSwitch(const QString &answer) {
-    QCheckBox *dataSwitch = area_.chkDataSwitch;
+    QCheckBox *dataSwitch = area_.dataSwitchBox;
     if (dataSwitch->isEnabled()) return;
     if (const auto on = DataSwitchState(answer)) {
         const QSignalBlocker quiet(dataSwitch);
@@ -136,7 +136,7 @@ QString boundedListing(const QString &listing) {
 
 } // namespace
 
-void DeviceControlPanel::cmdSearch_Click() {
+void DeviceControlPanel::searchNetworks() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
@@ -157,7 +157,7 @@ void DeviceControlPanel::cmdSearch_Click() {
     context().SetTrue();
 }
 
-void DeviceControlPanel::cmdAutoRegister_Click() {
+void DeviceControlPanel::registerAutomatically() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;

@@ -31,11 +31,11 @@ public:
     void showDataSwitch(const QString &answer);
 
 private slots:
-    void cmdSearch_Click();
-    void cmdAutoRegister_Click();
-    void cmdReboot_Click();
-    void cmdShutdown_Click();
-    void chkDataSwitch_Click();
+    void searchNetworks();
+    void registerAutomatically();
+    void restart();
+    void shutDown();
+    void dataSwitchClicked();
 
 private:
     void sendDeviceControl(int code);       // restart and switch-off
