@@ -23,22 +23,22 @@ AddressPanel::AddressPanel(DeviceContext &context, QWidget *window) : Panel(cont
     AddressArea &a = area_;
     // Frame1: the custom address (four octet boxes laid over the dots of Option2(1)'s caption)
     // or the device's web host name.
-    a.Frame1 = place(new QGroupBox(tr("Brelin Login URL"), window),
+    a.frame = place(new QGroupBox(tr("Brelin Login URL"), window),
                      QStringLiteral("Frame1"), 60, 5400, 3240, 1170);
-    a.grpOption2 = new QButtonGroup(this);
-    a.Option2[1] = place(new QRadioButton(QStringLiteral("    .    .    ."), a.Frame1),
+    a.optionGroup = new QButtonGroup(this);
+    a.options[AddressArea::kCustomAddress] = place(new QRadioButton(QStringLiteral("    .    .    ."), a.frame),
                          indexed("Option2", 1), 120, 300, 3060, 330);
-    a.Option2[2] = place(new QRadioButton(tr("Auto URL"), a.Frame1),
+    a.options[AddressArea::kAutoUrl] = place(new QRadioButton(tr("Auto URL"), a.frame),
                          indexed("Option2", 2), 120, 720, 1500, 300);
-    a.Option2[1]->setFont(monoFont(12));
-    setTag(a.Option2[2], kAutoUrlHost);
-    a.Option2[2]->setToolTip(tr("使用") + kAutoUrlHost +
+    a.options[AddressArea::kCustomAddress]->setFont(monoFont(12));
+    setTag(a.options[AddressArea::kAutoUrl], kAutoUrlHost);
+    a.options[AddressArea::kAutoUrl]->setToolTip(tr("使用") + kAutoUrlHost +
                              tr("作为登录入口，比较方便，但是处于二级路由下将无法登录！"));
     // The custom address's caption is only the dots between the boxes.
-    a.Option2[1]->setAccessibleName(tr("自定义设备地址"));
+    a.options[AddressArea::kCustomAddress]->setAccessibleName(tr("自定义设备地址"));
 
     // Each box covers the four blanks before a dot of the caption; the last follows the last dot.
-    QRadioButton *custom = a.Option2[1];
+    QRadioButton *custom = a.options[AddressArea::kCustomAddress];
     const QFontMetricsF fm(custom->font());
     const qreal cell = fm.horizontalAdvance(QStringLiteral("    ."));
     const qreal dot = fm.horizontalAdvance(QLatin1Char('.'));
@@ -49,27 +49,27 @@ AddressPanel::AddressPanel(DeviceContext &context, QWidget *window) : Panel(cont
                           custom->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, custom);
     static const char *const octets[] = {"192", "168", "8", "1"};
     for (int i = 0; i < 4; ++i) {
-        auto *box = new QLineEdit(QString::fromLatin1(octets[i]), a.Frame1);
+        auto *box = new QLineEdit(QString::fromLatin1(octets[i]), a.frame);
         box->setObjectName(indexed("txtHL", i));
         box->setAlignment(Qt::AlignCenter);
         box->setAccessibleName(tr("设备地址，第 %1 段").arg(i + 1));
         box->setGeometry(textStart + qRound(i * cell), custom->y(), qRound(cell - dot), custom->height());
-        a.txtHL[i] = box;
-        onEvent(box, [this, i](QEvent *e) { return txtHL_Event(i, e); });
-        connect(box, &QLineEdit::textChanged, this, [this, i] { txtHL_Change(i); });
+        a.octetBoxes[i] = box;
+        onEvent(box, [this, i](QEvent *e) { return octetBoxEvent(i, e); });
+        connect(box, &QLineEdit::textChanged, this, [this, i] { octetChanged(i); });
     }
     for (int i = 1; i <= 2; ++i) {
-        a.grpOption2->addButton(a.Option2[i], i);
-        connect(a.Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) Option2_Click(i);
+        a.optionGroup->addButton(a.options[i], i);
+        connect(a.options[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optionChosen(i);
         });
     }
-    a.Option2[1]->setChecked(true);
+    a.options[AddressArea::kCustomAddress]->setChecked(true);
 }
 
 QList<QWidget *> AddressPanel::tabStops() const {
     const AddressArea &a = area_;
-    return {a.Option2[1], a.txtHL[0], a.txtHL[1], a.txtHL[2], a.txtHL[3], a.Option2[2]};
+    return {a.options[AddressArea::kCustomAddress], a.octetBoxes[0], a.octetBoxes[1], a.octetBoxes[2], a.octetBoxes[3], a.options[AddressArea::kAutoUrl]};
 }
 
 // Where the device is: the four octet boxes or the device's web host name.
@@ -93,43 +93,43 @@ std::optional<int> typedCode(const QKeyEvent *e) {
 }
 } // namespace
 
-void AddressPanel::Option2_Click(int index) {
-    const auto &Option2 = area_.Option2;
-    if (Option2[1]->isChecked()) context().setBaseUrl(numericBaseUrl(area_.txtHL));
-    if (Option2[2]->isChecked()) context().setBaseUrl(QStringLiteral("http://") + tagOf(Option2[index]));
+void AddressPanel::optionChosen(int index) {
+    const auto &options = area_.options;
+    if (options[AddressArea::kCustomAddress]->isChecked()) context().setBaseUrl(numericBaseUrl(area_.octetBoxes));
+    if (options[AddressArea::kAutoUrl]->isChecked()) context().setBaseUrl(QStringLiteral("http://") + tagOf(options[index]));
 }
 
-void AddressPanel::txtHL_Change(int index) {
-    const auto &txtHL = area_.txtHL;
-    QLineEdit *box = txtHL[index];
+void AddressPanel::octetChanged(int index) {
+    const auto &octetBoxes = area_.octetBoxes;
+    QLineEdit *box = octetBoxes[index];
     if (box->text().size() > 3) box->setText(QString());   // a paste of four or more
     if (box->text().size() == 3 && index <= 2) {
-        CaretToEndOnFocus = false;
-        txtHL[index + 1]->setFocus();
+        caretToEndOnFocus_ = false;
+        octetBoxes[index + 1]->setFocus();
     }
-    context().setBaseUrl(numericBaseUrl(txtHL));
+    context().setBaseUrl(numericBaseUrl(octetBoxes));
 }
 
-void AddressPanel::txtHL_KeyPress(int index, int &keyAscii) {
-    const auto &txtHL = area_.txtHL;
-    const bool empty = txtHL[index]->text().isEmpty();
+void AddressPanel::octetKeyPress(int index, int &keyAscii) {
+    const auto &octetBoxes = area_.octetBoxes;
+    const bool empty = octetBoxes[index]->text().isEmpty();
     if (keyAscii == 46 && !empty && index <= 2) {
         keyAscii = 0;
-        CaretToEndOnFocus = false;
-        txtHL[index + 1]->setFocus();
+        caretToEndOnFocus_ = false;
+        octetBoxes[index + 1]->setFocus();
         return;
     }
     if (keyAscii == 8 && empty && index >= 1) {
-        CaretToEndOnFocus = true;
-        txtHL[index - 1]->setFocus();
+        caretToEndOnFocus_ = true;
+        octetBoxes[index - 1]->setFocus();
         return;   // the backspace still reaches the empty box, where it changes nothing
     }
     if (!((keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8)) keyAscii = 0;
 }
 
-void AddressPanel::txtHL_GotFocus(int index) {
-    QLineEdit *box = area_.txtHL[index];
-    if (!CaretToEndOnFocus) {
+void AddressPanel::octetFocused(int index) {
+    QLineEdit *box = area_.octetBoxes[index];
+    if (!caretToEndOnFocus_) {
         box->selectAll();
     } else {
         box->deselect();
@@ -137,23 +137,23 @@ void AddressPanel::txtHL_GotFocus(int index) {
     }
 }
 
-bool AddressPanel::txtHL_Event(int index, QEvent *event) {
-    QLineEdit *box = area_.txtHL[index];
+bool AddressPanel::octetBoxEvent(int index, QEvent *event) {
+    QLineEdit *box = area_.octetBoxes[index];
     if (event->type() == QEvent::KeyPress) {
         const std::optional<int> code = typedCode(static_cast<QKeyEvent *>(event));
         if (!code) return false;
         int keyAscii = *code;
-        txtHL_KeyPress(index, keyAscii);
+        octetKeyPress(index, keyAscii);
         return keyAscii == 0;   // swallowed
     }
     if (event->type() == QEvent::FocusIn) {
         // The box's own focus handling first (it selects all on Tab), then the rule.
         box->event(event);
-        txtHL_GotFocus(index);
+        octetFocused(index);
         // A mouse press places the caret after the focus arrived: apply the rule after it.
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
             QTimer::singleShot(0, box, [this, index] {
-                if (area_.txtHL[index]->hasFocus()) txtHL_GotFocus(index);
+                if (area_.octetBoxes[index]->hasFocus()) octetFocused(index);
             });
         return true;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The address panel (Frame1): where the device is, as four octet boxes or the device's web host
+// The address panel ("Frame1"): where the device is, as four octet boxes or the device's web host
 // name. It sets the device context's base URL.
 #include "widgets/panel.h"
 #include <QList>
@@ -10,12 +10,14 @@ class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 
-// Frame1 and its controls.
+// The address frame and its controls; members are named by their role, each control's object
+// name is the design's (beside each member).
 struct AddressArea {
-    QGroupBox *Frame1 = nullptr;
-    std::array<QLineEdit *, 4> txtHL{};
-    std::array<QRadioButton *, 3> Option2{};   // [1] custom address, [2] "Auto URL"; [0] unused
-    QButtonGroup *grpOption2 = nullptr;
+    enum Option { kCustomAddress = 1, kAutoUrl = 2 };   // the options' design indexes
+    QGroupBox *frame = nullptr;                   // "Frame1"
+    std::array<QLineEdit *, 4> octetBoxes{};      // "txtHL(0)" .. "txtHL(3)"
+    std::array<QRadioButton *, 3> options{};      // "Option2(1)" custom address, "Option2(2)" "Auto URL"; [0] unused
+    QButtonGroup *optionGroup = nullptr;          // the options by their index
 };
 
 class AddressPanel : public Panel {
@@ -26,17 +28,17 @@ public:
     // What the window joins of the panel's controls: its Tab stops in reading order (the
     // custom address, its four boxes, "Auto URL") and its group box.
     QList<QWidget *> tabStops() const;
-    QGroupBox *groupBox() const { return area_.Frame1; }
+    QGroupBox *groupBox() const { return area_.frame; }
 
 private slots:
-    void Option2_Click(int index);
-    void txtHL_Change(int index);
-    void txtHL_GotFocus(int index);
+    void optionChosen(int index);
+    void octetChanged(int index);
+    void octetFocused(int index);
 
 private:
-    void txtHL_KeyPress(int index, int &keyAscii);
-    bool txtHL_Event(int index, QEvent *event);
+    void octetKeyPress(int index, int &keyAscii);
+    bool octetBoxEvent(int index, QEvent *event);
 
     AddressArea area_;
-    bool CaretToEndOnFocus = false;
+    bool caretToEndOnFocus_ = false;
 };
