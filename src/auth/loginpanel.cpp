@@ -30,13 +30,13 @@ namespace login {
 LoginPanel::LoginPanel(DeviceContext &context, QWidget *window, PasswordStore &store)
     : Panel(context, window), store_(store) {
     LoginArea &a = area_;
-    a.Label4 = makeLabel(window, QStringLiteral("Label4"), tr("Password"), 60, 5040, 780, 300);
-    a.txtPassword = place(new QLineEdit(window), QStringLiteral("txtPassword"), 840, 5040, 1320, 300);
-    a.txtPassword->setEchoMode(QLineEdit::Password);
-    a.txtPassword->setToolTip(tr("Brelin管理员登录密码"));
-    a.txtPassword->setAccessibleName(tr("管理员密码"));
-    a.Label4->setBuddy(a.txtPassword);
-    connect(a.txtPassword, &QLineEdit::textChanged, this, &LoginPanel::txtPassword_Change);
+    a.passwordCaption = makeLabel(window, QStringLiteral("Label4"), tr("Password"), 60, 5040, 780, 300);
+    a.passwordBox = place(new QLineEdit(window), QStringLiteral("txtPassword"), 840, 5040, 1320, 300);
+    a.passwordBox->setEchoMode(QLineEdit::Password);
+    a.passwordBox->setToolTip(tr("Brelin管理员登录密码"));
+    a.passwordBox->setAccessibleName(tr("管理员密码"));
+    a.passwordCaption->setBuddy(a.passwordBox);
+    connect(a.passwordBox, &QLineEdit::textChanged, this, &LoginPanel::passwordChanged);
 
     static const struct {
         QPushButton *LoginArea::*member;
@@ -44,12 +44,12 @@ LoginPanel::LoginPanel(DeviceContext &context, QWidget *window, PasswordStore &s
         int left;
         void (LoginPanel::*handler)();
     } buttons[] = {
-        {&LoginArea::cmdLogin, "cmdLogin", QT_TR_NOOP("登录"), 2220, &LoginPanel::cmdLogin_Click},
-        {&LoginArea::cmdLogOut, "cmdLogOut", QT_TR_NOOP("注销"), 3000, &LoginPanel::cmdLogOut_Click},
-        {&LoginArea::cmdLoginState, "cmdLoginState", QT_TR_NOOP("Login State"), 3780, &LoginPanel::cmdLoginState_Click},
+        {&LoginArea::loginButton, "cmdLogin", QT_TR_NOOP("登录"), 2220, &LoginPanel::logInWithChosenMethod},
+        {&LoginArea::logOutButton, "cmdLogOut", QT_TR_NOOP("注销"), 3000, &LoginPanel::logOut},
+        {&LoginArea::loginStateButton, "cmdLoginState", QT_TR_NOOP("Login State"), 3780, &LoginPanel::showLoginState},
     };
     for (const auto &b : buttons) {
-        const int width = b.member == &LoginArea::cmdLoginState ? 1260 : 720;
+        const int width = b.member == &LoginArea::loginStateButton ? 1260 : 720;
         QPushButton *button = makeActionButton(QLatin1String(b.name), tr(b.caption),
                                                twipsRect(b.left, 5040, width, 300));
         connect(button, &QPushButton::clicked, this, b.handler);
@@ -57,20 +57,20 @@ LoginPanel::LoginPanel(DeviceContext &context, QWidget *window, PasswordStore &s
     }
 
     // Frame2: the login method, read at each login.
-    a.Frame2 = place(new QGroupBox(tr("LoginMode"), window), QStringLiteral("Frame2"),
+    a.methodFrame = place(new QGroupBox(tr("LoginMode"), window), QStringLiteral("Frame2"),
                      3360, 5400, 1740, 1170);
-    a.grpOption3 = new QButtonGroup(this);
+    a.methodGroup = new QButtonGroup(this);
     static const struct { const char *caption, *tooltip; } methods[] = {
         {"Old", QT_TR_NOOP("某些少数设备，例如MX310，需要使用旧方法登录")},
         {"New", QT_TR_NOOP("推荐大部分设备使用该方法登录")},
         {"Web", QT_TR_NOOP("适用于各种老版UI设备登录")}};
     for (int i = 0; i < 3; ++i) {
-        a.Option3[i] = place(new QRadioButton(QString::fromUtf8(methods[i].caption), a.Frame2),
+        a.methods[i] = place(new QRadioButton(QString::fromUtf8(methods[i].caption), a.methodFrame),
                              indexed("Option3", i), 150, 300 + i * 255, 1500, 255);
-        a.Option3[i]->setToolTip(tr(methods[i].tooltip));
-        a.grpOption3->addButton(a.Option3[i], i);
+        a.methods[i]->setToolTip(tr(methods[i].tooltip));
+        a.methodGroup->addButton(a.methods[i], i);
     }
-    a.Option3[1]->setChecked(true);
+    a.methods[LoginArea::kNew]->setChecked(true);
 
     context.setLoginGuard(this);
 }
@@ -97,16 +97,16 @@ void LoginPanel::startUp() {
         });
         QTimer::singleShot(2000, this, ask);   // a window that is not shown
     }
-    PasswordSaveEnabled = true;
+    passwordSaveEnabled_ = true;
 }
 
 void LoginPanel::fillPasswordFromStore() {
     const std::optional<QString> stored = store_.load();
     // A password typed before the store answered stays as typed.
-    if (!stored || !area_.txtPassword->text().isEmpty()) return;
-    const bool saving = std::exchange(PasswordSaveEnabled, false);
-    area_.txtPassword->setText(*stored);   // unchanged; not saved back
-    PasswordSaveEnabled = saving;
+    if (!stored || !area_.passwordBox->text().isEmpty()) return;
+    const bool saving = std::exchange(passwordSaveEnabled_, false);
+    area_.passwordBox->setText(*stored);   // unchanged; not saved back
+    passwordSaveEnabled_ = saving;
 }
 
 void LoginPanel::showKeyringNotice(const QString &reason) {
@@ -117,10 +117,10 @@ void LoginPanel::showKeyringNotice(const QString &reason) {
     context().prompter().notice(window(), tr("密码存储"), text);
 }
 
-void LoginPanel::txtPassword_Change() {
+void LoginPanel::passwordChanged() {
     // Only blanks (U+0020) are trimmed for the store; tabs and other spaces are kept.
-    if (!PasswordSaveEnabled) return;
-    const QString text = area_.txtPassword->text();
+    if (!passwordSaveEnabled_) return;
+    const QString text = area_.passwordBox->text();
     qsizetype from = 0, to = text.size();
     while (from < to && text.at(from) == u' ') ++from;
     while (to > from && text.at(to - 1) == u' ') --to;
@@ -129,18 +129,18 @@ void LoginPanel::txtPassword_Change() {
 
 LoginPanel::TabStops LoginPanel::tabStops() const {
     const LoginArea &a = area_;
-    return {{a.txtPassword, a.cmdLogin, a.cmdLogOut, a.cmdLoginState},
-            {a.Option3[0], a.Option3[1], a.Option3[2]}};
+    return {{a.passwordBox, a.loginButton, a.logOutButton, a.loginStateButton},
+            {a.methods[LoginArea::kOld], a.methods[LoginArea::kNew], a.methods[LoginArea::kWeb]}};
 }
 
 // Login, logout and the login state.
-bool LoginPanel::IsLoggedIn() { return login::IsLoggedIn(context().baseUrl()); }
+bool LoginPanel::isLoggedIn() { return login::IsLoggedIn(context().baseUrl()); }
 
 bool LoginPanel::loggedInOrLogIn() {
     bool loginRan = false;
     const Guard guard = EnsureLoggedIn(context().baseUrl(), [this, &loginRan] {
         loginRan = true;
-        cmdLogin_Click();
+        logInWithChosenMethod();
         return lastLoginAnswered_;
     });
     // The state request got no answer: the login is not tried (it would wait out its own
@@ -153,11 +153,11 @@ bool LoginPanel::loggedInOrLogIn() {
     return guard == Guard::LoggedIn;
 }
 
-void LoginPanel::cmdLoginState_Click() {
-    showMessage(context().resultLabel(), IsLoggedIn() ? kLoggedInText : kLoggedOutText);
+void LoginPanel::showLoginState() {
+    showMessage(context().resultLabel(), isLoggedIn() ? kLoggedInText : kLoggedOutText);
 }
 
-void LoginPanel::cmdLogOut_Click() {
+void LoginPanel::logOut() {
     const Operation operation(context());
     showMessage(context().resultLabel(),
                 ApiPost(context().baseUrl() + api::kLogoutPath,
@@ -165,18 +165,18 @@ void LoginPanel::cmdLogOut_Click() {
     context().SetTrue();
 }
 
-void LoginPanel::cmdLogin_Click() {
+void LoginPanel::logInWithChosenMethod() {
     const Operation operation(context());
     context().setFalse();
     lastLoginAnswered_ = true;   // the Web login's page answers later, in the browser
     lastLoginSucceeded_ = false;
-    if (area_.Option3[2]->isChecked()) {
+    if (area_.methods[LoginArea::kWeb]->isChecked()) {
         startWebLogin();   // the page is filled when it has loaded; the buttons stay disabled
         return;
     }
-    const Method method = area_.Option3[0]->isChecked() ? Method::Old : Method::New;
+    const Method method = area_.methods[LoginArea::kOld]->isChecked() ? Method::Old : Method::New;
     // The password exactly as typed: blanks are part of it.
-    const Outcome outcome = LogIn(context().baseUrl(), method, area_.txtPassword->text());
+    const Outcome outcome = LogIn(context().baseUrl(), method, area_.passwordBox->text());
     lastLoginAnswered_ = outcome.answered;
     lastLoginSucceeded_ = outcome.success;
     if (!outcome.message.isEmpty()) showMessage(context().resultLabel(), outcome.message);
@@ -190,12 +190,12 @@ Q_LOGGING_CATEGORY(lcWebLogin, "brelin.weblogin", QtCriticalMsg)
 }
 
 void LoginPanel::startWebLogin() {
-    if (!webBrowser) {
+    if (!webBrowser_) {
         // The browser engine is large: it is loaded and created only when the Web login is
         // first used.
         QString error;
-        webBrowser = weblogin::createBrowser(window(), QRect(0, px(6600), px(1455), px(4095)), &error);
-        if (!webBrowser) {
+        webBrowser_ = weblogin::createBrowser(window(), QRect(0, px(6600), px(1455), px(4095)), &error);
+        if (!webBrowser_) {
             qCWarning(lcWebLogin) << "the embedded browser is not available:" << error;
             // The browser comes in a package of its own, which the user may not have: say
             // which one. Every other login method works without it.
@@ -203,19 +203,19 @@ void LoginPanel::startWebLogin() {
             context().SetTrue();
             return;
         }
-        WebBrowser1 = webBrowser->widget();
-        webBrowser->shareCookies(api::cookieStore().jar());
-        webBrowser->setLoadFinished([this](bool loaded) { WebBrowser1_DocumentComplete(loaded); });
+        webView_ = webBrowser_->widget();
+        webBrowser_->shareCookies(api::cookieStore().jar());
+        webBrowser_->setLoadFinished([this](bool loaded) { webPageLoaded(loaded); });
     }
     // A page that never completes does not keep the buttons disabled for good.
-    webBrowser->setLoadTimeout(api::defaultTimeoutMs());
-    webBrowser->load(QUrl(context().baseUrl() + api::kHomePagePath));
+    webBrowser_->setLoadTimeout(api::defaultTimeoutMs());
+    webBrowser_->load(QUrl(context().baseUrl() + api::kHomePagePath));
 }
 
 // Every completed top-level load in the browser (frames are not reported), whoever started it.
 // Its SetTrue runs as an operation of its own: a page that completes while another operation
 // runs never unlocks the buttons that operation holds.
-void LoginPanel::WebBrowser1_DocumentComplete(bool loaded) {
+void LoginPanel::webPageLoaded(bool loaded) {
     if (!loaded) {
         const Operation operation(context());
         context().SetTrue();
@@ -225,10 +225,10 @@ void LoginPanel::WebBrowser1_DocumentComplete(bool loaded) {
     const QList<PageStep> steps{
         {PageStep::Click, QStringLiteral("settings"), {}},
         {PageStep::SetValue, QStringLiteral("username"), QStringLiteral("admin")},
-        {PageStep::SetValue, QStringLiteral("password"), area_.txtPassword->text()},   // as typed
+        {PageStep::SetValue, QStringLiteral("password"), area_.passwordBox->text()},   // as typed
         {PageStep::Click, QStringLiteral("pop_login"), {}},
     };
-    webBrowser->runSteps(steps, [this](const QList<bool> &) {
+    webBrowser_->runSteps(steps, [this](const QList<bool> &) {
         const Operation operation(context());
         context().SetTrue();
     });

@@ -18,14 +18,18 @@ namespace weblogin { class Browser; }
 
 namespace login {
 
-// The password box, the login buttons and the choice of login method (Frame2).
+// The password box, the login buttons and the choice of login method; members are named by
+// their role, each control's object name is the design's (beside each member).
 struct LoginArea {
-    QLabel *Label4 = nullptr;
-    QLineEdit *txtPassword = nullptr;
-    QPushButton *cmdLogin = nullptr, *cmdLogOut = nullptr, *cmdLoginState = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    std::array<QRadioButton *, 3> Option3{};   // [0] "Old", [1] "New", [2] "Web"
-    QButtonGroup *grpOption3 = nullptr;
+    enum Method { kOld = 0, kNew = 1, kWeb = 2 };   // the methods' design indexes
+    QLabel *passwordCaption = nullptr;            // "Label4"
+    QLineEdit *passwordBox = nullptr;             // "txtPassword"
+    QPushButton *loginButton = nullptr;           // "cmdLogin"
+    QPushButton *logOutButton = nullptr;          // "cmdLogOut"
+    QPushButton *loginStateButton = nullptr;      // "cmdLoginState"
+    QGroupBox *methodFrame = nullptr;             // "Frame2"
+    std::array<QRadioButton *, 3> methods{};      // "Option3(0)" "Old", "Option3(1)" "New", "Option3(2)" "Web"
+    QButtonGroup *methodGroup = nullptr;          // the methods by their index
 };
 
 class LoginPanel : public Panel, public LoginGuard {
@@ -42,29 +46,27 @@ public:
     struct ActionButtons {
         QPushButton *login, *logOut, *loginState;
     };
-    ActionButtons actionButtons() const { return {area_.cmdLogin, area_.cmdLogOut, area_.cmdLoginState}; }
+    ActionButtons actionButtons() const { return {area_.loginButton, area_.logOutButton, area_.loginStateButton}; }
     struct TabStops {
         QList<QWidget *> password, methods;
     };
     TabStops tabStops() const;
-    QGroupBox *groupBox() const { return area_.Frame2; }
+    QGroupBox *groupBox() const { return area_.methodFrame; }
 
-    QWidget *webBrowserView() const { return WebBrowser1; }   // null until the first Web login
-    bool passwordSaveEnabled() const { return PasswordSaveEnabled; }
+    QWidget *webBrowserView() const { return webView_; }   // null until the first Web login
+    bool passwordSaveEnabled() const { return passwordSaveEnabled_; }
 
-    bool isLoggedIn() override { return IsLoggedIn(); }
-    void logIn() override { cmdLogin_Click(); }
+    bool isLoggedIn() override;
+    void logIn() override { logInWithChosenMethod(); }
     bool loggedInOrLogIn() override;
 
-    bool IsLoggedIn();
-
 private slots:
-    void txtPassword_Change();
-    void cmdLogin_Click();
-    void cmdLogOut_Click();
-    void cmdLoginState_Click();
+    void passwordChanged();
+    void logInWithChosenMethod();
+    void logOut();
+    void showLoginState();
     // Each completed top-level load in WebBrowser1: fills and submits the login, then SetTrue.
-    void WebBrowser1_DocumentComplete(bool loaded);
+    void webPageLoaded(bool loaded);
 
 private:
     // Starts loading the device's home page in the embedded browser ("Web" login).
@@ -74,12 +76,12 @@ private:
 
     PasswordStore &store_;
     LoginArea area_;
-    bool PasswordSaveEnabled = false;
+    bool passwordSaveEnabled_ = false;
     bool keyringNoticeShown_ = false;
     bool lastLoginAnswered_ = true;           // the last login's requests all got an answer
     bool lastLoginSucceeded_ = false;         // the device took the last login
-    QWidget *WebBrowser1 = nullptr;           // the view of webBrowser, created on first use
-    weblogin::Browser *webBrowser = nullptr;  // the embedded browser; a child object of the window
+    QWidget *webView_ = nullptr;           // the view of webBrowser, created on first use
+    weblogin::Browser *webBrowser_ = nullptr;  // the embedded browser; a child object of the window
 };
 
 } // namespace login
