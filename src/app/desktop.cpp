@@ -1,5 +1,6 @@
 #include "app/desktop.h"
 #include "app/form1.h"
+#include "history/recorder.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readings.h"
 #include "monitor/readoutpanel.h"
@@ -91,7 +92,7 @@ void Desktop::observe(const monitor::Sample &sample) {
     const notify::Observation o = notify::fromSample(sample);
     // The box may have been unticked by the tick itself (the login was lost), quietly.
     stale_->setTicking(autoRefresh_->isChecked(), tick_->interval());
-    events_->observe(o);
+    events_->observe(o, history::readingOf(sample));
     stale_->observe(o);
     if (tray_) {
         tray_->setDevice(sample.device);

@@ -9,7 +9,7 @@ namespace monitor {
 namespace {
 const char *const kOwnToolTip = "brelinOwnToolTip";
 const char *const kStaleNames[] = {"lblType", "lblOpeatorName", "lblNetWorkType", "lblDNS1", "lblDNS2",
-                                   "barBattery"};
+                                   "barBattery", "Shape1(1)", "Shape1(2)", "Shape1(3)", "Shape1(4)"};
 } // namespace
 
 void ReadoutPanel::setStale(bool stale, const QString &why) {

@@ -23,52 +23,35 @@ QString EventWatcher::technologyName(short technology) {
     }
 }
 
-void EventWatcher::observe(const Observation &o) {
-    watchAnswering(o);
-    if (!o.answered) return;   // a reading without an answer says nothing of the network
-    watchService(o);
-    watchTechnology(o);
-    watchSignal(o);
+void EventWatcher::observe(const Observation &o, const history::Reading &r) {
+    history::EventStep step = history::nextEvents(state_, r);
+    state_ = std::move(step.state);
+    for (const history::Event &e : step.events) tell(e);
+    if (o.answered) watchSignal(o);
 }
 
-void EventWatcher::watchAnswering(const Observation &o) {
-    const bool was = answering_.value_or(true);   // at the start, as if it had answered
-    answering_ = o.answered;
-    if (was == o.answered) return;
-    if (!o.answered)
-        emit event(Kind::Answering,
-                   {tr("设备没有应答"),
-                    tr("%1 自 %2 起没有应答。").arg(plain(o.device), clock(o.utcMs)), true});
-    else
-        emit event(Kind::Answering,
-                   {tr("设备重新应答"), tr("%1 在 %2 重新应答。").arg(plain(o.device), clock(o.utcMs)), false});
-}
-
-void EventWatcher::watchService(const Observation &o) {
-    if (!o.service) return;
-    const std::optional<bool> was = std::exchange(service_, o.service);
-    if (!was) {
-        // The first reading: no service at the start is told, service is what is expected.
-        if (!*o.service)
-            emit event(Kind::Service, {tr("服务中断"), tr("自 %1 起没有移动网络服务。").arg(clock(o.utcMs)), true});
-        return;
+void EventWatcher::tell(const history::Event &e) {
+    const QString at = clock(e.utcMs);
+    switch (e.kind) {
+    case history::EventKind::DeviceSilent:
+        emit event(Kind::Answering, {tr("设备没有应答"), tr("%1 自 %2 起没有应答。").arg(plain(e.device), at), true});
+        break;
+    case history::EventKind::DeviceAnswering:
+        emit event(Kind::Answering, {tr("设备重新应答"), tr("%1 在 %2 重新应答。").arg(plain(e.device), at), false});
+        break;
+    case history::EventKind::ServiceLost:
+        emit event(Kind::Service, {tr("服务中断"), tr("自 %1 起没有移动网络服务。").arg(at), true});
+        break;
+    case history::EventKind::ServiceRegained:
+        emit event(Kind::Service, {tr("服务恢复"), tr("%1 起又有 %2 服务。").arg(at, plain(e.after)), false});
+        break;
+    case history::EventKind::TechnologyChanged:
+        emit event(Kind::Technology,
+                   {tr("网络制式改变"), tr("%1 → %2（%3）").arg(plain(e.before), plain(e.after), at), false});
+        break;
+    default:   // the cell, restarts, reconnections, the login: the history shows them
+        break;
     }
-    if (*was == *o.service) return;
-    if (!*o.service)
-        emit event(Kind::Service, {tr("服务中断"), tr("自 %1 起没有移动网络服务。").arg(clock(o.utcMs)), true});
-    else
-        emit event(Kind::Service,
-                   {tr("服务恢复"), tr("%1 起又有 %2 服务。").arg(clock(o.utcMs), technologyName(o.technology)), false});
-}
-
-void EventWatcher::watchTechnology(const Observation &o) {
-    if (o.technology == 0) return;   // no service: the service kind tells it
-    const short was = std::exchange(technology_, o.technology);
-    if (was == 0 || was == o.technology) return;
-    emit event(Kind::Technology,
-               {tr("网络制式改变"),
-                tr("%1 → %2（%3）").arg(technologyName(was), technologyName(o.technology), clock(o.utcMs)),
-                false});
 }
 
 void EventWatcher::watchSignal(const Observation &o) {

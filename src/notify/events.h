@@ -1,8 +1,9 @@
 #pragma once
-// The changes that a notification tells, derived from the readings as they come: the device
-// not answering and answering again, service lost and regained, the signal below a threshold
-// for a time and above it again, a change of technology. Each goes to the notifier as a
-// message of its kind.
+// The changes that a notification tells, as the readings come: the device not answering and
+// answering again, service lost and regained, a change of technology (the history's events of
+// the reading), and the signal below a threshold for a time and above it again. Each goes to
+// the notifier as a message of its kind.
+#include "history/events.h"
 #include "notify/kinds.h"
 #include "notify/observation.h"
 #include "notify/ratelimit.h"
@@ -24,7 +25,8 @@ public:
     explicit EventWatcher(QObject *parent = nullptr) : QObject(parent) {}
     void setThresholds(const Thresholds &t) { thresholds_ = t; }
 
-    void observe(const Observation &o);
+    // `r`: the same reading as the history keeps it (history::readingOf).
+    void observe(const Observation &o, const history::Reading &r);
 
     // The technology's name as the readouts show it ("4G", "3G", "2G"; "无服务" for none).
     static QString technologyName(short technology);
@@ -33,15 +35,11 @@ signals:
     void event(notify::Kind kind, const notify::Message &message);
 
 private:
-    void watchAnswering(const Observation &o);
-    void watchService(const Observation &o);
-    void watchTechnology(const Observation &o);
+    void tell(const history::Event &e);
     void watchSignal(const Observation &o);
 
     Thresholds thresholds_;
-    std::optional<bool> answering_;       // what was last told (or assumed at the start)
-    std::optional<bool> service_;
-    short technology_ = 0;
+    history::EventState state_;
     std::optional<qint64> weakSinceMs_;
     bool weakTold_ = false;
 };

@@ -4,7 +4,8 @@
 # and keyboard (xdotool):
 #   - the tray shows the icon; its menu's 刷新 makes a refresh (a CSV row), 自动刷新 starts ticks;
 #   - stopping the simulator gives one "not answering" notification within 3 tick intervals plus
-#     the time-out, and the readouts turn grey; starting it again gives "answering again";
+#     the time-out, and the readouts turn grey; starting it again gives "answering again"; so
+#     does a simulator that hangs (SIGSTOP: the tick waits out the time-out) and goes on;
 #   - a flapping simulator (a stop every FLAP seconds for RUN seconds) gives at most one
 #     notification of a kind per interval;
 #   - a second start with another --device prints one line naming both devices.
@@ -229,7 +230,7 @@ if not tip:
     screenshot("failed-tooltip.png")
     fail("no tooltip on the tray icon")
 time.sleep(0.5)
-screenshot("tray-tooltip.png", (760, 780, 520, 244))
+screenshot("notify-tray-tooltip.png", (760, 780, 520, 244))
 xdo("mousemove", 600, 600)
 
 # The simulator stops: one "not answering" within 3 ticks plus the time-out.
@@ -241,7 +242,7 @@ if not told:
     fail("no notification that the device does not answer")
 took = time.time() - stopped
 time.sleep(1.5)
-screenshot("not-answering.png")
+screenshot("notify-not-answering.png", (0, 0, 1280, 460))
 if len([n for n in notifies()[before:] if n[1] == "设备没有应答"]) != 1:
     fail("more than one notification that the device does not answer")
 
@@ -253,7 +254,20 @@ if not back:
     monitor_err.seek(0)
     fail("no notification that the device answers again: %r %s" % (notifies()[before:], monitor_err.read()[-3000:]))
 time.sleep(0.5)
-screenshot("answering-again.png")
+screenshot("notify-answering-again.png", (0, 0, 1280, 460))
+
+# The device hangs (no answer at all, as one unplugged): the tick waits out the time-out, then
+# "not answering" again; it answers again after it is let go.
+hang_from = len(notifies())
+sim.send_signal(19)   # SIGSTOP
+hung = time.time()
+if not wait_for(lambda: [n for n in notifies()[hang_from:] if n[1] == "设备没有应答"],
+                3 * TICK_MS / 1000 + TIMEOUT_S + args.interval + 5):
+    fail("no notification that a hanging device does not answer")
+hang_took = time.time() - hung
+sim.send_signal(18)   # SIGCONT
+if not wait_for(lambda: [n for n in notifies()[hang_from:] if n[1] == "设备重新应答"], args.interval + 10):
+    fail("no notification that the device answers again after hanging")
 
 # A second start with another device: one line naming both, the running window told.
 other = "http://127.0.0.1:%d" % free_port()
@@ -280,9 +294,9 @@ kinds = {"设备没有应答": "answering", "设备重新应答": "answering", "
 for t, summary in flaps:
     by_kind.setdefault(kinds.get(summary, summary), []).append(t)
 worst = min((b - a for ts in by_kind.values() for a, b in zip(ts, ts[1:])), default=None)
-print("desktop_check: not answering told %.2f s after the stop; %d notifications in %d s of flapping "
+print("desktop_check: not answering told %.2f s after the stop, %.1f s after a hang; %d notifications in %d s of flapping "
       "(every %g s), closest two of a kind %s s apart (interval %d s)"
-      % (took, len(flaps), args.run, args.flap, "%.1f" % worst if worst is not None else "-", args.interval))
+      % (took, hang_took, len(flaps), args.run, args.flap, "%.1f" % worst if worst is not None else "-", args.interval))
 if worst is not None and worst < args.interval - 0.5:
     fail("two notifications of a kind %.1f s apart" % worst)
 limit = {k: int(args.run // args.interval) + 2 for k in by_kind}

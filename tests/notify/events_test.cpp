@@ -29,13 +29,25 @@ struct Told {
     Kind kind;
     QString summary;
 };
+// The reading as the history keeps it, from the same values.
+history::Reading readingOf(const Observation &o) {
+    history::Reading r;
+    r.utcMs = o.utcMs;
+    r.device = o.device;
+    r.answered = o.answered;
+    if (o.answered) r.technology = o.technology;
+    r.levels[history::Rsrp] = o.rsrp;
+    r.levels[history::Sinr] = o.sinr;
+    r.levels[history::Rscp] = o.rscp;
+    return r;
+}
 std::vector<Told> run(const std::vector<Observation> &readings, notify::Thresholds t = {}) {
     notify::EventWatcher w;
     w.setThresholds(t);
     std::vector<Told> out;
     QObject::connect(&w, &notify::EventWatcher::event,
                      [&](Kind k, const notify::Message &m) { out.push_back({k, m.summary}); });
-    for (const Observation &o : readings) w.observe(o);
+    for (const Observation &o : readings) w.observe(o, readingOf(o));
     return out;
 }
 } // namespace
@@ -84,7 +96,7 @@ TEST(Events, DeviceTextIsEscapedInTheBody) {
     QObject::connect(&w, &notify::EventWatcher::event, [&](Kind, const notify::Message &m) { body = m.body; });
     Observation o = silent(0);
     o.device = QStringLiteral("http://<b>x</b>&y");
-    w.observe(o);
+    w.observe(o, readingOf(o));
     EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("&lt;b&gt;"))) << body.toStdString();
 }
