@@ -49,15 +49,16 @@ std::optional<QStringList> parse(const QString &line) {
     }
 }
 
-// A tab or carriage return first, or one of = + - @ ＝ after any blanks (spreadsheets pass
-// over them).
+// A tab or carriage return first, or, after any blanks and invisible (format) characters, one
+// of = + - @ or a character whose compatibility form is one of them (＝ ＋ － ＠ ﹦ ﹢ ﹣ ﹫).
 bool formulaStart(const QString &f) {
     if (f.isEmpty()) return false;
     if (f.at(0) == u'\t' || f.at(0) == u'\r') return true;
-    const auto first = std::find_if(f.begin(), f.end(), [](QChar c) { return !c.isSpace(); });
+    const auto first = std::find_if(f.begin(), f.end(),
+                                    [](QChar c) { return !c.isSpace() && c.category() != QChar::Other_Format; });
     if (first == f.end()) return false;
-    const char16_t c = first->unicode();
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\uFF1D';
+    const QString folded = QString(*first).normalized(QString::NormalizationForm_KC);
+    return folded == u"=" || folded == u"+" || folded == u"-" || folded == u"@";
 }
 
 void check(const QStringList &fields) {

@@ -25,18 +25,24 @@ QString number(const std::optional<double> &v) {
     return v ? QString::number(*v, 'g', 15) : QString();
 }
 
+// = + - @ and every character that stands for one of them (full-width ＝ ＋ － ＠, the small
+// forms ﹦ ﹢ ﹣ ﹫): one rule, the compatibility form, as spreadsheets fold them.
+bool formulaSign(QChar c) {
+    static const QString signs = QStringLiteral("=+-@");
+    if (signs.contains(c)) return true;
+    if (c.decompositionTag() == QChar::NoDecomposition) return false;
+    const QString folded = QString(c).normalized(QString::NormalizationForm_KC);
+    return folded.size() == 1 && signs.contains(folded.at(0));
+}
+
 bool startsFormula(const QString &field) {
     if (field.isEmpty() || PlainNumber(field)) return false;
     if (field.at(0) == u'\t' || field.at(0) == u'\r') return true;
-    // Spreadsheets pass over leading blanks (a no-break or an ideographic space too) before
-    // they look for a formula, and some take a full-width equals sign for one.
+    // Spreadsheets pass over leading blanks (a no-break or an ideographic space too) and
+    // invisible characters (zero-width ones, a byte order mark) before they look for a formula.
     qsizetype i = 0;
-    while (i < field.size() && field.at(i).isSpace()) ++i;
-    if (i == field.size()) return false;
-    switch (field.at(i).unicode()) {
-    case u'=': case u'+': case u'-': case u'@': case u'\uFF1D': return true;
-    default: return false;
-    }
+    while (i < field.size() && (field.at(i).isSpace() || field.at(i).category() == QChar::Other_Format)) ++i;
+    return i < field.size() && formulaSign(field.at(i));
 }
 
 QString csvField(QString field) {

@@ -111,6 +111,19 @@ TEST(CsvLog, FieldsReadBackAsWritten) {
         {"\n+x", "\"'\n+x\"", "'\n+x"},
         {"\xef\xbc\x9d" "1+2", "'\xef\xbc\x9d" "1+2", "'\xef\xbc\x9d" "1+2"},      // full-width equals
         {" \xef\xbc\x9d" "1", "' \xef\xbc\x9d" "1", "' \xef\xbc\x9d" "1"},
+        // One rule for every sign a spreadsheet folds to = + - @, after blanks or invisible
+        // characters.
+        {"\xef\xbc\x8b" "1+2", "'\xef\xbc\x8b" "1+2", "'\xef\xbc\x8b" "1+2"},            // full-width plus
+        {"\xef\xbc\x8d" "cmd", "'\xef\xbc\x8d" "cmd", "'\xef\xbc\x8d" "cmd"},            // full-width minus
+        {"\xef\xbc\xa0" "SUM(A1)", "'\xef\xbc\xa0" "SUM(A1)", "'\xef\xbc\xa0" "SUM(A1)"},  // full-width at
+        {"\xef\xb9\xa6" "1+2", "'\xef\xb9\xa6" "1+2", "'\xef\xb9\xa6" "1+2"},            // small equals U+FE66
+        {"\xef\xb9\xa2" "1", "'\xef\xb9\xa2" "1", "'\xef\xb9\xa2" "1"},                  // small plus
+        {"\xe2\x80\x8b=1+2", "'\xe2\x80\x8b=1+2", "'\xe2\x80\x8b=1+2"},                  // zero-width space
+        {"x\xef\xbb\xbf=1", "x\xef\xbb\xbf=1", "x\xef\xbb\xbf=1"},
+        {"\xc2\xa0\xef\xbb\xbf=1+2", "'\xc2\xa0\xef\xbb\xbf=1+2", "'\xc2\xa0\xef\xbb\xbf=1+2"},  // byte order mark (UTF-8 reading drops one at the start)
+        {"\xe2\x81\xa0 \xef\xbc\x8b" "1", "'\xe2\x81\xa0 \xef\xbc\x8b" "1", "'\xe2\x81\xa0 \xef\xbc\x8b" "1"},  // word joiner, blank
+        {"\xe2\x80\x8bplain", "\xe2\x80\x8bplain", "\xe2\x80\x8bplain"},
+        {"\xef\xbc\xa1", "\xef\xbc\xa1", "\xef\xbc\xa1"},                                // full-width A: no sign
         {" -95", "\" -95\"", " -95"},                  // a number after blanks stays one
         {" text = 1", "\" text = 1\"", " text = 1"},
         {"   ", "\"   \"", "   "},
