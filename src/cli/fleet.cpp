@@ -9,6 +9,7 @@
 #include "control/commands.h"
 #include "auth/session.h"
 #include "cli/readings.h"
+#include "monitor/documents.h"
 #include "monitor/readouts.h"
 #include <QDateTime>
 #include <QDir>
@@ -242,33 +243,35 @@ QList<Reading> FleetReader::readAll() {
     // device that leaves a request unanswered is done: the following rounds hold only those
     // that answer, and a reading costs a silent device's time-out once.
     for (int round = 0; round < kMaxRounds; ++round) {
-        QStringList urls;
-        QList<QPair<qsizetype, QString>> asked;
+        QList<QPair<QString, QStringList>> requests;
+        QList<qsizetype> of;   // the device of each request
         for (qsizetype i = 0; i < n; ++i) {
             Answers &a = st[i];
             if (a.done) continue;
-            for (int k = 0; k < api::transport::kMaxConnectionsPerHost && !a.toAsk.isEmpty(); ++k) {
-                const QString path = a.toAsk.takeFirst();
-                urls << devices_[i].base + path;
-                asked.append({i, path});
-            }
+            QStringList paths;
+            for (int k = 0; k < api::transport::kMaxConnectionsPerHost && !a.toAsk.isEmpty(); ++k)
+                paths << a.toAsk.takeFirst();
+            requests.append({devices_[i].base, paths});
+            of << i;
         }
-        if (urls.isEmpty()) break;
-        const QList<api::Result> results = api::getDocuments(urls, timeoutMs_);
-        for (qsizetype k = 0; k < asked.size(); ++k) {
-            const qsizetype i = asked[k].first;
+        if (requests.isEmpty()) break;
+        const QList<monitor::Answers> answers = monitor::Answers::readMany(requests, timeoutMs_);
+        for (qsizetype k = 0; k < requests.size(); ++k) {
+            const qsizetype i = of[k];
             Answers &a = st[i];
-            if (a.done) continue;
-            const api::Result &r = results[k];
-            if (r.outcome == api::Outcome::NoAnswer) {
-                a.done = true;
-                a.toAsk.clear();
-                out[i].problem = BrelinCli::tr("no answer (%1)").arg(r.error.isEmpty() ? BrelinCli::tr("no reply") : r.error);
-                continue;
+            for (const QString &path : requests[k].second) {
+                const api::Result &r = answers[k].result(path);
+                if (r.outcome == api::Outcome::NoAnswer) {
+                    a.done = true;
+                    a.toAsk.clear();
+                    out[i].problem = BrelinCli::tr("no answer (%1)")
+                                         .arg(r.error.isEmpty() ? BrelinCli::tr("no reply") : r.error);
+                    break;
+                }
+                a.byPath.insert(path, r);
+                // The information is kept once the device has given it (a logged-out device refuses it).
+                if (path == kInformationPath && r.outcome == api::Outcome::Answer) information_[i] = r.text;
             }
-            a.byPath.insert(asked[k].second, r);
-            // The information is kept once the device has given it (a logged-out device refuses it).
-            if (asked[k].second == kInformationPath && r.outcome == api::Outcome::Answer) information_[i] = r.text;
         }
         for (qsizetype i = 0; i < n; ++i) {
             Answers &a = st[i];
@@ -337,21 +340,25 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
 
     }
     a.done = true;
-    auto text = [&](const QString &path) { return a.byPath.value(path).text; };
+    // The typed reading of everything the device gave, the information of an earlier reading too.
+    QHash<QString, api::Result> all = a.byPath;
+    if (information_[i]) all.insert(kInformationPath, {api::Outcome::Answer, *information_[i], {}, {}, 200});
+    const monitor::Answers answers = monitor::Answers::of(all);
+    auto text = [&](const QString &path) { return answers.text(path); };
     SignalAnswers s;
     s.information = information_[i].value_or(QString());
     s.plmn = text(kPlmnPath);
     s.status = text(kStatusPath);
     s.signal = text(kSignalPath);
-    const api::Result dataSwitch = a.byPath.value(kDataSwitchPath);
+    const api::Result dataSwitch = answers.result(kDataSwitchPath);
     r.up = true;
     r.problem.clear();
     r.sample.utcMs = QDateTime::currentMSecsSinceEpoch();
     r.sample.answered = true;
-    r.sample.signal = signalReading(s);
-    r.sample.traffic = monitor::ReadTraffic(text(kTrafficPath));
-    r.sample.status = monitor::ReadStatus(s.status);
-    r.sample.op = monitor::ReadOperator(s.plmn);
+    r.sample.signal = answers.signal(answers.technology(), answers.model().value_or(api::DeviceModel{}));
+    r.sample.traffic = answers.traffic();
+    r.sample.status = answers.status();
+    r.sample.op = answers.op();
     r.signal = signalRecord(s);
     r.traffic = trafficRecord(text(kTrafficPath));
     r.mobileData = dataSwitch.outcome == api::Outcome::Answer ? control::DataSwitchState(dataSwitch.text) : std::nullopt;

@@ -15,6 +15,30 @@ Answers Answers::read(const QString &base, const QStringList &paths, int timeout
     return a;
 }
 
+QList<Answers> Answers::readMany(const QList<QPair<QString, QStringList>> &requests, int timeoutMs) {
+    QStringList urls;
+    for (const auto &[base, paths] : requests)
+        for (const QString &path : paths) urls << base + path;
+    const QList<api::Result> results = api::getDocuments(urls, timeoutMs);
+    const bool cancelled = api::requestsCancelled();
+    QList<Answers> out;
+    out.reserve(requests.size());
+    qsizetype next = 0;
+    for (const auto &[base, paths] : requests) {
+        Answers a;
+        a.cancelled_ = cancelled;
+        for (const QString &path : paths) a.byPath_.insert(path, results[next++]);
+        out << a;
+    }
+    return out;
+}
+
+Answers Answers::of(QHash<QString, api::Result> byPath) {
+    Answers a;
+    a.byPath_ = std::move(byPath);
+    return a;
+}
+
 const api::Result &Answers::result(const QString &path) const {
     static const api::Result kNotAsked;
     const auto it = byPath_.constFind(path);

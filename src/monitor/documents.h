@@ -16,6 +16,11 @@ public:
     // The documents `paths` of the device at `base`, one request each, all out at once (in the
     // order given); each answered as it would be alone.
     static Answers read(const QString &base, const QStringList &paths, int timeoutMs = 0);
+    // Several devices' documents in one batch, all out at once: one Answers for each (base,
+    // paths), in the order given (serve and mqtt read every device together).
+    static QList<Answers> readMany(const QList<QPair<QString, QStringList>> &requests, int timeoutMs = 0);
+    // The answers received already, by path (gathered over several batches).
+    static Answers of(QHash<QString, api::Result> byPath);
 
     // The window closes: what the cancelled requests left is no reading of the device.
     bool cancelled() const { return cancelled_; }
