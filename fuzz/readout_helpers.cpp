@@ -3,10 +3,11 @@
 // table of a whole answer, operator names and technology codes. No fault, and each result
 // keeps the form its readout needs.
 // Input: device name NUL a NUL b (otherwise the whole input is both texts, an ordinary name).
-#include "api/barscale.h"
 #include "api/text.h"
 #include "fuzz.h"
+#include "monitor/readings.h"
 #include "monitor/readouts.h"
+#include <cmath>
 #include <QRegularExpression>
 
 using namespace monitor;
@@ -37,10 +38,12 @@ void check(const QString &a, const QString &b, const QString &deviceName) {
     FUZZ_CHECK(offset == 0 || offset == 20 || offset == 19 || offset == 17 || offset == 14 ||
                    offset == 12 || offset == 8,
                QString::number(offset));
-    for (int o : {offset, 20, 8}) {
-        if (const auto rssi = DerivedRssi(a, b, o)) {
-            FUZZ_CHECK(*rssi == kNA || bar::numericValue(*rssi) || rssi->contains(u'e'), *rssi);
-        }
+    // RSSI derived from an RSRP a and an RSRQ b on every bandwidth: a finite number, or none.
+    for (const char *bw : {"20MHz", "1400KHz", "7MHz"}) {
+        const SignalReading r = ReadSignal(QStringLiteral("<rsrp>%1</rsrp><rsrq>%2</rsrq><bandwidth>%3</bandwidth>")
+                                               .arg(a, b, QLatin1String(bw)),
+                                           4, api::DeviceModel{deviceName});
+        if (r.rssi) FUZZ_CHECK(std::isfinite(*r.rssi), QString::number(*r.rssi));
     }
 
     const QString reported = ReportedRssi(a, api::DeviceModel{deviceName});

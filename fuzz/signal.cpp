@@ -5,9 +5,11 @@
 // Input: type NUL device name NUL answer (otherwise the whole input is the answer, type 4).
 #include "api/text.h"
 #include "fuzz.h"
+#include "monitor/readings.h"
 #include "monitor/readouts.h"
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 using namespace monitor;
 
@@ -38,18 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const api::DeviceModel model{fuzz::deviceText(in.params[1])};
     const QString answer = fuzz::deviceText(in.text);
 
-    const Readouts full = SignalReadouts(answer, type, model);
+    const SignalReading reading = ReadSignal(answer, type, model);
+    // Every level read is a finite number (the derived RSSI included), or no value.
+    for (int series = 0; series < 4; ++series)
+        if (const auto v = reading.level(series)) FUZZ_CHECK(std::isfinite(*v), QString::number(*v));
+    const Readouts full = SignalReadouts(reading);
     checkTexts(full, answer);
     checkCell(full, type);
     FUZZ_CHECK(full.size() >= 8, answer);
     FUZZ_CHECK(full[full.size() - 2].field == Field::lblBand && full.last().field == Field::lblNei,
                answer);
 
-    const Readouts head = TickSignalHead(answer);
+    const Readouts head = TickSignalHead(reading);
     checkTexts(head, answer);
     FUZZ_CHECK(head.size() == 2 && head[0].field == Field::lblPLMN && head[1].field == Field::lblBand,
                answer);
-    const Readouts body = TickSignalBody(answer, type, model);
+    const Readouts body = TickSignalBody(reading);
     checkTexts(body, answer);
     checkCell(body, type);
 

@@ -5,7 +5,7 @@
 #include "control/commands.h"
 #include "fuzz.h"
 #include "monitor/format.h"
-#include "monitor/readouts.h"
+#include "monitor/readings.h"
 
 using namespace monitor;
 
@@ -20,19 +20,19 @@ bool pieceOf(const QString &text, const QString &answer) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString answer = fuzz::deviceText(QByteArray(reinterpret_cast<const char *>(data),
                                                        qsizetype(size)));
-    const StatusReadout s = StatusFromAnswer(answer);
-    FUZZ_CHECK(!s.batteryKnown || pieceOf(s.batteryVal, answer), s.batteryVal);
-    FUZZ_CHECK(s.batteryKnown || s.chargeVisible, answer);
+    const StatusReading s = ReadStatus(answer);
+    FUZZ_CHECK(!s.batteryReported || pieceOf(s.batteryText, answer), s.batteryText);
+    FUZZ_CHECK(s.batteryReported || s.charging, answer);
+    FUZZ_CHECK(!s.batteryPercent || s.batteryReported, answer);
     FUZZ_CHECK(pieceOf(s.dns1, answer) && pieceOf(s.dns2, answer), s.dns1 + u' ' + s.dns2);
     const QString code = TextBetween(answer, QStringLiteral("<CurrentNetworkType>"),
                                      QStringLiteral("</CurrentNetworkType>"));
     FUZZ_CHECK(s.networkTypeName == NetworkTypeName(code), s.networkTypeName);
     FUZZ_CHECK(s.noService == (s.networkTypeName == QLatin1String("No Service")), s.networkTypeName);
 
-    const OperatorReadout op = OperatorFromAnswer(answer);
+    const OperatorReading op = ReadOperator(answer);
     FUZZ_CHECK(op.name.size() <= answer.size() + 4, op.name);
-    FUZZ_CHECK(!op.technology || (op.technology->type >= 2 && op.technology->type <= 4),
-               op.technology->text);
+    FUZZ_CHECK(!op.technology || (*op.technology >= 2 && *op.technology <= 4), op.name);
 
     const std::optional<bool> on = control::DataSwitchState(answer);
     FUZZ_CHECK(!on || answer.contains(QStringLiteral("<dataswitch>%1</dataswitch>").arg(*on ? 1 : 0)),

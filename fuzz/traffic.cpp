@@ -4,6 +4,7 @@
 // Input: rateTag NUL answer (otherwise the whole input is the answer, tag "0").
 #include "api/text.h"
 #include "fuzz.h"
+#include "monitor/readings.h"
 #include "monitor/readouts.h"
 #include <QRegularExpression>
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const fuzz::Input in = fuzz::split(data, size, {"0"});
     const QString answer = fuzz::deviceText(in.text);
     for (const QString &tag : {fuzz::deviceText(in.params[0]), QStringLiteral("0"), QStringLiteral("1")}) {
-        const Readouts r = TrafficReadouts(answer, tag);
+        const Readouts r = TrafficReadouts(ReadTraffic(answer), tag);
         FUZZ_CHECK(r.size() == 8, answer);
         for (int i = 0; i < 8; ++i) {
             FUZZ_CHECK(r[i].field == order[i], r[i].text);
