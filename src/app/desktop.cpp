@@ -1,9 +1,12 @@
 #include "app/desktop.h"
 #include "app/form1.h"
 #include "history/recorder.h"
+#include "history/settings.h"
+#include "history/store.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readings.h"
 #include "monitor/readoutpanel.h"
+#include "notify/allowance.h"
 #include "notify/events.h"
 #include "notify/notifier.h"
 #include "notify/settings.h"
@@ -22,7 +25,7 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
     : QObject(&window), window_(window), store_(settings), demo_(demo),
       settings_(std::make_unique<notify::Settings>(notify::Settings::load(settings))),
       notifier_(new notify::DesktopNotifier(this)), events_(new notify::EventWatcher(this)),
-      stale_(new notify::Staleness(this)) {
+      stale_(new notify::Staleness(this)), allowance_(new notify::AllowanceWatch(this)) {
     monitor_ = window.findChild<monitor::MonitorPanel *>();
     autoRefresh_ = window.findChild<QCheckBox *>(QStringLiteral("Check1"));
     tick_ = monitor_ ? monitor_->findChild<QTimer *>(QStringLiteral("Timer1")) : nullptr;
@@ -31,6 +34,11 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
     connect(monitor_, &monitor::MonitorPanel::sampled, this, &Desktop::observe);
     connect(events_, &notify::EventWatcher::event, notifier_, &notify::DesktopNotifier::post);
     connect(stale_, &notify::Staleness::changed, this, &Desktop::staleChanged);
+    // The allowance and the billing month are the history's settings; what was told is kept here.
+    allowance_->setTold(store_.value(QStringLiteral("Notifications/allowanceTold")).toString());
+    connect(allowance_, &notify::AllowanceWatch::event, notifier_, &notify::DesktopNotifier::post);
+    connect(allowance_, &notify::AllowanceWatch::toldChanged, this,
+            [this](const QString &told) { store_.setValue(QStringLiteral("Notifications/allowanceTold"), told); });
     connect(autoRefresh_, &QCheckBox::toggled, this, [this](bool on) {
         stale_->setTicking(on, tick_->interval());
         if (tray_) tray_->setAutoRefresh(on);
@@ -92,13 +100,31 @@ void Desktop::observe(const monitor::Sample &sample) {
     const notify::Observation o = notify::fromSample(sample);
     // The box may have been unticked by the tick itself (the login was lost), quietly.
     stale_->setTicking(autoRefresh_->isChecked(), tick_->interval());
-    events_->observe(o, history::readingOf(sample));
+    const history::Reading reading = history::readingOf(sample);
+    events_->observe(o, reading);
+    watchAllowance(reading);
     stale_->observe(o);
     if (tray_) {
         tray_->setDevice(sample.device);
         tray_->setAutoRefresh(autoRefresh_->isChecked());
         tray_->observe(o, iconLevel());
     }
+}
+
+void Desktop::watchAllowance(const history::Reading &reading) {
+    // The plan is read again now and then: the history window may change it.
+    if (!planReadMs_ || reading.utcMs - *planReadMs_ >= 60000 || reading.utcMs < *planReadMs_) {
+        planReadMs_ = reading.utcMs;
+        const history::Settings h = history::loadSettings();
+        allowance_->setPlan({h.cycleDay, h.allowanceBytes});
+    }
+    // The month's usage before this run, once for each device watched (the demo's device keeps
+    // no days in the user's store).
+    if (!demo_ && reading.device != allowanceDevice_) {
+        allowanceDevice_ = reading.device;
+        allowance_->loadBase(history::defaultStorePath(), reading.device, QDate::currentDate());
+    }
+    allowance_->observe(reading, QDateTime::fromMSecsSinceEpoch(reading.utcMs).date());
 }
 
 int Desktop::iconLevel() const {

@@ -4,14 +4,17 @@
 // tray and starting in it are settings (off by default); where there is no tray, nothing of
 // this changes the window.
 #include <QObject>
+#include <QString>
 #include <memory>
+#include <optional>
 
 class Form1;
 class QCheckBox;
 class QSettings;
 class QTimer;
 namespace monitor { class MonitorPanel; struct Sample; }
-namespace notify { class DesktopNotifier; class EventWatcher; class Staleness; class Tray; struct Settings; }
+namespace history { struct Reading; }
+namespace notify { class AllowanceWatch; class DesktopNotifier; class EventWatcher; class Staleness; class Tray; struct Settings; }
 
 class Desktop : public QObject {
     Q_OBJECT
@@ -34,6 +37,7 @@ private:
     void apply(const notify::Settings &s);
     void staleChanged(bool stale);
     int iconLevel() const;
+    void watchAllowance(const history::Reading &reading);
 
     Form1 &window_;
     QSettings &store_;
@@ -42,6 +46,9 @@ private:
     notify::DesktopNotifier *notifier_ = nullptr;
     notify::EventWatcher *events_ = nullptr;
     notify::Staleness *stale_ = nullptr;
+    notify::AllowanceWatch *allowance_ = nullptr;
+    std::optional<qint64> planReadMs_;
+    QString allowanceDevice_;
     notify::Tray *tray_ = nullptr;
     monitor::MonitorPanel *monitor_ = nullptr;
     QCheckBox *autoRefresh_ = nullptr;

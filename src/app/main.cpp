@@ -109,6 +109,9 @@ void tellSecondStart(const std::optional<QString> &running, const QString &wante
 
 void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("brelin-monitor"));
+    // Every QSettings of the program is then ~/.config/brelin-monitor/brelin-monitor.conf, the
+    // window's file (without an organisation Qt would use "Unknown Organization").
+    QCoreApplication::setOrganizationName(QStringLiteral("brelin-monitor"));
     // The menu entry the window belongs to (packaging/org.brelin.monitor.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brelin.monitor"));
     QCoreApplication::setApplicationVersion(Form1::versionText());
