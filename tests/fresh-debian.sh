@@ -10,18 +10,21 @@
 #      and no brelin-sim in /usr/bin.
 # Prints how long each step took. Needs root and debootstrap (setup.sh installs it).
 #
-#   bash tests/fresh-debian.sh [--keep] [--demo-only] [FOLDER]
+#   bash tests/fresh-debian.sh [--keep] [--demo-only | --package-only] [FOLDER]
 #
+# --package-only runs, instead of the whole test command, only its package step
+# (tests/ci/50-package.sh: dpkg-buildpackage, lintian) before the apt install.
 # FOLDER (new or empty, outside the repository) holds the chroot; by default a new folder under
 # /var/tmp. It is removed at the end unless --keep is given. DEBIAN_MIRROR overrides the
 # archive (http://deb.debian.org/debian).
 set -euo pipefail
-keep=0 demo_only=0 root=
+keep=0 demo_only=0 package_only=0 root=
 for arg in "$@"; do
   case $arg in
     --keep) keep=1 ;;
     --demo-only) demo_only=1 ;;
-    -*) echo "usage: $0 [--keep] [--demo-only] [FOLDER]" >&2; exit 2 ;;
+    --package-only) package_only=1 ;;
+    -*) echo "usage: $0 [--keep] [--demo-only | --package-only] [FOLDER]" >&2; exit 2 ;;
     *) root=$arg ;;
   esac
 done
@@ -140,6 +143,9 @@ rows=$(awk -F, 'NR > 1 && $8 ~ /^-[0-9]/' "$root/tmp/demo.csv" 2>/dev/null | wc 
   { echo "FAIL demo readouts (status $status, ${rows:-0} rows with an RSRP)" >&2; exit 1; }
 echo "   $rows readout rows, the last: $(tail -n 1 "$root/tmp/demo.csv")"
 
+if [ "$package_only" -eq 1 ]; then
+  test_cmd="bash setup.sh && bash tests/ci/50-package.sh"
+fi
 if [ "$demo_only" -eq 0 ]; then
   echo "== test command: $test_cmd"
   t=$(seconds)
