@@ -29,31 +29,18 @@ namespace {
 
 const QColor kBandTextColor(64, 64, 64);   // &H00404040&
 
-QLabel *BandArea::*headingMember(const char *name) {
-    static const struct {
-        const char *name;
-        QLabel *BandArea::*member;
-    } members[] = {{"Label6", &BandArea::Label6},   {"Label10", &BandArea::Label10},
-                   {"Label12", &BandArea::Label12}, {"Label14", &BandArea::Label14},
-                   {"Label16", &BandArea::Label16}, {"Label18", &BandArea::Label18},
-                   {"Label19", &BandArea::Label19}, {"Label20", &BandArea::Label20},
-                   {"Label21", &BandArea::Label21}};
-    for (const auto &m : members)
-        if (qstrcmp(m.name, name) == 0) return m.member;
-    return nullptr;
-}
-
 } // namespace
 
 BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, window) {
     BandArea &a = area_;
-    for (const Heading &h : headings()) {
+    for (std::size_t i = 0; i < headings().size(); ++i) {
+        const Heading &h = headings()[i];
         QLabel *label = makeLabel(window, QLatin1String(h.name), tr(h.caption), h.left,
                                   h.top, 0, 360);
         label->setFont(monoFont(14.25, true));
         setTextColor(label, kBandTextColor);
         label->resize(label->sizeHint().width(), label->height());
-        a.*headingMember(h.name) = label;
+        a.headings[i] = label;
     }
 
     // The displayed boxes, in their columns; widths follow the captions.
@@ -71,10 +58,10 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
         connect(box, &QCheckBox::toggled, this, [this, lte, i](bool on) {
             (lte ? area_.boxes.lte[std::size_t(i)] : area_.boxes.band[std::size_t(i)]).ticked = on;
         });
-        (lte ? a.chkLTE[std::size_t(i)] : a.chkBand[std::size_t(i)]) = box;
+        (lte ? a.lteBoxes[std::size_t(i)] : a.bandBoxes[std::size_t(i)]) = box;
     }
 
-    a.grpOption1 = new QButtonGroup(this);
+    a.modeGroup = new QButtonGroup(this);
     for (int i = 0; i < kOptionCount; ++i) {
         const Entry &o = modeEntry(i);
         auto *option = new QRadioButton(QString::fromUtf8(o.caption), window);
@@ -86,46 +73,46 @@ BandPanel::BandPanel(DeviceContext &context, QWidget *window) : Panel(context, w
         option->setGeometry(px(o.left), px(o.top), qMin(option->sizeHint().width(), px(o.room)),
                             px(300));
         option->setEnabled(false);
-        a.grpOption1->addButton(option, i);
+        a.modeGroup->addButton(option, i);
         // A selection from code (the band read) runs the handler like a click.
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) Option1_Click(i);
+            if (on) modeChosen(i);
         });
-        a.Option1[std::size_t(i)] = option;
+        a.modeOptions[std::size_t(i)] = option;
     }
 
-    a.cmdAll = place(new QPushButton(tr("全不选"), window), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
-    a.cmdAll->setAutoDefault(false);
-    a.cmdAll->setCursor(Qt::PointingHandCursor);
-    connect(a.cmdAll, &QPushButton::clicked, this, &BandPanel::cmdAll_Click);
+    a.selectAllButton = place(new QPushButton(tr("全不选"), window), QStringLiteral("cmdAll"), 8400, 4680, 960, 300);
+    a.selectAllButton->setAutoDefault(false);
+    a.selectAllButton->setCursor(Qt::PointingHandCursor);
+    connect(a.selectAllButton, &QPushButton::clicked, this, &BandPanel::selectAllClicked);
 
     auto *netModeList = new ClickLabel(window);
-    a.Label8 = makeLabel(netModeList, QStringLiteral("Label8"), tr("NetMode-List"), 13080,
+    a.bandListLabel = makeLabel(netModeList, QStringLiteral("Label8"), tr("NetMode-List"), 13080,
                          5160, 1215, 300);
     netModeList->setAccessibleName(tr("在控制台中显示网络模式列表"));
-    setTextColor(a.Label8, QColor(0, 0, 255));
+    setTextColor(a.bandListLabel, QColor(0, 0, 255));
     // A click (as the left button comes up), the keyboard and an assistive tool read the list.
-    onEvent(a.Label8, [this](QEvent *e) {
+    onEvent(a.bandListLabel, [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonRelease) return false;
         if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton) return false;
-        Label8_Click();
+        showBandList();
         return true;
     });
-    connect(netModeList, &ClickLabel::activated, this, &BandPanel::Label8_Click);
+    connect(netModeList, &ClickLabel::activated, this, &BandPanel::showBandList);
 
-    a.cmdShowHardwareBand = makeActionButton(QStringLiteral("cmdShowHardwareBand"),
+    a.readButton = makeActionButton(QStringLiteral("cmdShowHardwareBand"),
                                              tr("显示设备频段"),
                                              twipsRect(6540, 5985, 1320, 300));
-    a.cmdLockBand = makeActionButton(QStringLiteral("cmdLockBand"), tr("锁频"),
+    a.lockButton = makeActionButton(QStringLiteral("cmdLockBand"), tr("锁频"),
                                      twipsRect(7920, 5985, 900, 300));
-    a.cmdUnlock = makeActionButton(QStringLiteral("cmdUnlock"), tr("解除"),
+    a.releaseButton = makeActionButton(QStringLiteral("cmdUnlock"), tr("解除"),
                                    twipsRect(8880, 5985, 1020, 300));
-    a.cmdLockBand->setEnabled(false);   // until the supported bands have been read
-    connect(a.cmdShowHardwareBand, &QPushButton::clicked, this, &BandPanel::cmdShowHardwareBand_Click);
-    connect(a.cmdLockBand, &QPushButton::clicked, this, &BandPanel::cmdLockBand_Click);
-    connect(a.cmdUnlock, &QPushButton::clicked, this, &BandPanel::cmdUnlock_Click);
+    a.lockButton->setEnabled(false);   // until the supported bands have been read
+    connect(a.readButton, &QPushButton::clicked, this, &BandPanel::readBands);
+    connect(a.lockButton, &QPushButton::clicked, this, &BandPanel::lockBands);
+    connect(a.releaseButton, &QPushButton::clicked, this, &BandPanel::releaseBands);
     // SetTrue unlocks the lock only once the supported bands have been read.
-    context.setEnableCondition(a.cmdLockBand, [this] { return BandsLoaded; });
+    context.setEnableCondition(a.lockButton, [this] { return bandsLoaded_; });
     setupSurvey();
 
     showBandBoxes();
@@ -140,8 +127,8 @@ void BandPanel::showBandBoxes() {
         box->setEnabled(b.enabled);
         box->setVisible(b.visible);
     };
-    for (int i = 0; i < kBandCount; ++i) show(a.chkBand[std::size_t(i)], a.boxes.band[std::size_t(i)]);
-    for (int i = 0; i < kLteCount; ++i) show(a.chkLTE[std::size_t(i)], a.boxes.lte[std::size_t(i)]);
+    for (int i = 0; i < kBandCount; ++i) show(a.bandBoxes[std::size_t(i)], a.boxes.band[std::size_t(i)]);
+    for (int i = 0; i < kLteCount; ++i) show(a.lteBoxes[std::size_t(i)], a.boxes.lte[std::size_t(i)]);
 }
 
 QList<QWidget *> BandPanel::readingOrder() const {
@@ -164,10 +151,10 @@ QList<QWidget *> BandPanel::readingOrder() const {
     QList<Placed> placed;
     for (const Entry &e : catalogue()) {
         if (e.kind == Kind::Mode) {
-            placed.append({5, e.top, e.left, area_.Option1[std::size_t(e.index)]});
+            placed.append({5, e.top, e.left, area_.modeOptions[std::size_t(e.index)]});
         } else if (e.column != Column::None) {
-            QWidget *box = e.kind == Kind::Lte ? area_.chkLTE[std::size_t(e.index)]
-                                               : area_.chkBand[std::size_t(e.index)];
+            QWidget *box = e.kind == Kind::Lte ? area_.lteBoxes[std::size_t(e.index)]
+                                               : area_.bandBoxes[std::size_t(e.index)];
             placed.append({section(e.column), boxTop(e), 0, box});
         }
     }
@@ -177,14 +164,14 @@ QList<QWidget *> BandPanel::readingOrder() const {
     QList<QWidget *> order;
     for (const Placed &p : placed)
         if (p.w) order << p.w;
-    order << area_.cmdAll;
+    order << area_.selectAllButton;
     return order;
 }
 
-void BandPanel::Option1_Click(int index) { NetworkModeCode = tagOf(area_.Option1[std::size_t(index)]); }
+void BandPanel::modeChosen(int index) { networkModeCode_ = tagOf(area_.modeOptions[std::size_t(index)]); }
 
-void BandPanel::cmdAll_Click() {
-    QPushButton *all = area_.cmdAll;
+void BandPanel::selectAllClicked() {
+    QPushButton *all = area_.selectAllButton;
     const QString selectAll = tr("全选"), selectNone = tr("全不选");
     if (all->text() == selectAll) {
         SelectAll(area_.boxes);
@@ -197,19 +184,19 @@ void BandPanel::cmdAll_Click() {
 }
 
 BandPanel::ActionButtons BandPanel::actionButtons() const {
-    return {area_.cmdShowHardwareBand, area_.cmdLockBand, area_.cmdUnlock};
+    return {area_.readButton, area_.lockButton, area_.releaseButton};
 }
 
 BandPanel::TabStops BandPanel::tabStops() const {
-    return {readingOrder() << cmdSurvey, {area_.cmdShowHardwareBand, area_.cmdLockBand, area_.cmdUnlock},
-            area_.Label8};
+    return {readingOrder() << surveyButton_, {area_.readButton, area_.lockButton, area_.releaseButton},
+            area_.bandListLabel};
 }
 
-QList<QWidget *> BandPanel::paneControls() const { return {area_.Label8}; }
+QList<QWidget *> BandPanel::paneControls() const { return {area_.bandListLabel}; }
 
 // Reading the device's supported bands and modes into the catalogue ("显示设备频段"), and the
 // raw band list for the console ("NetMode-List").
-void BandPanel::cmdShowHardwareBand_Click() {
+void BandPanel::readBands() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
@@ -217,7 +204,7 @@ void BandPanel::cmdShowHardwareBand_Click() {
     const SupportedList supported = ReadSupportedList(ApiGet(context().baseUrl() + kNetModeListPath));
     // Options: the supported ones enabled, the others disabled and hidden; selections stay.
     for (int i = 0; i < kOptionCount; ++i) {
-        QRadioButton *option = area_.Option1[std::size_t(i)];
+        QRadioButton *option = area_.modeOptions[std::size_t(i)];
         option->setEnabled(supported.modes[std::size_t(i)]);
         option->setVisible(supported.modes[std::size_t(i)]);
     }
@@ -225,7 +212,7 @@ void BandPanel::cmdShowHardwareBand_Click() {
     showBandBoxes();
 
     if (supported.lteListUnavailable) {
-        LteListUnavailable = true;
+        lteListUnavailable_ = true;
         const api::DeviceModel model =
             api::DeviceModel::fromInformation(ApiGet(context().baseUrl() + api::kInformationPath));
         showText(context().resultLabel(), model.name + message(kLteListUnavailableNotice));
@@ -236,21 +223,21 @@ void BandPanel::cmdShowHardwareBand_Click() {
     const int option = OptionForMode(inForce.mode);
     if (option >= 0) {
         // Selected even when hidden or disabled; the code is stored as on a click.
-        QRadioButton *o = area_.Option1[std::size_t(option)];
-        if (o->isChecked()) Option1_Click(option);
+        QRadioButton *o = area_.modeOptions[std::size_t(option)];
+        if (o->isChecked()) modeChosen(option);
         else o->setChecked(true);
     }
-    ApplyInForce(area_.boxes, inForce, LteListUnavailable);
+    ApplyInForce(area_.boxes, inForce, lteListUnavailable_);
     showBandBoxes();
 
-    BandsLoaded = true;
+    bandsLoaded_ = true;
     context().SetTrue();
     // Inside another operation (the refresh) the outer one unlocks the buttons, this one too.
-    if (context().operationDepth() == 1) area_.cmdLockBand->setEnabled(true);
+    if (context().operationDepth() == 1) area_.lockButton->setEnabled(true);
     context().resultLabel()->clear();
 }
 
-void BandPanel::Label8_Click() {
+void BandPanel::showBandList() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
@@ -259,24 +246,24 @@ void BandPanel::Label8_Click() {
 }
 
 void BandPanel::readBandsUnlessLoaded() {
-    if (!BandsLoaded) cmdShowHardwareBand_Click();
+    if (!bandsLoaded_) readBands();
 }
 
 // Locking the radio to the ticked bands and the chosen network mode ("锁频"), and the release
 // ("解除").
-void BandPanel::cmdLockBand_Click() {
+void BandPanel::lockBands() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
     showMessage(context().resultLabel(), kLockingText);
     QCoreApplication::processEvents();   // painted before the request
     // The boxes are read now: clicks made while the request runs count for the next lock.
-    const QString body = LockBody(NetworkModeCode, area_.boxes);
+    const QString body = LockBody(networkModeCode_, area_.boxes);
     showMessage(context().resultLabel(), ApiPost(context().baseUrl() + kNetModePath, body));
     context().SetTrue();
 }
 
-void BandPanel::cmdUnlock_Click() {
+void BandPanel::releaseBands() {
     const Operation operation(context());
     context().setFalse();
     if (!context().ensureLoggedIn()) return;
@@ -298,9 +285,9 @@ const char *const kSurveyTitle = QT_TRANSLATE_NOOP("bands::BandPanel", "频段�
 
 void BandPanel::setupSurvey() {
     // In the free space below "全不选", right of the LTE-TDD boxes: no control of the design moves.
-    cmdSurvey = place(new QPushButton(tr("频段测试"), window()), QStringLiteral("cmdSurvey"), 8400, 5160, 1200, 300);
-    cmdSurvey->setAutoDefault(false);
-    connect(cmdSurvey, &QPushButton::clicked, this, &BandPanel::cmdSurvey_Click);
+    surveyButton_ = place(new QPushButton(tr("频段测试"), window()), QStringLiteral("cmdSurvey"), 8400, 5160, 1200, 300);
+    surveyButton_->setAutoDefault(false);
+    connect(surveyButton_, &QPushButton::clicked, this, &BandPanel::openSurvey);
 }
 
 SurveyWindow *BandPanel::surveyWindow() const { return surveyWindow_; }
@@ -330,7 +317,7 @@ SurveyHost BandPanel::surveyHost() {
     return host;
 }
 
-void BandPanel::cmdSurvey_Click() {
+void BandPanel::openSurvey() {
     // A survey left its journal for this device: its restore comes first.
     if (journal::Journal(context().baseUrl()).exists()) offerSurveyRestore();
     if (!surveyWindow_) {

@@ -21,12 +21,12 @@ public:
 
     // The boxes of the catalogue as the band read, cmdAll and the clicks left them.
     const Boxes &boxes() const { return area_.boxes; }
-    QString networkModeCode() const { return NetworkModeCode; }
-    bool bandsLoaded() const { return BandsLoaded; }
+    QString networkModeCode() const { return networkModeCode_; }
+    bool bandsLoaded() const { return bandsLoaded_; }
     // The supported bands count as read (the refresh reads none, the lock is allowed) or as not
     // read (the next refresh reads them); the band read sets it once it has shown them.
-    void setBandsLoaded(bool loaded) { BandsLoaded = loaded; }
-    bool lteListUnavailable() const { return LteListUnavailable; }
+    void setBandsLoaded(bool loaded) { bandsLoaded_ = loaded; }
+    bool lteListUnavailable() const { return lteListUnavailable_; }
     // The panel's controls in reading order: the sections as they stand (CDMA, GSM and WCDMA
     // side by side, LTE-FDD, the network modes beside it, LTE-TDD), each column top to bottom,
     // then cmdAll.
@@ -63,13 +63,13 @@ signals:
     void bandListRead(const QString &answer);
 
 private slots:
-    void Option1_Click(int index);
-    void cmdShowHardwareBand_Click();
-    void cmdAll_Click();
-    void Label8_Click();
-    void cmdLockBand_Click();
-    void cmdUnlock_Click();
-    void cmdSurvey_Click();
+    void modeChosen(int index);
+    void readBands();
+    void selectAllClicked();
+    void showBandList();
+    void lockBands();
+    void releaseBands();
+    void openSurvey();
 
 private:
     void showBandBoxes();   // the displayed boxes show their model entries
@@ -80,10 +80,10 @@ private:
     void asSurveyOperation(const std::function<void()> &work);
 
     BandArea area_;
-    QString NetworkModeCode = QStringLiteral("00");
-    bool BandsLoaded = false;
-    bool LteListUnavailable = false;
-    QPushButton *cmdSurvey = nullptr;   // "频段测试"
+    QString networkModeCode_ = QStringLiteral("00");
+    bool bandsLoaded_ = false;
+    bool lteListUnavailable_ = false;
+    QPushButton *surveyButton_ = nullptr;   // "频段测试"
     QPointer<SurveyWindow> surveyWindow_;
     std::function<survey::Sample()> surveySampler_;
 };
