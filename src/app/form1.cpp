@@ -60,7 +60,7 @@ Form1::Form1(const Form1Options &options, QWidget *parent) : QWidget(parent), op
     if (!store) store = (ownStore_ = std::make_unique<KeyringPasswordStore>()).get();
 
     setupWindow();
-    context_ = new DeviceContext(*prompter, lbl, this);
+    context_ = new DeviceContext(*prompter, resultLabel_, this);
     readouts_ = new monitor::ReadoutPanel(*context_, this);
     login_ = new login::LoginPanel(*context_, this, *store);
     address_ = new AddressPanel(*context_, this);
@@ -96,13 +96,13 @@ void Form1::setupWindow() {
     setFixedSize(px(10200), px(6615));   // client area; Command5 changes the width later
     setWindowIcon(QIcon::fromTheme(QStringLiteral("org.brelin.monitor"), paintedIcon()));
 
-    lbl = makeLabel(this, QStringLiteral("lbl"), QString(), 5160, 5715, 4740, 240);
-    lbl->setFont(uiFont(9));
-    setTextColor(lbl, QColor(0, 0, 255));   // &H00FF0000& (BGR)
+    resultLabel_ = makeLabel(this, QStringLiteral("lbl"), QString(), 5160, 5715, 4740, 240);
+    resultLabel_->setFont(uiFont(9));
+    setTextColor(resultLabel_, QColor(0, 0, 255));   // &H00FF0000& (BGR)
 
-    Line1 = place(new QFrame(this), QStringLiteral("Line1"), 0, 1980, 5100, 30);
-    Line2 = place(new QFrame(this), QStringLiteral("Line2"), 0, 3480, 5100, 30);
-    for (QFrame *line : {Line1, Line2}) {
+    upperLine_ = place(new QFrame(this), QStringLiteral("Line1"), 0, 1980, 5100, 30);
+    lowerLine_ = place(new QFrame(this), QStringLiteral("Line2"), 0, 3480, 5100, 30);
+    for (QFrame *line : {upperLine_, lowerLine_}) {
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
     }

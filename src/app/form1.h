@@ -78,8 +78,9 @@ private:
     Form1Options options_;
     std::unique_ptr<Prompter> ownPrompter_;
     std::unique_ptr<PasswordStore> ownStore_;
-    QLabel *lbl = nullptr;                  // the result label
-    QFrame *Line1 = nullptr, *Line2 = nullptr;
+    QLabel *resultLabel_ = nullptr;         // "lbl"
+    QFrame *upperLine_ = nullptr;           // "Line1" and "Line2": the rules between
+    QFrame *lowerLine_ = nullptr;           // the readout areas
     DeviceContext *context_ = nullptr;
     monitor::ReadoutPanel *readouts_ = nullptr;
     login::LoginPanel *login_ = nullptr;
