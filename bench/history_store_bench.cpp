@@ -10,6 +10,7 @@
 #include "history/events.h"
 #include "history/historywindow.h"
 #include "history/recorder.h"
+#include "history/settings.h"
 #include "history/store.h"
 #include "widgets/prompter.h"
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -108,7 +110,7 @@ int make(const QString &path) {
             }
             r.networkType = service ? QStringLiteral("19") : QStringLiteral("0");
             const double busy = hour > 8 && hour < 23 ? 1.0 : 0.15;
-            const double down = service ? busy * (200000 + random.bounded(400000)) : 0, up = down / 12;
+            const double down = service ? busy * (20000 + random.bounded(60000)) : 0, up = down / 12;
             r.dlRate = std::round(down);
             r.ulRate = std::round(up);
             if (!reset && t >= resetAt) {   // the owner resets the counters
@@ -214,6 +216,12 @@ int window(const QString &path, int steps) {
 }
 
 int shots(const QString &path, const QString &dir) {
+    // An allowance of 100 GB a month, in a settings file of the benchmark's own.
+    QStandardPaths::setTestModeEnabled(true);
+    Settings settings = loadSettings();
+    settings.allowanceBytes = qint64(100) * 1000 * 1000 * 1000;
+    settings.cycleDay = 15;
+    saveSettings(settings);
     Recorder recorder(path);
     NoPrompter prompter;
     HistoryWindow w(recorder, prompter, [] { return kDevice; });

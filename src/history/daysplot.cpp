@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
+#include <array>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -145,29 +147,35 @@ void DaysPlot::paintEvent(QPaintEvent *) {
         p.drawText(QRect(2, strip.bottom() - 16, kLeft - 6, 16), Qt::AlignRight | Qt::AlignBottom, QString::number(lo, 'f', 0));
         p.drawText(QRect(2, strip.center().y() - 16, kLeft - 6, 32), Qt::AlignRight | Qt::AlignVCenter,
                    QLatin1String(threeG ? look.nameThreeG : look.name) + u'\n' + QLatin1String(look.unit));
-        // The envelope: one stroke a column from the lowest to the highest value.
+        // The envelope: one stroke a column from the lowest to the highest value, drawn at once.
         QColor envelope = pal.color(QPalette::Highlight);
         envelope.setAlpha(70);
-        p.setPen(QPen(envelope, 1));
+        QVector<QLineF> strokes;
+        strokes.reserve(w);
         for (int x = 0; x < w; ++x)
-            if (const Column &c = cols[size_t(x)]; c.points && c.hi > c.lo) {
-                p.drawLine(QPointF(area.left() + x + 0.5, y(c.hi)), QPointF(area.left() + x + 0.5, y(c.lo)));
-                ++drawn_.strokes;
-            }
+            if (const Column &c = cols[size_t(x)]; c.points && c.hi > c.lo)
+                strokes.append(QLineF(area.left() + x + 0.5, y(c.hi), area.left() + x + 0.5, y(c.lo)));
+        p.setPen(QPen(envelope, 0));
+        p.drawLines(strokes);
+        drawn_.strokes += int(strokes.size());
         // The mean, broken where there were no readings.
-        QPainterPath path;
-        bool open = false;
+        // A cosmetic pen: the raster engine's fast stroker, antialiased.
+        p.setPen(QPen(pal.color(QPalette::Highlight).darker(130), 0));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QVector<QPointF> line;
+        line.reserve(w);
+        auto flush = [&] {
+            if (line.size() > 1) p.drawPolyline(line.constData(), int(line.size()));
+            else if (line.size() == 1) p.drawPoint(line.front());
+            line.clear();
+        };
         for (int x = 0; x < w; ++x) {
             const Column &c = cols[size_t(x)];
             if (!c.points) continue;
-            const QPointF pt(area.left() + x + 0.5, y(c.mean));
-            if (!open || c.gapBefore) path.moveTo(pt);
-            else path.lineTo(pt);
-            open = true;
+            if (c.gapBefore) flush();
+            line.append(QPointF(area.left() + x + 0.5, y(c.mean)));
         }
-        p.setPen(QPen(pal.color(QPalette::Highlight).darker(130), 1.4));
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawPath(path);
+        flush();
         p.setRenderHint(QPainter::Antialiasing, false);
         ++drawn_.strokes;
     }
@@ -188,21 +196,39 @@ void DaysPlot::paintEvent(QPaintEvent *) {
         p.drawText(QRect(x - 50, area.bottom() + 4, 100, 14), Qt::AlignHCenter | Qt::AlignTop,
                    QDateTime::fromMSecsSinceEpoch(tick).toString(format));
     }
-    // The events: a line through the strips and a mark on the axis.
-    if (data_)
+    // The events: a line through the strips and a mark on the axis, once a pixel column and
+    // kind however many fall there (thirty days hold hundreds), each colour drawn at once.
+    if (data_) {
+        QSet<quint64> drawnAt;
+        std::array<QVector<QRect>, kEventKindCount> lines;
+        std::array<QPainterPath, kEventKindCount> marks;
         for (const Event &e : data_->events) {
             if (e.utcMs < from_ || e.utcMs >= to_) continue;
             const int x = xAt(e.utcMs);
-            const QColor c = eventColour(e.kind);
-            QColor faint = c;
-            faint.setAlpha(90);
-            p.setPen(QPen(faint, 1, Qt::DashLine));
-            p.drawLine(x, area.top(), x, area.bottom());
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawPolygon(QPolygon({QPoint(x, area.bottom() + 1), QPoint(x - 4, area.bottom() + 8), QPoint(x + 4, area.bottom() + 8)}));
             ++drawn_.marks;
+            const quint64 key = quint64(x) << 8 | quint64(e.kind);
+            if (drawnAt.contains(key)) continue;
+            drawnAt.insert(key);
+            const size_t k = size_t(e.kind);
+            lines[k].append(QRect(x, area.top(), 1, area.height()));
+            marks[k].addPolygon(QPolygonF({QPointF(x, area.bottom() + 1), QPointF(x - 4, area.bottom() + 8),
+                                           QPointF(x + 4, area.bottom() + 8), QPointF(x, area.bottom() + 1)}));
         }
+        // A line through the strips for each while they are few; beyond that only the marks
+        // (a one-pixel column is a span a row to the raster engine: hundreds cost tens of ms).
+        const bool withLines = drawnAt.size() <= 60;
+        for (size_t k = 0; k < size_t(kEventKindCount); ++k) {
+            if (lines[k].isEmpty()) continue;
+            const QColor c = eventColour(EventKind(k));
+            QColor faint = c;
+            faint.setAlpha(70);
+            if (withLines)
+                for (const QRect &r : std::as_const(lines[k])) p.fillRect(r, faint);
+            if (withLines) p.fillPath(marks[k], c);
+            else
+                for (const QRect &r : std::as_const(lines[k])) p.fillRect(QRect(r.left(), area.bottom() + 2, 1, 6), c);
+        }
+    }
     p.setBrush(Qt::NoBrush);
     // A zoom selection.
     if (selecting_ && pressX_ >= 0 && dragX_ >= 0) {

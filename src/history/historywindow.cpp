@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -87,8 +88,7 @@ void UsageView::paintEvent(QPaintEvent *) {
     int top = 10;
     if (month_) {
         QString line = HistoryWindow::tr("本计费月（%1 至 %2）：下行 %3，上行 %4，合计 %5")
-                           .arg(QLocale().toString(month_->start, QLocale::ShortFormat),
-                                QLocale().toString(month_->end, QLocale::ShortFormat), sizeText(month_->down),
+                           .arg(month_->start.toString(Qt::ISODate), month_->end.toString(Qt::ISODate), sizeText(month_->down),
                                 sizeText(month_->up), sizeText(month_->total()));
         p.drawText(QRect(12, top, width() - 24, 20), Qt::AlignLeft | Qt::AlignVCenter, line);
         top += 24;
@@ -106,7 +106,7 @@ void UsageView::paintEvent(QPaintEvent *) {
         }
     }
     // A bar a day: download below, upload on top.
-    const QRect area(56, top + 10, width() - 56 - 12, height() - top - 10 - 34);
+    const QRect area(76, top + 10, width() - 76 - 12, height() - top - 10 - 34);
     if (days_.empty() || area.width() < 20 || area.height() < 20) {
         p.drawText(area, Qt::AlignCenter, HistoryWindow::tr("这段时间没有流量记录"));
         return;
@@ -118,8 +118,8 @@ void UsageView::paintEvent(QPaintEvent *) {
     p.setPen(pal.color(QPalette::Mid));
     p.drawLine(area.bottomLeft(), area.bottomRight());
     p.setPen(pal.color(QPalette::Text));
-    p.drawText(QRect(0, area.top(), 52, 16), Qt::AlignRight | Qt::AlignTop, sizeText(most));
-    p.drawText(QRect(0, area.bottom() - 16, 52, 16), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
+    p.drawText(QRect(0, area.top(), 72, 16), Qt::AlignRight | Qt::AlignTop, sizeText(most));
+    p.drawText(QRect(0, area.bottom() - 16, 72, 16), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
     const double slot = double(area.width()) / count;
     for (const DayUsage &d : days_) {
         const int i = int(first.daysTo(d.day));
@@ -211,7 +211,7 @@ HistoryWindow::HistoryWindow(Recorder &recorder, Prompter &prompter, std::functi
     splitter->addWidget(plot_);
     splitter->addWidget(events_);
     splitter->setStretchFactor(0, 1);
-    splitter->setSizes({760, 300});
+    splitter->setSizes({700, 440});
     tabs_->addTab(splitter, tr("信号"));
     usage_ = new UsageView(tabs_);
     tabs_->addTab(usage_, tr("流量"));
@@ -276,6 +276,11 @@ void HistoryWindow::rangeChosen() {
         to = QDateTime::currentMSecsSinceEpoch();
         from = to - rangeSpans()[size_t(std::max(0, i))];
     }
+    if (!custom) {   // the boxes show the range chosen
+        const QSignalBlocker a(from_), b(to_);
+        from_->setDateTime(QDateTime::fromMSecsSinceEpoch(from));
+        to_->setDateTime(QDateTime::fromMSecsSinceEpoch(to));
+    }
     loadedFrom_ = loadedTo_ = 0;
     plot_->setHome(from, to);
     reload();
@@ -318,8 +323,8 @@ void HistoryWindow::reload() {
 }
 
 void HistoryWindow::loaded(quint64 generation, std::shared_ptr<const SeriesData> data, std::vector<DayUsage> days) {
-    ++loads_;
     if (generation != generation_) return;   // a later read is on its way
+    ++loads_;
     plot_->setData(data);
     fillEvents();
     const QDate today = QDate::currentDate();
@@ -351,6 +356,7 @@ void HistoryWindow::fillEvents() {
         if (!e.before.isEmpty() || !e.after.isEmpty()) text += QStringLiteral("  ") + e.before + QStringLiteral(" → ") + e.after;
         if (e.durationMs) text += QStringLiteral("（") + durationText(*e.durationMs) + QStringLiteral("）");
         auto *item = new QListWidgetItem(text, events_);
+        item->setToolTip(text);
         item->setData(Qt::UserRole, e.utcMs);
         item->setForeground(eventColour(e.kind));
     }

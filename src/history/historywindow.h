@@ -66,7 +66,7 @@ public:
 
     // Reads what the range (or the zoomed view) shows, on a worker thread.
     void reload();
-    // Loads answered since the window was made (tests).
+    // Reads shown since the window was made (a read overtaken by a later one is not).
     int loads() const { return loads_; }
     // The store cannot be used: the window says why (and goes on without recording).
     void showProblem(const QString &message);

@@ -709,14 +709,30 @@ std::vector<Reading> Store::readings(const QString &device, qint64 fromMs, qint6
 
 std::vector<MinuteRow> Store::minutes(const QString &device, qint64 fromMs, qint64 toMs) const {
     std::vector<MinuteRow> out;
-    Statement s(db_, "SELECT m.*, d.url FROM minutes m JOIN devices d ON d.id = m.device"
-                     " WHERE m.t >= ?1 AND m.t < ?2 AND (?3 IS NULL OR d.url = ?3) ORDER BY m.t");
+    // The devices' names once (each row shares its device's text), and the summaries by the
+    // table's own key when a device is given.
+    QHash<qint64, QString> urls;
+    {
+        Statement d(db_, "SELECT id, url FROM devices");
+        while (d && d.step() == SQLITE_ROW) urls.insert(d.integer(0), d.text(1));
+    }
+    qint64 only = -1;
+    if (!device.isEmpty()) {
+        for (auto it = urls.cbegin(); it != urls.cend(); ++it)
+            if (it.value() == device) only = it.key();
+        if (only < 0) return out;
+    }
+    Statement s(db_, only >= 0 ? "SELECT * FROM minutes WHERE device = ?3 AND t >= ?1 AND t < ?2 ORDER BY t"
+                               : "SELECT * FROM minutes WHERE t >= ?1 AND t < ?2 ORDER BY t");
     if (!s) return out;
     s.bind(1, fromMs);
     s.bind(2, toMs);
-    s.bind(3, device.isEmpty() ? QString() : device);
+    if (only >= 0) s.bind(3, only);
+    QByteArray lastPlmn;
+    QString plmn;
     while (s.step() == SQLITE_ROW) {
         MinuteRow m;
+        m.device = urls.value(s.integer(0));
         m.utcMs = s.integer(1);
         m.readings = int(s.integer(2));
         m.answered = int(s.integer(3));
@@ -726,7 +742,15 @@ std::vector<MinuteRow> Store::minutes(const QString &device, qint64 fromMs, qint
         m.channelKind = ChannelKind(int(s.integer(7)));
         m.pci = s.optInt(8);
         m.cellId = s.optInt64(9);
-        m.plmn = s.text(10);
+        if (!s.isNull(10)) {
+            const QByteArray text(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 10)),
+                                  sqlite3_column_bytes(s.get(), 10));
+            if (text != lastPlmn) {
+                lastPlmn = text;
+                plmn = QString::fromUtf8(text);
+            }
+            m.plmn = plmn;
+        }
         for (int l = 0; l < kLevelCount; ++l) {
             m.min[size_t(l)] = s.optReal(11 + 3 * l);
             m.mean[size_t(l)] = s.optReal(12 + 3 * l);
@@ -738,7 +762,6 @@ std::vector<MinuteRow> Store::minutes(const QString &device, qint64 fromMs, qint
         m.ulRateMax = s.optReal(32);
         m.down = s.integer(33);
         m.up = s.integer(34);
-        m.device = s.text(35);
         out.push_back(std::move(m));
     }
     return out;
@@ -765,33 +788,49 @@ std::vector<DayUsage> Store::usageDays(const QString &device, const QDate &from,
     std::vector<DayUsage> out;
     if (!from.isValid() || !to.isValid()) return out;
     const qint64 fromMs = from.startOfDay().toMSecsSinceEpoch(), toMs = to.addDays(1).startOfDay().toMSecsSinceEpoch();
-    // The summaries hold the growth of every finished minute; the raw readings after the
-    // newest summary of each device add the minute still running.
-    Statement s(db_,
-        "SELECT t, d_down, d_up FROM ("
-        " SELECT m.t AS t, m.d_down, m.d_up FROM minutes m JOIN devices d ON d.id = m.device"
-        "  WHERE m.t >= ?1 AND m.t < ?2 AND (?3 IS NULL OR d.url = ?3)"
-        " UNION ALL"
-        " SELECT r.t, r.d_down, r.d_up FROM readings r JOIN devices d ON d.id = r.device"
-        "  WHERE r.t >= ?1 AND r.t < ?2 AND (?3 IS NULL OR d.url = ?3)"
-        "  AND r.t >= coalesce((SELECT max(t) FROM minutes WHERE device = r.device), 0) + 60000)"
-        " ORDER BY t");
-    if (!s) return out;
-    s.bind(1, fromMs);
-    s.bind(2, toMs);
-    s.bind(3, device.isEmpty() ? QString() : device);
-    // Local days: a day's end is found once, not converted for every row.
-    qint64 dayEnd = std::numeric_limits<qint64>::min();
-    while (s.step() == SQLITE_ROW) {
-        const qint64 t = s.integer(0);
-        if (t >= dayEnd || out.empty()) {
-            const QDate day = QDateTime::fromMSecsSinceEpoch(t).date();
-            dayEnd = day.addDays(1).startOfDay().toMSecsSinceEpoch();
-            if (out.empty() || out.back().day != day) out.push_back(DayUsage{day, 0, 0});
+    std::map<QDate, DayUsage> days;
+    // Local days: a day's bounds are found once, not converted for every row.
+    qint64 dayStart = 0, dayEnd = 0;
+    DayUsage *day = nullptr;
+    auto add = [&](qint64 t, qint64 down, qint64 up) {
+        if (!day || t < dayStart || t >= dayEnd) {
+            const QDate d = QDateTime::fromMSecsSinceEpoch(t).date();
+            dayStart = d.startOfDay().toMSecsSinceEpoch();
+            dayEnd = d.addDays(1).startOfDay().toMSecsSinceEpoch();
+            day = &days[d];
+            day->day = d;
         }
-        out.back().down += s.integer(1);
-        out.back().up += s.integer(2);
+        day->down += down;
+        day->up += up;
+    };
+    std::vector<qint64> ids;
+    {
+        Statement d(db_, "SELECT id FROM devices WHERE ?1 IS NULL OR url = ?1");
+        d.bind(1, device.isEmpty() ? QString() : device);
+        while (d && d.step() == SQLITE_ROW) ids.push_back(d.integer(0));
     }
+    // Each device: the growth of its finished minutes from their summaries, then the raw
+    // readings after its newest summary (the minute still running).
+    Statement newest(db_, "SELECT max(t) FROM minutes WHERE device = ?1");
+    Statement mins(db_, "SELECT t, d_down, d_up FROM minutes WHERE device = ?1 AND t >= ?2 AND t < ?3");
+    Statement raw(db_, "SELECT t, d_down, d_up FROM readings WHERE device = ?1 AND t >= ?2 AND t < ?3");
+    if (!newest || !mins || !raw) return out;
+    for (const qint64 id : ids) {
+        newest.bind(1, id);
+        const qint64 summarised = newest.step() == SQLITE_ROW && !newest.isNull(0) ? newest.integer(0) + 60000 : 0;
+        newest.reset();
+        mins.bind(1, id);
+        mins.bind(2, fromMs);
+        mins.bind(3, toMs);
+        while (mins.step() == SQLITE_ROW) add(mins.integer(0), mins.integer(1), mins.integer(2));
+        mins.reset();
+        raw.bind(1, id);
+        raw.bind(2, std::max(fromMs, summarised));
+        raw.bind(3, toMs);
+        while (raw.step() == SQLITE_ROW) add(raw.integer(0), raw.integer(1), raw.integer(2));
+        raw.reset();
+    }
+    for (auto &[d, u] : days) out.push_back(u);
     return out;
 }
 
