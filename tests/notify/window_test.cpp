@@ -1,6 +1,8 @@
-// The window that remembers, and the window's stale readouts, through its real controls.
+// The window that remembers, its stale readouts and closing to the tray, through its real
+// controls (on a desktop with a tray: with-desktop.sh).
 #include "app/desktop.h"
 #include "app/windowsettings.h"
+#include "notify/tray.h"
 #include "support/fixtures.h"
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,4 +111,32 @@ TEST(StaleReadouts, GreyWhenTheDeviceStopsNormalWithTheNextAnswer) {
     EXPECT_FALSE(desktop->stale());
     EXPECT_FALSE(greyed(*w, "lblBand"));
     EXPECT_EQ(child<QWidget>(*w, band)->toolTip(), ownTip);
+}
+
+TEST(CloseToTray, ClosingHidesTheWindowInTheTrayAndItsQuitCloses) {
+    auto sim = startSim();
+    TestWindow w = makeWindow(*sim);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("brelin-monitor.conf")), QSettings::IniFormat);
+    {
+        // Off by default: closing closes.
+        auto *desktop = new Desktop(*w.form, settings, false);
+        w->show();
+        EXPECT_TRUE(w->close());
+        EXPECT_FALSE(w->isVisible());
+        delete desktop;
+    }
+    if (!notify::Tray::available()) GTEST_SKIP() << "no tray on this screen: closing closes";
+    settings.setValue(QStringLiteral("Tray/closeToTray"), true);
+    auto *desktop = new Desktop(*w.form, settings, false);
+    ASSERT_TRUE(desktop->tray());
+    w->show();
+    QSignalSpy closed(w.form.get(), &Form1::closed);
+    EXPECT_FALSE(w->close());      // hidden in the tray instead
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    emit desktop->tray()->showHideRequested();
+    EXPECT_TRUE(w->isVisible());
+    emit desktop->tray()->quitRequested();
+    EXPECT_EQ(closed.count(), 1);
 }
