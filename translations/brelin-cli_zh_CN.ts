@@ -131,8 +131,9 @@ the names lock accepts.</source>
         <translation>把无线电锁定到一种网络模式和若干频段</translation>
     </message>
     <message>
-        <source>Sends the same request as the window&apos;s &quot;锁频&quot; for the same choice: the bands not named
-keep what is in force. Only modes and bands the device supports can be chosen.</source>
+        <source>Sends the same request as the window&apos;s &quot;Lock band&quot; button for the same choice: the
+bands not named keep what is in force. Only modes and bands the device supports can be
+chosen.</source>
         <translation>对同样的选择发送与窗口的“锁频”相同的请求：未指定的频段保持现状。
 只能选择设备支持的模式和频段。</translation>
     </message>

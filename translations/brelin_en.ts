@@ -640,6 +640,10 @@
         <translation>The content has very long lines; they are broken every 4096 characters</translation>
     </message>
     <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
         <source>（可用）</source>
         <translation> (available)</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "bands/survey.h"
 #include "bands/lock_request.h"
 #include "bands/read.h"
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -26,9 +27,13 @@ QString describe(const api::Result &r) {
     case api::Outcome::NoAnswer:
         return QStringLiteral("no answer from the device") + (r.error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r.error));
     case api::Outcome::Refused:
+        // The message table's text (its Chinese source) in the program's language.
         return QStringLiteral("the device refused it: %1%2")
-            .arg(r.text, r.code.isEmpty() ? QString() : QStringLiteral(" (error %1)").arg(r.code));
-    case api::Outcome::Answer: return QStringLiteral("the device did not confirm it: %1").arg(r.text.left(200));
+            .arg(QCoreApplication::translate("messages", r.text.toUtf8().constData()),
+                 r.code.isEmpty() ? QString() : QStringLiteral(" (error %1)").arg(r.code));
+    case api::Outcome::Answer:
+        return QStringLiteral("the device did not confirm it: %1")
+            .arg(QCoreApplication::translate("messages", r.text.left(200).toUtf8().constData()));
     case api::Outcome::Success: break;
     }
     return QString();

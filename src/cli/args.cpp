@@ -68,8 +68,9 @@ const std::vector<CommandSpec> &commands() {
          QT_TRANSLATE_NOOP("BrelinCli", "Lists the network modes and bands the device supports, marking those in force, with\n"
          "the names lock accepts."), {}, 0, 0},
         {"lock", "", QT_TRANSLATE_NOOP("BrelinCli", "lock the radio to a network mode and bands"),
-         QT_TRANSLATE_NOOP("BrelinCli", "Sends the same request as the window's \"锁频\" for the same choice: the bands not named\n"
-         "keep what is in force. Only modes and bands the device supports can be chosen."),
+         QT_TRANSLATE_NOOP("BrelinCli", "Sends the same request as the window's \"Lock band\" button for the same choice: the\n"
+         "bands not named keep what is in force. Only modes and bands the device supports can be\n"
+         "chosen."),
          {{"mode", "MODE", QT_TRANSLATE_NOOP("BrelinCli", "auto, 2g (gsm), 3g, lte (4g), 3g-2g, lte-2g, lte-3g, 3g-4g, evdo-1x, 1x,\n"
                            "evdo, or a mode code such as 0302")},
           {"lte", "LIST", QT_TRANSLATE_NOOP("BrelinCli", "LTE bands by number, e.g. 3,7,20 (or B3,B7,B20; none: no LTE band)")},

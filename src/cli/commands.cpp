@@ -19,6 +19,7 @@
 #include "cli/text.h"
 #include "control/commands.h"
 #include "control/search.h"
+#include "language/language.h"
 #include "monitor/csvlog.h"
 #include "monitor/documents.h"
 #include "monitor/readouts.h"
@@ -95,7 +96,7 @@ QString noAnswer(const Context &c, const QString &error) {
 QString refusal(const QString &code) {
     if (code.isEmpty() || code == kNA) return BrelinCli::tr("an error document without a code");
     const QString message = api::errorMessageFor(QStringLiteral("<code>%1</code>").arg(code));
-    return message.isEmpty() ? BrelinCli::tr("error %1").arg(code) : BrelinCli::tr("error %1: %2").arg(code, message);
+    return message.isEmpty() ? BrelinCli::tr("error %1").arg(code) : BrelinCli::tr("error %1: %2").arg(code, tableText(message));
 }
 
 // An answer whose HTTP status is not 2xx (a server error, a redirect that is not followed):
@@ -117,7 +118,7 @@ QString httpRefusal(const char *method, const QString &path, long status, bool t
 
 // What a refused POST said: ApiPost's text (the table's message), with the code.
 QString postRefusal(const QString &path, const api::Result &r) {
-    const QString said = r.code.isEmpty() ? r.text : BrelinCli::tr("%1 (error %2)").arg(r.text, r.code);
+    const QString said = r.code.isEmpty() ? tableText(r.text) : BrelinCli::tr("%1 (error %2)").arg(tableText(r.text), r.code);
     return BrelinCli::tr("the device refused POST %1: %2").arg(path, said);
 }
 
@@ -165,7 +166,7 @@ bool send(Context &c, const QString &path, const QString &body, QString *verdict
     case api::Outcome::NoAnswer: fail(c, noAnswer(c, r.error)); return false;
     case api::Outcome::Refused: fail(c, postRefusal(path, r)); return false;
     case api::Outcome::Answer:
-        fail(c, BrelinCli::tr("the device did not confirm POST %1: %2").arg(path, r.text));
+        fail(c, BrelinCli::tr("the device did not confirm POST %1: %2").arg(path, tableText(r.text)));
         return false;
     }
     return false;
@@ -214,8 +215,8 @@ Login tryLogIn(Context &c, QString *refusal, QString *refusalInEnglish = nullptr
         return Login::Failed;
     }
     const auto refused = [&](const char *source, const QString &said) {
-        *refusal = text(source) + said;
-        if (refusalInEnglish) *refusalInEnglish = text(source, false) + said;
+        *refusal = text(source) + tableText(said);
+        if (refusalInEnglish) *refusalInEnglish = text(source, false) + language::english("messages", said);
         return Login::Refused;
     };
     if (httpRefused(probe)) {
@@ -251,11 +252,14 @@ void print(const Context &c, const Record &record) {
     c.io.out(c.args.json ? renderJson(toJson(record)) : renderText(record));
 }
 
+// The verdict of a request (a text of the message table) in the tool's language; --json keeps
+// it in English whatever the language, for scripts.
 void printVerdict(const Context &c, const QString &verdict) {
     if (c.args.json)
-        c.io.out(renderJson(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("message"), verdict}}));
+        c.io.out(renderJson(QJsonObject{{QStringLiteral("ok"), true},
+                                        {QStringLiteral("message"), language::english("messages", verdict)}}));
     else
-        c.io.out(escapeText(verdict).toUtf8() + '\n');
+        c.io.out(escapeText(tableText(verdict)).toUtf8() + '\n');
 }
 
 // ---- readouts
@@ -353,7 +357,7 @@ int cmdWatch(Context &c) {
     monitor::CsvLogFile csv;
     QString error;
     if (c.has("csv") && !csv.open(c.option("csv"), monitor::LogColumns(), &error))
-        return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), error), kUsage);
+        return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), tableText(error)), kUsage);
 
     const std::unique_ptr<history::Recorder> recorder = watchRecorder(c.args, c.io);   // --history
     const auto recorded = qScopeGuard([&] { endWatchRecording(recorder.get()); });
@@ -392,7 +396,7 @@ int cmdWatch(Context &c) {
             }
             if (recorder) recorder->record(watchReading(c.base, &*answers, &*traffic, now.toMSecsSinceEpoch()));
             if (csv.isOpen() && !csv.append(monitor::LogFields(logRecord(*answers, *traffic, now)), &error))
-                return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), error));
+                return fail(c, BrelinCli::tr("cannot write the CSV log %1: %2").arg(c.option("csv"), tableText(error)));
             ++n;
         } else if (recorder && !g_cancelled) {
             recorder->record(watchReading(c.base, nullptr, nullptr, QDateTime::currentMSecsSinceEpoch()));
@@ -790,9 +794,9 @@ int cmdPost(Context &c) {
     case api::Outcome::Answer:
         if (c.args.json)
             c.io.out(renderJson(QJsonObject{{QStringLiteral("ok"), r.outcome == api::Outcome::Success},
-                                            {QStringLiteral("message"), r.text}}));
+                                            {QStringLiteral("message"), language::english("messages", r.text)}}));
         else
-            c.io.out(escapeText(r.text, true).toUtf8() + '\n');
+            c.io.out(escapeText(tableText(r.text), true).toUtf8() + '\n');
         return kOk;
     }
     return kOk;

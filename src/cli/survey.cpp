@@ -326,7 +326,7 @@ int run(const Access &a) {
     if (a.options.contains(QStringLiteral("lock-best")) && o.restored && o.end == End::Done && best) {
         const api::Result r = api::postDocument(a.base + bands::kNetModePath, LockBodyFor(o.read, best));
         lockedBest = r.outcome == api::Outcome::Success;
-        if (!lockedBest) lockProblem = BrelinCli::tr("locking the best band %1 failed: %2").arg(best).arg(r.text);
+        if (!lockedBest) lockProblem = BrelinCli::tr("locking the best band %1 failed: %2").arg(best).arg(tableText(r.text));
     }
 
     if (a.json) {

@@ -11,3 +11,13 @@
 class BrelinCli {
     Q_DECLARE_TR_FUNCTIONS(BrelinCli)
 };
+
+namespace cli {
+// A text of the message table the window and the tool share (the device's error codes, a
+// request's verdict, the login's outcomes, a network's state, the CSV log's errors: context
+// "messages", Chinese source texts), in the tool's language; any other text as it is. The tool
+// loads the window's catalogue of its language for them (language::setUp).
+inline QString tableText(const QString &text) {
+    return QCoreApplication::translate("messages", text.toUtf8().constData());
+}
+} // namespace cli

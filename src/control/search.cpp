@@ -49,8 +49,10 @@ QList<NetworkEntry> NetworkEntries(const QString &scanAnswer) {
 
 QString NetworkListing(const QString &scanAnswer) {
     QString listing;
+    // The separator is punctuation of the window's language (": " in English).
+    const QString separator = QCoreApplication::translate("messages", "%1：%2");
     for (const NetworkEntry &e : NetworkEntries(scanAnswer))
-        listing += e.index + QStringLiteral("：") + e.fullName + QLatin1Char(' ') + RatText(e.rat) +
+        listing += separator.arg(e.index, e.fullName) + QLatin1Char(' ') + RatText(e.rat) +
                    StateText(e.state) + QStringLiteral("\r\n");
     return listing;
 }

@@ -90,6 +90,25 @@ QStringList translatedLanguages(const QStringList &dirs, const Catalogue &catalo
     return langs;
 }
 
+namespace {
+
+// The catalogue's own translation file for `lang` from the first of `dirs` that has it,
+// installed; false when none has it.
+bool installOwn(const QString &lang, const QStringList &dirs, const Catalogue &catalogue) {
+    QCoreApplication *app = QCoreApplication::instance();
+    for (const QString &dir : dirs) {
+        auto *own = new QTranslator(app);
+        if (own->load(fileName(lang, catalogue), dir)) {
+            QCoreApplication::installTranslator(own);
+            return true;
+        }
+        delete own;
+    }
+    return false;
+}
+
+} // namespace
+
 bool install(const QString &lang, const QStringList &dirs, const Catalogue &catalogue) {
     QCoreApplication *app = QCoreApplication::instance();
     // Qt's own texts (the dialogs' buttons), where Qt has them in this language.
@@ -100,15 +119,7 @@ bool install(const QString &lang, const QStringList &dirs, const Catalogue &cata
     else
         delete qt;
     if (lang == catalogue.source) return true;
-    for (const QString &dir : dirs) {
-        auto *own = new QTranslator(app);
-        if (own->load(fileName(lang, catalogue), dir)) {
-            QCoreApplication::installTranslator(own);
-            return true;
-        }
-        delete own;
-    }
-    return false;
+    return installOwn(lang, dirs, catalogue);
 }
 
 bool messagesLocaleIsC() { return isCLocale(messagesLocale()); }
@@ -122,11 +133,24 @@ QString pick(const QString &requested, const QStringList &translated, const Cata
 QString setUp(const QString &requested, const Catalogue &catalogue) {
     const QStringList dirs = translationDirs();
     const QString lang = pick(requested, translatedLanguages(dirs, catalogue), catalogue);
+    // The shared message table in the tool's language (nothing to load for Chinese, its source).
+    if (&catalogue != &window() && lang != window().source) installOwn(lang, dirs, window());
     if (install(lang, dirs, catalogue)) return lang;
     std::fprintf(stderr, "%s: no translation %s in %s; the texts stay in %s\n",
                  qPrintable(QCoreApplication::applicationName()), qPrintable(fileName(lang, catalogue)),
                  qPrintable(dirs.join(QStringLiteral(", "))), qPrintable(catalogue.sourceName));
     return catalogue.source;
+}
+
+QString english(const char *context, const QString &source) {
+    static QTranslator *const translator = [] {
+        auto *t = new QTranslator(QCoreApplication::instance());
+        for (const QString &dir : translationDirs())
+            if (t->load(fileName(kEnglish, window()), dir)) break;
+        return t;
+    }();
+    const QString translated = translator->translate(context, source.toUtf8().constData());
+    return translated.isEmpty() ? source : translated;
 }
 
 std::optional<QString> optionValue(int argc, char **argv) {

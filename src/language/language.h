@@ -56,8 +56,16 @@ bool install(const QString &lang, const QStringList &dirs, const Catalogue &cata
 QString pick(const QString &requested, const QStringList &translated, const Catalogue &catalogue = window());
 
 // For a program at its start, after the application object is made: the language `requested`
-// (from --language; empty for the desktop's), installed. Returns the language shown.
+// (from --language; empty for the desktop's), installed. Returns the language shown. The tool
+// also installs the window's catalogue of that language: the message table both programs
+// show (the device's error codes, a request's verdict, the login's outcomes) is the window's,
+// in the context "messages", with Chinese source texts.
 QString setUp(const QString &requested, const Catalogue &catalogue = window());
+
+// A text of the window's catalogue in English, whatever language the program shows (for what
+// a script reads, as --json's messages): from brelin_en.qm of translationDirs(), loaded once;
+// the text as it is when it has no translation there.
+QString english(const char *context, const QString &source);
 
 // The `--language` value among a program's arguments ("--language X" or "--language=X"), read
 // before the application object and its parser exist; nothing when it is not given.

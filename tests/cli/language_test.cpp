@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -232,6 +233,54 @@ TEST(CliLanguage, MessagesFollowTheLocaleAndTheOption) {
                                          ? QByteArray("brelin-cli: --language 必须是 zh 或 en，而不是 'fr'\n")
                                          : QByteArray("brelin-cli: --language ")))
             << r.err.constData();
+    }
+}
+
+// The tool's own verdicts (the message table it shares with the window: a request's verdict,
+// the login's outcomes, the device's error codes, a network's state) in its language, English
+// with English punctuation and no Chinese; --json's message in English in every language.
+TEST(CliLanguage, TheToolsOwnVerdictsInItsLanguage) {
+    sim::Options o;
+    o.scanMs = 100;
+    const auto sim = startSim(o);
+    const QString device = sim->baseUrl();
+    const struct {
+        const char *name;
+        QStringList environment, args;
+        QByteArray english, chinese;   // in stdout and stderr together
+    } cases[] = {
+        {"a confirmed lock", {}, {"lock", "--mode", "lte"}, "Done!\n", "操作已成功！\n"},
+        {"a wrong password", {"BRELIN_PASSWORD=wrong"}, {"signal"}, "Login failed! Wrong password",
+         "登录失败！密码错误"},
+        {"a device's error code", {}, {"post", "/api/test/none", "<a/>"},
+         "Failed! The firmware does not support this, or the API is not valid! (error 100002)",
+         "操作失败！固件不支持该功能或API无效！（错误 100002）"},
+        {"the networks in reach", {}, {"networks"}, "10: CHINA MOBILE 4G (available)", "10：CHINA MOBILE 4G（可用）"},
+        {"the lock's help", {}, {"lock", "--help"}, "the window's \"Lock band\" button", "窗口的“锁频”"},
+    };
+    const struct {
+        QStringList locale, options;
+        bool chinese;
+    } environments[] = {
+        {{"LANG=C.UTF-8"}, {}, false},
+        {{"LANG=en_US.UTF-8"}, {}, false},
+        {{"LANG=zh_CN.UTF-8"}, {}, true},
+        {{"LANG=C.UTF-8"}, {"--language", "zh"}, true},
+    };
+    // Chinese characters and the full-width punctuation of Chinese texts.
+    const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (const auto &e : environments) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + e.locale.join(u' ').toStdString() + e.options.join(u' ').toStdString());
+            const Ran r = run(e.locale + c.environment, e.options + QStringList{"--device", device} + c.args);
+            const QByteArray all = r.out + r.err;
+            EXPECT_TRUE(all.contains(e.chinese ? c.chinese : c.english)) << all.constData();
+            if (!e.chinese) {
+                EXPECT_FALSE(QString::fromUtf8(all).contains(chinese)) << all.constData();
+            }
+        }
+        const Ran json = run(e.locale, e.options + QStringList{"--device", device, "--json", "lock", "--mode", "auto"});
+        EXPECT_EQ(json.out, QByteArray("{\"message\":\"Done!\",\"ok\":true}\n")) << json.err.constData();
     }
 }
 

@@ -164,7 +164,7 @@ TEST(CliProgram, NothingHoldsAWatchBeforeItsLoop) {
         EXPECT_EQ(p.exitCode(), 2);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_TRUE(err.startsWith(QStringLiteral("brelin-cli: cannot write the CSV log ") + fifo)) << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("这不是一个普通文件"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral(": this is not a regular file"))) << err.toStdString();   // in English
     }
     for (const int signal : {SIGINT, SIGTERM}) {
         QProcess p;
