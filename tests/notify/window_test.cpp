@@ -113,7 +113,7 @@ TEST(StaleReadouts, GreyWhenTheDeviceStopsNormalWithTheNextAnswer) {
     EXPECT_EQ(child<QWidget>(*w, band)->toolTip(), ownTip);
 }
 
-TEST(CloseToTray, ClosingHidesTheWindowInTheTrayAndItsQuitCloses) {
+TEST(CloseToTray, StartingAndClosingInTheTrayAndItsQuitCloses) {
     auto sim = startSim();
     TestWindow w = makeWindow(*sim);
     QTemporaryDir dir;
@@ -121,6 +121,7 @@ TEST(CloseToTray, ClosingHidesTheWindowInTheTrayAndItsQuitCloses) {
     {
         // Off by default: closing closes.
         auto *desktop = new Desktop(*w.form, settings, false);
+        EXPECT_FALSE(desktop->startHidden());
         w->show();
         EXPECT_TRUE(w->close());
         EXPECT_FALSE(w->isVisible());
@@ -128,8 +129,10 @@ TEST(CloseToTray, ClosingHidesTheWindowInTheTrayAndItsQuitCloses) {
     }
     if (!notify::Tray::available()) GTEST_SKIP() << "no tray on this screen: closing closes";
     settings.setValue(QStringLiteral("Tray/closeToTray"), true);
+    settings.setValue(QStringLiteral("Tray/startInTray"), true);
     auto *desktop = new Desktop(*w.form, settings, false);
     ASSERT_TRUE(desktop->tray());
+    EXPECT_TRUE(desktop->startHidden());   // brelin-monitor then does not show the window
     w->show();
     QSignalSpy closed(w.form.get(), &Form1::closed);
     EXPECT_FALSE(w->close());      // hidden in the tray instead
