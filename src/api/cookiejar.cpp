@@ -18,8 +18,6 @@ bool sameCookie(const QNetworkCookie &a, const QNetworkCookie &b) {
     return a.name() == b.name() && domainOf(a) == domainOf(b) && a.path() == b.path();
 }
 
-// Origins with a jar of their own, at most; further origins share the main jar.
-constexpr int kMaxOrigins = 256;
 
 class JarStore : public CookieStore {
 public:
@@ -34,7 +32,10 @@ public:
         if (!cookies.isEmpty()) jarFor(url)->setCookiesFromUrl(cookies, url);
     }
     QNetworkCookieJar *jar() override { return jar_; }
-    void keepPerOrigin() { perOrigin_ = true; }
+    void keepPerOrigin(int origins) {
+        perOrigin_ = true;
+        maxOrigins_ = std::max(maxOrigins_, origins);
+    }
 
 private:
     QNetworkCookieJar *jarFor(const QUrl &url) {
@@ -42,12 +43,13 @@ private:
         const QString origin = url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':' +
                                QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
         if (const auto it = origins_.constFind(origin); it != origins_.constEnd()) return *it;
-        if (origins_.size() >= kMaxOrigins) return jar_;
+        if (origins_.size() >= maxOrigins_) return jar_;
         return *origins_.insert(origin, new BoundedCookieJar);   // lives until exit
     }
 
     BoundedCookieJar *jar_ = new BoundedCookieJar;   // lives until exit
     bool perOrigin_ = false;
+    int maxOrigins_ = 0;   // origins with a jar of their own, at most; further ones share the main jar
     QHash<QString, BoundedCookieJar *> origins_;
 };
 
@@ -94,6 +96,6 @@ CookieStore &jarStore() {
 
 QNetworkCookieJar &cookieJar() { return *jarStore().jar(); }
 
-void keepCookiesPerOrigin() { static_cast<JarStore &>(jarStore()).keepPerOrigin(); }
+void keepCookiesPerOrigin(int origins) { static_cast<JarStore &>(jarStore()).keepPerOrigin(origins); }
 
 } // namespace api

@@ -21,7 +21,9 @@ QNetworkCookieJar &cookieJar();
 // program that talks to several devices: cookies are kept by host alone otherwise, so devices
 // on one host at different ports (port forwards, tunnels, simulators) would overwrite each
 // other's session cookie. The jar shared with the embedded browser (jar()) then holds none of
-// them: only a program without the browser calls this.
-void keepCookiesPerOrigin();
+// them: only a program without the browser calls this. At most `origins` origins get a jar of
+// their own (the program's devices; the default bounds a program that does not know them),
+// further ones share the main jar.
+void keepCookiesPerOrigin(int origins = 256);
 
 } // namespace api

@@ -193,6 +193,8 @@ bool fleetDevices(const Arguments &args, const Io &io, QList<FleetDevice> *out, 
 FleetReader::FleetReader(QList<FleetDevice> devices, login::Method method, int timeoutMs)
     : devices_(std::move(devices)), method_(method), timeoutMs_(timeoutMs) {
     information_.resize(devices_.size());
+    dataSwitch_.resize(devices_.size());
+    sinceDataSwitch_.resize(devices_.size());
     loginPausedUntil_.resize(devices_.size());
     clock_.start();
     problems_.resize(devices_.size());
@@ -331,13 +333,14 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
             return;
         }
     }
-    // Once it answered: what is read once (the information), and the mobile-data switch.
+    // Once it answered: what is read once (the information), and the mobile-data switch
+    // every kDataSwitchEvery readings (and after a control request): it changes rarely, and
+    // a second round in every reading would wait for the first, a silent device's time-out.
     if (!a.laterAsked) {
         a.laterAsked = true;
         if (!information_[i]) a.toAsk << kInformationPath;
-        a.toAsk << kDataSwitchPath;
-        return;   // a refusal among these may still ask for the login
-
+        if (!dataSwitch_[i] || ++sinceDataSwitch_[i] >= kDataSwitchEvery) a.toAsk << kDataSwitchPath;
+        if (!a.toAsk.isEmpty()) return;   // a refusal among these may still ask for the login
     }
     a.done = true;
     // The typed reading of everything the device gave, the information of an earlier reading too.
@@ -350,7 +353,11 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
     s.plmn = text(kPlmnPath);
     s.status = text(kStatusPath);
     s.signal = text(kSignalPath);
-    const api::Result dataSwitch = answers.result(kDataSwitchPath);
+    if (const api::Result &d = answers.result(kDataSwitchPath); d.outcome == api::Outcome::Answer) {
+        dataSwitch_[i] = d.text;
+        sinceDataSwitch_[i] = 0;
+    }
+    const QString dataSwitch = dataSwitch_[i].value_or(QString());
     r.up = true;
     r.problem.clear();
     r.sample.utcMs = QDateTime::currentMSecsSinceEpoch();
@@ -361,8 +368,8 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
     r.sample.op = answers.op();
     r.signal = signalRecord(s);
     r.traffic = trafficRecord(text(kTrafficPath));
-    r.mobileData = dataSwitch.outcome == api::Outcome::Answer ? control::DataSwitchState(dataSwitch.text) : std::nullopt;
-    r.status = statusRecord({s.plmn, s.status, dataSwitch.outcome == api::Outcome::Answer ? dataSwitch.text : QString()});
+    r.mobileData = control::DataSwitchState(dataSwitch);
+    r.status = statusRecord({s.plmn, s.status, dataSwitch});
     const QString op = monitor::OperatorFromAnswer(s.plmn).name;
     r.operatorName = op == kNA ? QString() : op;
     r.info = infoJson(infoRecord(s.information));
@@ -370,6 +377,7 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
 
 api::Result FleetReader::post(qsizetype i, const QString &path, const QString &body) {
     const FleetDevice &d = devices_[i];
+    dataSwitch_[i].reset();   // the next reading asks again
     if (!login::IsLoggedIn(d.base)) {
         api::Result refused{api::Outcome::Refused, {}, {}, {}, 0};
         if (!d.password) {
@@ -477,7 +485,7 @@ int runFleet(const Arguments &given, const Io &io) {
     const auto restore = qScopeGuard(
         [&] { api::setDefaultTimeout(timeoutBefore == api::kDefaultTimeoutMs ? 0 : timeoutBefore); });
     // Each device its own session cookie, also where several share a host.
-    api::keepCookiesPerOrigin();
+    api::keepCookiesPerOrigin(std::max(256, int(devices.size())));
     FleetReader reader(devices, method, timeoutMs);
     return mqtt ? runMqtt(args, io, reader, others) : runServe(args, io, reader);
 }

@@ -84,6 +84,10 @@ private:
     login::Method method_;
     int timeoutMs_;
     QList<std::optional<QString>> information_;
+    // The last mobile-data answer, and the readings since it was asked.
+    static constexpr int kDataSwitchEvery = 10;
+    QList<std::optional<QString>> dataSwitch_;
+    QList<int> sinceDataSwitch_;
     // A device whose login failed is not asked again before this time (of clock_).
     static constexpr qint64 kLoginPauseMs = 10 * 60 * 1000;
     QElapsedTimer clock_;

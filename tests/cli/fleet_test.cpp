@@ -938,3 +938,36 @@ TEST(CliServe, EveryDashboardExpressionReturnsData) {
     EXPECT_TRUE(devices.contains("\"home\"") && devices.contains("\"cabin\"")) << devices.constData();
     std::printf("every dashboard expression had data after %lld ms\n", static_cast<long long>(t.elapsed()));
 }
+
+// More devices than a program that does not know its devices keeps sessions for: each of
+// them keeps its own session, and logs in once, not at every scrape.
+TEST(CliServe, EachOfManyDevicesKeepsItsSession) {
+    constexpr int kDevices = 300;
+    std::vector<std::unique_ptr<sim::Device>> devices;
+    QTemporaryDir dir;
+    const QString pw = privateFile(dir, "pw", kPasswordA);
+    QFile conf(dir.filePath(QStringLiteral("fleet.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    for (int i = 0; i < kDevices; ++i) {
+        sim::Options o;
+        o.drift = false;
+        o.adminPassword = kPasswordA;
+        o.logLimit = 100;
+        devices.push_back(startSim(o));
+        conf.write("[device.d" + QByteArray::number(i) + "]\nurl = " + devices.back()->baseUrl().toUtf8() +
+                   "\npassword-file = pw\n");
+    }
+    conf.close();
+    Program serve;
+    const QString at = startServe(serve, {"--config", conf.fileName()}, cliEnvironment());
+    ASSERT_FALSE(at.isEmpty()) << serve.err.constData();
+    for (int scrape = 0; scrape < 3; ++scrape) {
+        const HttpAnswer m = httpGet(at, "/metrics");
+        EXPECT_EQ(QString::fromUtf8(m.body).count(QRegularExpression(QStringLiteral("^brelin_up\\{.*\\} 1$"),
+                                                                       QRegularExpression::MultilineOption)),
+                  kDevices);
+    }
+    int logins = 0;
+    for (const auto &d : devices) logins += testing_support::countOf(d->requests(), "POST", QStringLiteral("/api/user/login"));
+    EXPECT_EQ(logins, kDevices) << "a login each, not one at every scrape";
+}
