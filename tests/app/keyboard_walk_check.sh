@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real brelin-monitor driven over the accessibility bus with the keyboard (keyboard_walk.py),
-# once in English, once in Chinese and once under LANG=C, each in an X server and a session bus
+# once in English, once in Chinese and once under LANG=C (English), each in an X server and a session bus
 # of its own, with fresh HOME and runtime folders. The window runs its demo device (loopback
 # only). With SHOTS=DIR the window is also saved as DIR/LANG.png.
 #
@@ -12,7 +12,7 @@ status=0
 for lang in en_US.UTF-8 zh_CN.UTF-8 C; do
   work=$(mktemp -d)
   mkdir -p "$work/home" && mkdir -m 700 "$work/runtime"
-  case $lang in en_*) ui=en ;; *) ui=zh ;; esac
+  case $lang in en_*|C) ui=en ;; *) ui=zh ;; esac
   shot=()
   [ -n "${SHOTS:-}" ] && shot=(--shot "$SHOTS/${lang%%.*}.png")
   echo "== LANG=$lang"

@@ -65,7 +65,7 @@ def main(argv):
             device = independent_survey.Device(base)
             device.login("admin")
             original = device.settings()
-            window = subprocess.Popen([monitor, "--device", base], env=env)
+            window = subprocess.Popen([monitor, "--language", "zh", "--device", base], env=env)
             app = find_app("brelin-monitor", "window_survey", process=window)
             find(app, "password text").queryEditableText().setTextContents("admin")
             press(app, "显示设备频段")

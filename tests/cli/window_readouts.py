@@ -34,7 +34,7 @@ def first(app, role, name=None, description=None):
 def read(monitor, url):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     env.pop("BRELIN_PASSWORD", None)
-    window = subprocess.Popen([monitor, "--device", url], env=env)
+    window = subprocess.Popen([monitor, "--language", "zh", "--device", url], env=env)
     try:
         app = find_app("brelin-monitor", "window_readouts", 90, window)
         password = first(app, "password text")
