@@ -686,6 +686,15 @@ QString entityState(const QByteArray &config, const QMap<QString, QByteArray> &m
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
 }
 
+// The messages an entity of device "home" was given last: it is online, and its latest state.
+QMap<QString, QByteArray> lastMessages(const Subscriber &sub) {
+    QMap<QString, QByteArray> topics{{QStringLiteral("brelin/home/availability"), "online"}};
+    for (const QString &line : sub.lines)
+        if (line.startsWith(QLatin1String("0 brelin/home/state ")))
+            topics.insert(QStringLiteral("brelin/home/state"), line.mid(20).toUtf8());
+    return topics;
+}
+
 // The mqtt program for one device, with these further arguments.
 void startMqtt(Program &cli, quint16 port, const QString &base, const QStringList &more = {}) {
     cli.process.setProcessEnvironment(cliEnvironment({{"BRELIN_PASSWORD_home", kPasswordA}}));
@@ -769,10 +778,7 @@ TEST(CliMqtt, SensorsByTechnology) {
         ASSERT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state "))))
             << sub.lines.join(u'\n').toStdString() << cli.err.constData();
         QMap<QString, QByteArray> messages = retained(subExe, broker.port, QStringLiteral("homeassistant/#"));
-        QMap<QString, QByteArray> topics{{QStringLiteral("brelin/home/availability"), "online"}};
-        for (const QString &line : sub.lines)
-            if (line.startsWith(QLatin1String("0 brelin/home/state ")))
-                topics.insert(QStringLiteral("brelin/home/state"), line.mid(20).toUtf8());
+        QMap<QString, QByteArray> topics = lastMessages(sub);
         auto state = [&](const QString &id) {
             return entityState(messages.value(QStringLiteral("homeassistant/sensor/brelin_home/%1/config").arg(id)), topics);
         };
@@ -841,9 +847,7 @@ TEST(CliMqtt, ControlsOnlyWhenAllowed) {
         << sub.lines.join(u'\n').toStdString() << cli.err.constData();
     EXPECT_FALSE(device->dataSwitch());
     EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state .*\"mobile_data\":false"))));
-    QMap<QString, QByteArray> topics{{QStringLiteral("brelin/home/availability"), "online"}};
-    for (const QString &line : sub.lines)
-        if (line.startsWith(QLatin1String("0 brelin/home/state "))) topics.insert(QStringLiteral("brelin/home/state"), line.mid(20).toUtf8());
+    const QMap<QString, QByteArray> topics = lastMessages(sub);
     EXPECT_EQ(entityState(controls.value(QStringLiteral("homeassistant/switch/brelin_home/mobile_data/config")), topics),
               QStringLiteral("OFF"));
     press("brelin/home/mobile_data/set", "ON");

@@ -48,4 +48,22 @@ for _ in $(seq 100); do grep -q 'serving http' "$tmp/serve.err" && break; sleep 
 metrics=$(curl -sf "http://127.0.0.1:$port/metrics") || fail "no metrics: $(cat "$tmp/serve.err")"
 grep -qx 'brelin_up{device="home"} 1' <<<"$metrics" || fail "home not up: $metrics $(cat "$tmp/serve.err")"
 grep -q '^brelin_signal_rsrp_dbm{device="home"} ' <<<"$metrics" || fail "no RSRP: $metrics"
-echo "both units verified; the serve unit's command line serves the configured device"
+
+# The mqtt unit's command line, with the broker of the same file.
+broker_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nuser root\n' "$broker_port" > "$tmp/mosquitto.conf"
+mosquitto -c "$tmp/mosquitto.conf" 2> "$tmp/mosquitto.err" &
+pids+=($!)
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$broker_port") 2>/dev/null && break
+  sleep 0.1
+done
+sed -i "1i broker = mqtt://127.0.0.1:$broker_port\ninterval = 1" "$tmp/config/brelin-monitor/fleet.conf"
+command=$(sed -n 's/^ExecStart=//p' "$tmp/units/brelin-mqtt.service")
+command=${command//%E/$tmp/config}
+env -u BRELIN_PASSWORD $command 2> "$tmp/mqtt.err" &
+pids+=($!)
+state=$(mosquitto_sub -h 127.0.0.1 -p "$broker_port" -t brelin/home/state -C 1 -W 30) ||
+  fail "no state published: $(cat "$tmp/mqtt.err")"
+grep -q '"rsrp_dbm":-' <<<"$state" || fail "no RSRP in the state: $state"
+echo "both units verified; their command lines serve and publish the configured device"
