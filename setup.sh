@@ -30,8 +30,9 @@ PACKAGES=(
   debootstrap
   # The history store: SQLite's C library; sqlite3 checks the files in the tests and benchmarks.
   libsqlite3-dev sqlite3
-  # Tray and notifications: a real notification daemon and an XEmbed tray host under Xvfb.
-  dunst trayer
+  # Tray and notifications: a real notification daemon and an XEmbed tray host under Xvfb;
+  # xwininfo (x11-utils) finds the icon the tray embeds.
+  dunst trayer x11-utils
   # Wayland: Qt's platform plugin, and a headless compositor for the window test.
   qt6-wayland weston
   # The Debian source package: debhelper builds it, man-db's lexgrog and man check the pages.
