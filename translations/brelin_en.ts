@@ -369,6 +369,66 @@
         <source>已锁定B%1：%2</source>
         <translation> Locked B%1: %2</translation>
     </message>
+    <message>
+        <source>设备没有应答</source>
+        <translation>the device did not answer</translation>
+    </message>
+    <message>
+        <source>设备拒绝了请求：%1</source>
+        <translation>the device refused the request: %1</translation>
+    </message>
+    <message>
+        <source>设备拒绝了请求：%1（错误 %2）</source>
+        <translation>the device refused the request: %1 (error %2)</translation>
+    </message>
+    <message>
+        <source>设备没有确认：%1</source>
+        <translation>the device did not confirm it: %1</translation>
+    </message>
+    <message>
+        <source>另一个频段测试或恢复正在进行</source>
+        <translation>another band survey or restore of the device is under way</translation>
+    </message>
+    <message>
+        <source>上次频段测试的记录还在等待恢复</source>
+        <translation>the journal of an earlier survey still waits for its restore</translation>
+    </message>
+    <message>
+        <source>没有登录</source>
+        <translation>not logged in</translation>
+    </message>
+    <message>
+        <source>读取支持的频段：%1</source>
+        <translation>reading the supported bands: %1</translation>
+    </message>
+    <message>
+        <source>读取频段设置：%1</source>
+        <translation>reading the band settings: %1</translation>
+    </message>
+    <message>
+        <source>设备的频段设置无法原样恢复</source>
+        <translation>the device&apos;s band settings could not be sent back as they are</translation>
+    </message>
+    <message>
+        <source>设备不提供LTE频段</source>
+        <translation>the device offers no LTE band</translation>
+    </message>
+    <message>
+        <source>设备不提供LTE频段B%1</source>
+        <translation>the device does not offer LTE band B%1</translation>
+    </message>
+    <message>
+        <source>无法写入频段测试的记录</source>
+        <translation>the survey&apos;s journal could not be written</translation>
+    </message>
+    <message>
+        <source>锁定B%1：%2</source>
+        <translation>locking B%1: %2</translation>
+    </message>
+    <message>
+        <source>设备在B%1期间停止应答</source>
+        <translation>the device stopped answering during B%1</translation>
+    </message>
 </context>
 <context>
     <name>control::ConsolePanel</name>

@@ -208,30 +208,33 @@ Outcome Survey::run() {
         --requesting_;
         return r;
     };
-    auto notStarted = [&o](const QString &why) {
+    auto notStarted = [&o](const QString &why, Reason reason, const api::Result &request = {}) {
         o.end = End::NotStarted;
+        o.reason = reason;
+        o.request = request;
         o.message = why + QStringLiteral("; nothing was changed");
         return o;
     };
     // One survey of a device at a time, from before its settings are read until they are back:
     // a second would read the first one's lock as the original settings.
     QString held;
-    if (!hold(&held)) return notStarted(held);
+    if (!hold(&held)) return notStarted(held, Reason::Busy);
     // The journal of an earlier survey holds the settings to go back to; a new survey would
     // take a lock it left for the original ones.
     if (journal_.exists())
         return notStarted(QStringLiteral("the journal of an earlier survey (%1) still waits for its restore")
-                              .arg(journal_.path()));
+                              .arg(journal_.path()),
+                          Reason::EarlierJournal);
     report(Phase::Reading, 0, 0, now());
-    if (!call([this] { return hooks_.loggedIn(); })) return notStarted(QStringLiteral("not logged in"));
-    if (cancelled_) return notStarted(QStringLiteral("cancelled"));
+    if (!call([this] { return hooks_.loggedIn(); })) return notStarted(QStringLiteral("not logged in"), Reason::NotLoggedIn);
+    if (cancelled_) return notStarted(QStringLiteral("cancelled"), Reason::Cancelled);
     const api::Result list = call([this] { return hooks_.get(kNetModeListPath); });
     if (list.outcome != api::Outcome::Answer)
-        return notStarted(QStringLiteral("reading the supported bands: ") + describe(list));
+        return notStarted(QStringLiteral("reading the supported bands: ") + describe(list), Reason::ReadingList, list);
     const api::Result mode = call([this] { return hooks_.get(kNetModePath); });
     if (mode.outcome != api::Outcome::Answer)
-        return notStarted(QStringLiteral("reading the band settings: ") + describe(mode));
-    if (cancelled_) return notStarted(QStringLiteral("cancelled"));
+        return notStarted(QStringLiteral("reading the band settings: ") + describe(mode), Reason::ReadingSettings, mode);
+    if (cancelled_) return notStarted(QStringLiteral("cancelled"), Reason::Cancelled);
 
     const SupportedList supported = ReadSupportedList(list.text);
     ApplySupportedList(o.read, supported);
@@ -240,12 +243,15 @@ Outcome Survey::run() {
     const Settings original{inForce.mode, inForce.networkBand, inForce.lteBand};
     if (!Restorable(original))
         return notStarted(QStringLiteral("the device's band settings (%1) could not be sent back as they are")
-                              .arg(SettingsText(original).left(300)));
+                              .arg(SettingsText(original).left(300)),
+                          Reason::NotRestorable);
     const QList<int> offered = OfferedLteBands(o.read);
     const QList<int> bands = plan_.bands.isEmpty() ? offered : plan_.bands;
     for (int band : bands)
         if (!offered.contains(band)) {
             o.end = End::BadPlan;
+            o.reason = Reason::NotOffered;
+            o.band = band;
             o.message = QStringLiteral("the device does not offer LTE band %1 (it offers: %2); nothing was changed")
                             .arg(band)
                             .arg([&] {
@@ -255,11 +261,11 @@ Outcome Survey::run() {
                             }());
             return o;
         }
-    if (bands.isEmpty()) return notStarted(QStringLiteral("the device offers no LTE band"));
+    if (bands.isEmpty()) return notStarted(QStringLiteral("the device offers no LTE band"), Reason::NoLteBand);
 
     QString error;
     if (!journal_.write({journal_.device(), QDateTime::currentDateTimeUtc(), original}, &error))
-        return notStarted(QStringLiteral("the journal could not be written (%1)").arg(error));
+        return notStarted(QStringLiteral("the journal could not be written (%1)").arg(error), Reason::JournalUnwritable);
     o.original = original;
     count_ = int(bands.size());
 
@@ -272,6 +278,9 @@ Outcome Survey::run() {
         if (lock.outcome != api::Outcome::Success) {
             o.end = lock.outcome == api::Outcome::NoAnswer ? End::NoAnswer : End::Refused;
             o.message = QStringLiteral("locking LTE band %1: %2").arg(band).arg(describe(lock));
+            o.reason = Reason::Locking;
+            o.band = band;
+            o.request = lock;
             break;
         }
         const qint64 lockedAt = now();
@@ -284,6 +293,8 @@ Outcome Survey::run() {
             if (silent >= kSilentReadings) {
                 o.end = End::NoAnswer;
                 o.message = QStringLiteral("the device stopped answering during LTE band %1").arg(band);
+                o.reason = Reason::Silent;
+                o.band = band;
             }
             return s;
         };
@@ -324,6 +335,7 @@ Outcome Survey::run() {
     if (cancelled_) {
         o.end = End::Cancelled;
         o.message = QStringLiteral("cancelled");
+        o.reason = Reason::Cancelled;
     } else if (o.end == End::NotStarted) {
         o.end = End::Done;
     }

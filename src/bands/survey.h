@@ -122,9 +122,30 @@ enum class End {
     BadPlan,       // nothing was changed: a band to try that the device does not offer
 };
 
+// Why a survey did not start or ended before its last band, for a program to tell in its own
+// language (Outcome::message tells it in English, with the details).
+enum class Reason {
+    None,
+    Busy,                // another survey or restore of the device holds its lock
+    EarlierJournal,      // the journal of an earlier survey waits for its restore
+    NotLoggedIn,
+    Cancelled,
+    ReadingList,         // reading the supported bands failed (Outcome::request)
+    ReadingSettings,     // reading the band settings failed (Outcome::request)
+    NotRestorable,       // the settings read could not be sent back as they are
+    NoLteBand,           // the device offers no LTE band
+    NotOffered,          // a band to try that the device does not offer (Outcome::band)
+    JournalUnwritable,
+    Locking,             // the lock of Outcome::band failed (Outcome::request)
+    Silent,              // the device stopped answering during Outcome::band
+};
+
 struct Outcome {
     End end = End::NotStarted;
     QString message;                     // why it ended, when not Done
+    Reason reason = Reason::None;        // the same, for a program's own words
+    int band = 0;                        // the band it concerns (NotOffered, Locking, Silent)
+    api::Result request;                 // the request that failed (ReadingList, ReadingSettings, Locking)
     std::optional<Settings> original;    // the settings read before the first lock
     bool restored = false;               // read back after the restore and confirmed
     QList<BandResult> ranked;            // the bands finished, best first

@@ -250,11 +250,49 @@ void SurveyWindow::addRow(const BandResult &r, int rank) {
     tblSurvey->resizeColumnsToContents();
 }
 
+QString SurveyWindow::reasonText(const Outcome &o) const {
+    // What the device made of the request that failed: its message of the table, in the
+    // window's language (shownText: device text stays plain and short).
+    auto answered = [this](const api::Result &r) {
+        switch (r.outcome) {
+        case api::Outcome::NoAnswer: return tr("设备没有应答");
+        case api::Outcome::Refused: {
+            // A refused read says "N/A": the message of its code then, as a refused command has.
+            QString said = r.text;
+            if ((said.isEmpty() || said == kNA) && !r.code.isEmpty())
+                said = api::errorMessageFor(QStringLiteral("<code>%1</code>").arg(r.code));
+            if (said.isEmpty()) said = r.text;
+            return r.code.isEmpty() ? tr("设备拒绝了请求：%1").arg(shownText(message(said)))
+                                    : tr("设备拒绝了请求：%1（错误 %2）").arg(shownText(message(said)), shownText(r.code));
+        }
+        case api::Outcome::Answer: return tr("设备没有确认：%1").arg(shownText(message(r.text)));
+        case api::Outcome::Success: break;
+        }
+        return QString();
+    };
+    switch (o.reason) {
+    case Reason::None: break;
+    case Reason::Busy: return tr("另一个频段测试或恢复正在进行");
+    case Reason::EarlierJournal: return tr("上次频段测试的记录还在等待恢复");
+    case Reason::NotLoggedIn: return tr("没有登录");
+    case Reason::Cancelled: return tr("已取消");
+    case Reason::ReadingList: return tr("读取支持的频段：%1").arg(answered(o.request));
+    case Reason::ReadingSettings: return tr("读取频段设置：%1").arg(answered(o.request));
+    case Reason::NotRestorable: return tr("设备的频段设置无法原样恢复");
+    case Reason::NoLteBand: return tr("设备不提供LTE频段");
+    case Reason::NotOffered: return tr("设备不提供LTE频段B%1").arg(o.band);
+    case Reason::JournalUnwritable: return tr("无法写入频段测试的记录");
+    case Reason::Locking: return tr("锁定B%1：%2").arg(o.band).arg(answered(o.request));
+    case Reason::Silent: return tr("设备在B%1期间停止应答").arg(o.band);
+    }
+    return shownText(o.message);
+}
+
 void SurveyWindow::showRanking() {
     const Outcome &o = outcome_;
     if (o.end == End::NotStarted || o.end == End::BadPlan) {
         prgSurvey->setFormat(tr("未开始"));
-        lblSurveyNote->setText(tr("频段测试未能开始（%1）。").arg(shownText(o.message)));
+        lblSurveyNote->setText(tr("频段测试未能开始（%1）。").arg(reasonText(o)));
         return;
     }
     tblSurvey->setRowCount(0);
@@ -266,7 +304,7 @@ void SurveyWindow::showRanking() {
     case End::Cancelled: prgSurvey->setFormat(tr("已取消")); note += tr("测试已取消，表中为已完成的频段。"); break;
     default:
         prgSurvey->setFormat(tr("已中止"));
-        note += tr("测试已中止（%1），表中为已完成的频段。").arg(shownText(o.message));
+        note += tr("测试已中止（%1），表中为已完成的频段。").arg(reasonText(o));
         break;
     }
     note += tr("按SINR中位数排序，其次RSRQ，再次RSRP；无服务的频段排在最后。");

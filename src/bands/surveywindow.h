@@ -59,6 +59,9 @@ private:
     void showProgress(const survey::Progress &p);
     void addRow(const survey::BandResult &r, int rank);
     void showRanking();
+    // Why the survey did not start or ended early, in the window's language (the routine's
+    // message is English).
+    QString reasonText(const survey::Outcome &o) const;
     int selectedBand() const;
 
     SurveyHost host_;

@@ -188,3 +188,38 @@ TEST_F(SurveyWindowTest, AJournalIsOfferedAtStart) {
         EXPECT_EQ(s(shown(*again, "lbl")), "已恢复原来的频段设置");
     }
 }
+
+// The window tells why a survey did not start or stopped in its own language: the device's
+// refusal in the window's words, never the routine's English.
+TEST_F(SurveyWindowTest, WhyItStoppedInTheWindowsLanguage) {
+    const struct {
+        const char *name;
+        std::function<std::optional<bands::journal::Lock>(sim::Device &)> script;
+        const char *note;
+    } cases[] = {
+        {"another survey of the device under way",
+         [](sim::Device &d) { return bands::journal::Journal(d.baseUrl()).lock(nullptr); },
+         "频段测试未能开始（另一个频段测试或恢复正在进行）。"},
+        {"the band settings refused",
+         [](sim::Device &d) {
+             sim::Fault refused;
+             refused.errorCode = 100002;
+             d.setFault(QStringLiteral("/api/net/net-mode"), refused);
+             return std::optional<bands::journal::Lock>();
+         },
+         "频段测试未能开始（读取频段设置：设备拒绝了请求：操作失败！固件不支持该功能或API无效！（错误 100002））。"},
+    };
+    bands::SurveyWindow *sw = open();
+    only(sw, {1});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<bands::journal::Lock> held = c.script(*sim);
+        click(sw->startButton());
+        const QString note = child<QLabel>(*sw, "lblSurveyNote")->text();
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << s(note);
+        for (const char *english : {"locking", "device", "nothing was changed", "under way"})
+            EXPECT_FALSE(note.contains(QLatin1String(english))) << s(note);
+        sim->clearFaults();
+    }
+    expectOriginal();
+}
