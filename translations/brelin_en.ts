@@ -515,6 +515,217 @@
     </message>
 </context>
 <context>
+    <name>history::HistoryWindow</name>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>服务中断</source>
+        <translation>Service lost</translation>
+    </message>
+    <message>
+        <source>服务恢复</source>
+        <translation>Service regained</translation>
+    </message>
+    <message>
+        <source>网络制式改变</source>
+        <translation>Technology changed</translation>
+    </message>
+    <message>
+        <source>小区改变</source>
+        <translation>Cell changed</translation>
+    </message>
+    <message>
+        <source>设备没有应答</source>
+        <translation>Device not answering</translation>
+    </message>
+    <message>
+        <source>设备重新应答</source>
+        <translation>Device answering again</translation>
+    </message>
+    <message>
+        <source>设备重启</source>
+        <translation>Device restarted</translation>
+    </message>
+    <message>
+        <source>数据连接重连</source>
+        <translation>Data session reconnected</translation>
+    </message>
+    <message>
+        <source>登录失效</source>
+        <translation>Login lost</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 小时</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>本计费月（%1 至 %2）：下行 %3，上行 %4，合计 %5</source>
+        <translation>This billing month (%1 to %2): down %3, up %4, total %5</translation>
+    </message>
+    <message>
+        <source>额度 %1 的 %2%</source>
+        <translation>%2% of the %1 allowance</translation>
+    </message>
+    <message>
+        <source>这段时间没有流量记录</source>
+        <translation>No data usage recorded in this time</translation>
+    </message>
+    <message>
+        <source>深色：下行&#x3000;浅色：上行</source>
+        <translation>Dark: down   light: up</translation>
+    </message>
+    <message>
+        <source>还没有历史：%1</source>
+        <translation>No history yet: %1</translation>
+    </message>
+    <message>
+        <source>无法使用文件夹 %1 保存历史（%2），不再记录。</source>
+        <translation>The folder %1 cannot hold the history (%2); recording has stopped.</translation>
+    </message>
+    <message>
+        <source>%1 不是本程序的历史文件，未改动它；不再记录。</source>
+        <translation>%1 is not a history file of this program; it was left untouched and recording has stopped.</translation>
+    </message>
+    <message>
+        <source>%1 由更新的版本写入，未改动它；不再记录。</source>
+        <translation>%1 was written by a newer version; it was left untouched and recording has stopped.</translation>
+    </message>
+    <message>
+        <source>历史文件 %1 已损坏，已另存为 %2，并开始新的历史。</source>
+        <translation>The history file %1 was damaged: it was set aside as %2 and a new history begun.</translation>
+    </message>
+    <message>
+        <source>磁盘已满，历史 %1 暂不记录。</source>
+        <translation>The disk is full: the history %1 is not recorded for now.</translation>
+    </message>
+    <message>
+        <source>无法写入历史 %1（%2），不再记录。</source>
+        <translation>The history %1 cannot be written (%2); recording has stopped.</translation>
+    </message>
+    <message>
+        <source>无法使用历史 %1（%2）。</source>
+        <translation>The history %1 cannot be used (%2).</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>30 分钟</source>
+        <translation>30 minutes</translation>
+    </message>
+    <message>
+        <source>6 小时</source>
+        <translation>6 hours</translation>
+    </message>
+    <message>
+        <source>24 小时</source>
+        <translation>24 hours</translation>
+    </message>
+    <message>
+        <source>7 天</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>30 天</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>From–to</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>最近 30 分钟的实时曲线</source>
+        <translation>The live last 30 minutes</translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation>Export PNG</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>把每次刷新的读数记入历史</source>
+        <translation>Keep every refresh&apos;s reading in the history</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>流量</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>记录到 %1</source>
+        <translation>Recording into %1</translation>
+    </message>
+    <message>
+        <source>不记录</source>
+        <translation>Not recording</translation>
+    </message>
+    <message>
+        <source>历史设置</source>
+        <translation>History settings</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>原始读数保留：</source>
+        <translation>Keep raw readings:</translation>
+    </message>
+    <message>
+        <source>每分钟汇总保留：</source>
+        <translation>Keep per-minute summaries:</translation>
+    </message>
+    <message>
+        <source>文件大小上限：</source>
+        <translation>Largest file size:</translation>
+    </message>
+    <message>
+        <source>计费月开始日：</source>
+        <translation>Billing month starts on day:</translation>
+    </message>
+    <message>
+        <source>每月流量额度：</source>
+        <translation>Monthly allowance:</translation>
+    </message>
+    <message>
+        <source>无法写入 %1。</source>
+        <translation>%1 cannot be written.</translation>
+    </message>
+</context>
+<context>
     <name>login::LoginPanel</name>
     <message>
         <source>Password</source>

@@ -53,13 +53,19 @@ public:
     Statement(sqlite3 *db, const char *sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
     }
-    ~Statement() { sqlite3_finalize(s_); }
+    // A statement the store keeps prepared: reset for its next use, not finalised.
+    explicit Statement(sqlite3_stmt *kept) : s_(kept), kept_(true) {}
+    ~Statement() {
+        if (kept_) reset();
+        else sqlite3_finalize(s_);
+    }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
     explicit operator bool() const { return s_ != nullptr; }
     sqlite3_stmt *get() const { return s_; }
     int step() { return sqlite3_step(s_); }
     void reset() {
+        if (!s_) return;
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
     }
@@ -92,6 +98,7 @@ public:
 
 private:
     sqlite3_stmt *s_ = nullptr;
+    bool kept_ = false;
 };
 
 QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
@@ -246,7 +253,17 @@ QString defaultStorePath() {
 Store::Store() = default;
 Store::~Store() { close(); }
 
+sqlite3_stmt *Store::kept(const char *sql) {
+    if (sqlite3_stmt *s = kept_.value(sql)) return s;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
+    kept_.insert(sql, s);
+    return s;
+}
+
 void Store::close() {
+    for (sqlite3_stmt *s : std::as_const(kept_)) sqlite3_finalize(s);
+    kept_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     deviceIds_.clear();
@@ -458,7 +475,7 @@ bool Store::summariseMinute(qint64 device, qint64 minute) {
         "   WHERE device = ?1 AND t >= ?2 AND t < ?3 AND tech IS NOT NULL"
         "   GROUP BY tech, band, channel, pci, cell_id, plmn ORDER BY count(*) DESC LIMIT 1) c"
         " WHERE r.device = ?1 AND r.t >= ?2 AND r.t < ?3 HAVING count(*) > 0";
-    Statement s(db_, kSql);
+    Statement s(kept(kSql));
     if (!s) return false;
     s.bind(1, device);
     s.bind(2, minute);
@@ -482,16 +499,16 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
     std::map<qint64, QSet<qint64>> touched;   // device id: minutes written to
     std::map<qint64, qint64> newest;          // device id: its newest reading's minute
     {
-        Statement insert(db_,
+        Statement insert(kept(
             "INSERT INTO readings(t, device, answered, source, login_lost, tech, band, channel, channel_kind, pci,"
             " cell_id, tac, plmn, network_type, rsrp, rsrq, sinr, rssi, rscp, ecio, dl_rate, ul_rate, total_down,"
             " total_up, session_down, session_up, connect_s, total_connect_s, d_down, d_up)"
             " VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,"
-            "?26,?27,?28,?29,?30)");
+            "?26,?27,?28,?29,?30)"));
         // The counters' growth is taken against the newest stored reading of the device, so
         // that two programs recording one device count its traffic once.
-        Statement last(db_, "SELECT total_down, total_up FROM readings WHERE device = ?1 AND t <= ?2"
-                            " AND total_down IS NOT NULL ORDER BY t DESC LIMIT 1");
+        Statement last(kept("SELECT total_down, total_up FROM readings WHERE device = ?1 AND t <= ?2"
+                            " AND total_down IS NOT NULL ORDER BY t DESC LIMIT 1"));
         ok = insert && last;
         std::map<qint64, std::pair<std::optional<qint64>, std::optional<qint64>>> totals;
         for (size_t i = 0; ok && i < readings.size(); ++i) {
@@ -555,7 +572,7 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
         }
     }
     if (ok && !events.empty()) {
-        Statement insert(db_, "INSERT INTO events(t, device, kind, before, after, duration_ms) VALUES(?1,?2,?3,?4,?5,?6)");
+        Statement insert(kept("INSERT INTO events(t, device, kind, before, after, duration_ms) VALUES(?1,?2,?3,?4,?5,?6)"));
         ok = bool(insert);
         for (size_t i = 0; ok && i < events.size(); ++i) {
             const Event &e = events[i];

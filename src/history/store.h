@@ -129,11 +129,14 @@ private:
     std::optional<qint64> deviceId(const QString &device, bool create);
     bool summariseMinute(qint64 deviceId, qint64 minuteMs);
     void fail(StoreProblem *problem, int code) const;
+    // The writer's statements, prepared once per connection (by their text's address).
+    sqlite3_stmt *kept(const char *sql);
 
     sqlite3 *db_ = nullptr;
     QString path_;
     mutable QHash<QString, qint64> deviceIds_;
     QHash<qint64, qint64> openMinute_;   // device id: the minute of its newest reading written
+    QHash<const char *, sqlite3_stmt *> kept_;
 };
 
 } // namespace history
