@@ -58,20 +58,23 @@ struct Serve {
     }
 };
 
-// serve with the configuration file `conf`; false when it did not come up.
+// serve with the configuration file `conf`; false when it did not come up. It serves once its
+// first reading (the logins, what is read once) is done and it says so.
 bool startServe(Serve &s, const QString &conf) {
     s.port = freePort();
-    s.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    s.process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     s.process.start(QStringLiteral(BRELIN_CLI_PATH), {"serve", "--config", conf, "--listen",
                                                       QStringLiteral("127.0.0.1:%1").arg(s.port)});
     if (!s.process.waitForStarted(10000)) return false;
-    for (int i = 0; i < 200; ++i) {
-        QTcpSocket t;
-        t.connectToHost(QHostAddress::LocalHost, s.port);
-        if (t.waitForConnected(100)) return true;
-        QThread::msleep(50);
+    QElapsedTimer t;
+    t.start();
+    QByteArray err;
+    while (!err.contains("serving http") && t.elapsed() < 120000 && s.process.state() == QProcess::Running) {
+        s.process.waitForReadyRead(200);
+        err += s.process.readAllStandardError();
     }
-    return false;
+    std::printf("serve started in %lld ms\n", static_cast<long long>(t.elapsed()));
+    return err.contains("serving http");
 }
 
 QString writeConfig(const QTemporaryDir &dir, const char *name, const std::vector<std::unique_ptr<sim::Device>> &devices,

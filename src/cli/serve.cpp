@@ -73,6 +73,18 @@ public:
     }
     quint16 port() const { return server_.serverPort(); }
 
+    // A first reading before the first scrape: the logins and what is read once are done then,
+    // so every scrape is a plain reading. Scrapers that come meanwhile wait in the backlog.
+    void warmUp() {
+        server_.pauseAccepting();
+        scraping_ = true;
+        reader_.readAll();
+        for (const QString &line : reader_.changes())
+            io_.err(QByteArrayLiteral("brelin-cli: ") + escapeText(line).toUtf8() + '\n');
+        scraping_ = false;
+        server_.resumeAccepting();
+    }
+
 private:
     struct Waiting {
         QPointer<QTcpSocket> socket;
@@ -201,6 +213,7 @@ int runServe(const Arguments &args, const Io &io, FleetReader &reader) {
         io.err(BrelinCli::tr("brelin-cli: cannot listen on %1: %2\n").arg(listen, error).toUtf8());
         return kFailed;
     }
+    server.warmUp();
     const QString shown = address.protocol() == QAbstractSocket::IPv6Protocol
                               ? QStringLiteral("[%1]").arg(address.toString())
                               : address.toString();

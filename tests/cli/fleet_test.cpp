@@ -544,8 +544,8 @@ TEST(CliServe, SilentDevicesNeverStarveAnsweringOnes) {
         for (const char *name : {"s1", "s4", "s5"})
             EXPECT_EQ(sample(m.body, QStringLiteral("brelin_up{device=\"%1\"}").arg(QLatin1String(name))), QStringLiteral("0"));
     }
-    // The names at one address are one device: asked once a reading.
-    EXPECT_LE(testing_support::countOf(shared->requests(), "GET", QStringLiteral("/api/device/signal")), 3);
+    // The names at one address are one device: asked once a reading (the first at the start).
+    EXPECT_LE(testing_support::countOf(shared->requests(), "GET", QStringLiteral("/api/device/signal")), 4);
 }
 
 // Connections that send a request line and nothing more take every place the server has: a
