@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -409,10 +410,17 @@ TEST_F(Csv, AWriteThatFailsMidwayIsToldOnceAndKeepsEveryWholeRow) {
         const FileSizeLimit limit(QFileInfo(path).size() + 400);   // room for about two rows
         runTicks(8);
     }
-    EXPECT_EQ(w.prompter->notices.size(), 1);
+    // The limit holds for every file the window writes: the history store tells of it on its
+    // own, once; the CSV log's notice is counted here.
+    const auto csvNotices = [&] {
+        return std::count_if(w.prompter->notices.begin(), w.prompter->notices.end(), [](const QString &n) {
+            return n.startsWith(QStringLiteral("CSV 记录"));
+        });
+    };
+    EXPECT_EQ(csvNotices(), 1);
     EXPECT_FALSE(child<QCheckBox>(*w, "chkCsv")->isChecked());
     runTicks(3);
-    EXPECT_EQ(w.prompter->notices.size(), 1);
+    EXPECT_EQ(csvNotices(), 1);
     bool whole = false;
     const QList<QStringList> r = rows(&whole);
     EXPECT_TRUE(whole);
