@@ -44,38 +44,22 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
         if (tray_) tray_->setAutoRefresh(on);
     });
 
+    // A tray that comes soon after (a panel starting with the session, after the program)
+    // gets the icon then; the desktop is asked for a while only (asking costs a bus call on a
+    // desktop of status notifiers, and most desktops without a tray never get one).
     if (notify::Tray::available()) {
-        tray_ = new notify::Tray(this);
-        tray_->setDevice(window.deviceBaseUrl());
-        tray_->setAutoRefresh(autoRefresh_->isChecked());
-        const auto press = [this](const char *name) {
-            if (auto *b = window_.findChild<QAbstractButton *>(QLatin1String(name)); b && b->isEnabled()) b->click();
-        };
-        connect(tray_, &notify::Tray::showHideRequested, this, [this] {
-            if (window_.isVisible() && !window_.isMinimized()) {
-                window_.hide();
-            } else {
-                window_.comeForward(false);
-            }
+        makeTray();
+    } else {
+        auto *poll = new QTimer(this);
+        poll->setInterval(kTrayPollMs);
+        connect(poll, &QTimer::timeout, this, [this, poll, asks = 0]() mutable {
+            if (++asks >= kTrayPolls) poll->stop();
+            if (!notify::Tray::available()) return;
+            poll->stop();
+            makeTray();
+            tray_->setSettings(*settings_, demo_);
         });
-        connect(tray_, &notify::Tray::refreshRequested, this, [press] { press("cmdRefresh"); });
-        connect(tray_, &notify::Tray::autoRefreshRequested, this, [this](bool on) {
-            if (autoRefresh_->isChecked() != on && autoRefresh_->isEnabled()) autoRefresh_->click();
-            tray_->setAutoRefresh(autoRefresh_->isChecked());
-        });
-        connect(tray_, &notify::Tray::historyRequested, this, [this, press] {
-            window_.comeForward(false);
-            press("cmdHistory");
-        });
-        connect(tray_, &notify::Tray::quitRequested, this, [this] {
-            quitting_ = true;
-            window_.close();
-        });
-        connect(tray_, &notify::Tray::settingsChanged, this, [this](const notify::Settings &s) {
-            s.save(store_);
-            apply(s);
-        });
-        tray_->show();
+        poll->start();
     }
     apply(*settings_);
     window.installEventFilter(this);
@@ -83,9 +67,45 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
 
 Desktop::~Desktop() = default;
 
+void Desktop::makeTray() {
+    tray_ = new notify::Tray(this);
+    tray_->setDevice(window_.deviceBaseUrl());
+    tray_->setAutoRefresh(autoRefresh_->isChecked());
+    const auto press = [this](const char *name) {
+        if (auto *b = window_.findChild<QAbstractButton *>(QLatin1String(name)); b && b->isEnabled()) b->click();
+    };
+    connect(tray_, &notify::Tray::showHideRequested, this, [this] {
+        if (window_.isVisible() && !window_.isMinimized()) {
+            window_.hide();
+        } else {
+            window_.comeForward(false);
+        }
+    });
+    connect(tray_, &notify::Tray::refreshRequested, this, [press] { press("cmdRefresh"); });
+    connect(tray_, &notify::Tray::autoRefreshRequested, this, [this](bool on) {
+        if (autoRefresh_->isChecked() != on && autoRefresh_->isEnabled()) autoRefresh_->click();
+        tray_->setAutoRefresh(autoRefresh_->isChecked());
+    });
+    connect(tray_, &notify::Tray::historyRequested, this, [this, press] {
+        window_.comeForward(false);
+        press("cmdHistory");
+    });
+    connect(tray_, &notify::Tray::quitRequested, this, [this] {
+        quitting_ = true;
+        window_.close();
+    });
+    connect(tray_, &notify::Tray::settingsChanged, this, [this](const notify::Settings &s) {
+        s.save(store_);
+        apply(s);
+    });
+    tray_->show();
+}
+
 bool Desktop::stale() const { return stale_->stale(); }
 
-bool Desktop::startHidden() const { return settings_->startInTray && tray_ && tray_->visible(); }
+bool Desktop::startHidden() const {
+    return settings_->startInTray && tray_ && tray_->visible() && notify::Tray::available();
+}
 
 void Desktop::apply(const notify::Settings &s) {
     *settings_ = s;
@@ -146,7 +166,8 @@ void Desktop::staleChanged(bool stale) {
 
 bool Desktop::eventFilter(QObject *watched, QEvent *event) {
     if (watched == &window_) {
-        if (event->type() == QEvent::Close && !quitting_ && settings_->closeToTray && tray_ && tray_->visible()) {
+        if (event->type() == QEvent::Close && !quitting_ && settings_->closeToTray && tray_ && tray_->visible() &&
+            notify::Tray::available()) {
             // Closing hides the window; the tray's 退出 ends the program.
             event->ignore();
             window_.hide();

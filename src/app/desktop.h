@@ -37,6 +37,8 @@ private:
     void apply(const notify::Settings &s);
     void staleChanged(bool stale);
     int iconLevel() const;
+    void makeTray();
+    static constexpr int kTrayPollMs = 3000, kTrayPolls = 40;   // no tray at the start: 2 minutes
     void watchAllowance(const history::Reading &reading);
 
     Form1 &window_;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -127,7 +128,21 @@ TEST(CloseToTray, StartingAndClosingInTheTrayAndItsQuitCloses) {
         EXPECT_FALSE(w->isVisible());
         delete desktop;
     }
-    if (!notify::Tray::available()) GTEST_SKIP() << "no tray on this screen: closing closes";
+    if (!notify::Tray::available()) {
+        // No tray (with-desktop.sh --no-tray): closing closes; a tray that comes a little
+        // later gets the icon.
+        ASSERT_TRUE(qEnvironmentVariableIsSet("BRELIN_TEST_NO_TRAY"));
+        auto *late = new Desktop(*w.form, settings, false);
+        EXPECT_FALSE(late->tray());
+        QProcess trayer;
+        trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom")});
+        ASSERT_TRUE(trayer.waitForStarted(5000));
+        for (int i = 0; i < 100 && !late->tray(); ++i) QTest::qWait(100);
+        EXPECT_TRUE(late->tray());
+        trayer.terminate();
+        trayer.waitForFinished(5000);
+        return;
+    }
     settings.setValue(QStringLiteral("Tray/closeToTray"), true);
     settings.setValue(QStringLiteral("Tray/startInTray"), true);
     auto *desktop = new Desktop(*w.form, settings, false);
