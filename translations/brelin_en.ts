@@ -1172,6 +1172,21 @@ The log has stopped.</translation>
     </message>
 </context>
 <context>
+    <name>notify::AllowanceWatch</name>
+    <message>
+        <source>本计费月（%1 起）已用 %2，额度 %3。</source>
+        <translation>This billing month (from %1): %2 used of %3.</translation>
+    </message>
+    <message>
+        <source>流量额度已用完</source>
+        <translation>Data allowance used up</translation>
+    </message>
+    <message>
+        <source>流量额度已用 80%</source>
+        <translation>80% of the data allowance used</translation>
+    </message>
+</context>
+<context>
     <name>notify::EventWatcher</name>
     <message>
         <source>无服务</source>
