@@ -1295,5 +1295,101 @@ NAME：字母、数字、&quot;_&quot; 和 &quot;-&quot;，每个名称只用一
         <source>history takes no argument but import FILE</source>
         <translation>history 只接受参数 import FILE</translation>
     </message>
+    <message>
+        <source>no answer from the device</source>
+        <translation>设备没有应答</translation>
+    </message>
+    <message>
+        <source>no answer from the device (%1)</source>
+        <translation>设备没有应答（%1）</translation>
+    </message>
+    <message>
+        <source>the device refused it: %1</source>
+        <translation>设备拒绝了请求：%1</translation>
+    </message>
+    <message>
+        <source>the device refused it: %1 (error %2)</source>
+        <translation>设备拒绝了请求：%1（错误 %2）</translation>
+    </message>
+    <message>
+        <source>the device did not confirm it: %1</source>
+        <translation>设备没有确认：%1</translation>
+    </message>
+    <message>
+        <source>not logged in; nothing was changed</source>
+        <translation>没有登录；未做任何更改</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>reading the supported bands: %1; nothing was changed</source>
+        <translation>读取支持的频段：%1；未做任何更改</translation>
+    </message>
+    <message>
+        <source>reading the band settings: %1; nothing was changed</source>
+        <translation>读取频段设置：%1；未做任何更改</translation>
+    </message>
+    <message>
+        <source>the device offers no LTE band; nothing was changed</source>
+        <translation>设备不提供 LTE 频段；未做任何更改</translation>
+    </message>
+    <message>
+        <source>the device does not offer LTE band %1 (it offers: %2); nothing was changed</source>
+        <translation>设备不提供 LTE 频段 %1（它提供：%2）；未做任何更改</translation>
+    </message>
+    <message>
+        <source>locking LTE band %1: %2</source>
+        <translation>锁定 LTE 频段 %1：%2</translation>
+    </message>
+    <message>
+        <source>the device stopped answering during LTE band %1</source>
+        <translation>设备在 LTE 频段 %1 期间停止应答</translation>
+    </message>
+    <message>
+        <source>the original band settings could not be confirmed: set %1 on the device (the journal %2 keeps them)</source>
+        <translation>未能确认恢复原来的频段设置：请在设备上设置 %1（日志 %2 保存着它们）</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>Survey %1: the bands finished so far.
+</source>
+        <translation>测量（%1）：以下为已完成的频段。
+</translation>
+    </message>
+    <message>
+        <source>Bands ranked by median SINR, then median RSRQ, then median RSRP; bands without service last.
+</source>
+        <translation>频段按 SINR 中位数排名，其次 RSRQ 中位数，再次 RSRP 中位数；无服务的频段排在最后。
+</translation>
+    </message>
+    <message>
+        <source>Best: B%1.
+</source>
+        <translation>最好：B%1。
+</translation>
+    </message>
+    <message>
+        <source>No band had service.
+</source>
+        <translation>没有频段有服务。
+</translation>
+    </message>
+    <message>
+        <source>The original band settings were restored: %1.
+</source>
+        <translation>已恢复原来的频段设置：%1。
+</translation>
+    </message>
+    <message>
+        <source>Locked to B%1 as asked (--lock-best).
+</source>
+        <translation>已按要求锁定到 B%1（--lock-best）。
+</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "cli/survey.h"
 #include "cli/text.h"
+#include "api/text.h"
 #include "bands/read.h"
 #include "bands/survey.h"
 #include "cli/bandnames.h"
@@ -208,6 +209,69 @@ int restoreFromJournal(const Access &a) {
     return kOk;
 }
 
+// What the device made of the survey's request that failed, in the tool's language.
+QString requestText(const api::Result &r) {
+    switch (r.outcome) {
+    case api::Outcome::NoAnswer:
+        return r.error.isEmpty() ? BrelinCli::tr("no answer from the device")
+                                 : BrelinCli::tr("no answer from the device (%1)").arg(r.error);
+    case api::Outcome::Refused: {
+        // A refused read says "N/A": the message of its code then, as a refused command has.
+        QString said = r.text;
+        if ((said.isEmpty() || said == kNA) && !r.code.isEmpty())
+            said = api::errorMessageFor(QStringLiteral("<code>%1</code>").arg(r.code));
+        return r.code.isEmpty() ? BrelinCli::tr("the device refused it: %1").arg(tableText(said))
+                                : BrelinCli::tr("the device refused it: %1 (error %2)").arg(tableText(said), r.code);
+    }
+    case api::Outcome::Answer: return BrelinCli::tr("the device did not confirm it: %1").arg(tableText(r.text.left(200)));
+    case api::Outcome::Success: break;
+    }
+    return QString();
+}
+
+// Why the survey did not start or stopped early, in the tool's language (--json keeps the
+// routine's English message, with its details).
+QString reasonText(const Outcome &o) {
+    QString why;
+    switch (o.reason) {
+    case Reason::None:
+    case Reason::Busy:
+    case Reason::EarlierJournal:
+    case Reason::JournalUnwritable:
+    case Reason::NotRestorable: return o.message;   // told by the tool before, or file details
+    case Reason::NotLoggedIn: return BrelinCli::tr("not logged in; nothing was changed");
+    case Reason::Cancelled: return BrelinCli::tr("cancelled");
+    case Reason::ReadingList:
+        return BrelinCli::tr("reading the supported bands: %1; nothing was changed").arg(requestText(o.request));
+    case Reason::ReadingSettings:
+        return BrelinCli::tr("reading the band settings: %1; nothing was changed").arg(requestText(o.request));
+    case Reason::NoLteBand: return BrelinCli::tr("the device offers no LTE band; nothing was changed");
+    case Reason::NotOffered: {
+        QStringList offered;
+        for (int b : OfferedLteBands(o.read)) offered << QString::number(b);
+        return BrelinCli::tr("the device does not offer LTE band %1 (it offers: %2); nothing was changed")
+            .arg(o.band)
+            .arg(offered.isEmpty() ? BrelinCli::tr("none") : offered.join(QStringLiteral(", ")));
+    }
+    case Reason::Locking: why = BrelinCli::tr("locking LTE band %1: %2").arg(o.band).arg(requestText(o.request)); break;
+    case Reason::Silent: why = BrelinCli::tr("the device stopped answering during LTE band %1").arg(o.band); break;
+    }
+    return why;
+}
+
+// The ending told on stderr: why it stopped (when it did) and, when the settings are not back,
+// what to set.
+QString endingText(const Outcome &o, const QString &journalPath) {
+    QString text = o.end == End::Done ? QString() : reasonText(o);
+    if (!o.restored && o.original) {
+        const QString told = BrelinCli::tr("the original band settings could not be confirmed: set %1 on the device "
+                                           "(the journal %2 keeps them)")
+                                 .arg(SettingsText(*o.original), journalPath);
+        text = text.isEmpty() ? told : text + BrelinCli::tr("; ") + told;
+    }
+    return text;
+}
+
 QString endName(End e) {
     switch (e) {
     case End::Done: return QStringLiteral("done");
@@ -315,8 +379,8 @@ int run(const Access &a) {
     g_survey = nullptr;
 
     if (o.end == End::NotStarted || o.end == End::BadPlan) {
-        if (o.message.startsWith(QLatin1String("not logged in"))) return loginStatus;
-        return fail(a, o.message, o.end == End::BadPlan ? kUsage : kFailed);
+        if (o.reason == Reason::NotLoggedIn) return loginStatus;
+        return fail(a, reasonText(o), o.end == End::BadPlan ? kUsage : kFailed);
     }
 
     // --lock-best: only once the original settings are back and confirmed.
@@ -345,18 +409,21 @@ int run(const Access &a) {
         if (a.options.contains(QStringLiteral("lock-best"))) out.insert(QStringLiteral("locked_best"), lockedBest);
         a.out(renderJson(out));
     } else {
+        // The report for a reader, in the tool's language (--json is the one for scripts).
         QString text = o.end == End::Done ? QString()
-                                          : QStringLiteral("Survey %1: the bands finished so far.\n").arg(endName(o.end));
+                                          : BrelinCli::tr("Survey %1: the bands finished so far.\n").arg(endName(o.end));
         text += table(o.ranked);
-        text += QStringLiteral("Bands %1.\n").arg(kRankingRule);
-        text += best ? QStringLiteral("Best: B%1.\n").arg(best) : QStringLiteral("No band had service.\n");
-        if (o.restored) text += QStringLiteral("The original band settings were restored: %1.\n").arg(SettingsText(*o.original));
-        if (lockedBest) text += QStringLiteral("Locked to B%1 as asked (--lock-best).\n").arg(best);
+        text += BrelinCli::tr("Bands ranked by median SINR, then median RSRQ, then median RSRP; bands without "
+                              "service last.\n");
+        text += best ? BrelinCli::tr("Best: B%1.\n").arg(best) : BrelinCli::tr("No band had service.\n");
+        if (o.restored)
+            text += BrelinCli::tr("The original band settings were restored: %1.\n").arg(SettingsText(*o.original));
+        if (lockedBest) text += BrelinCli::tr("Locked to B%1 as asked (--lock-best).\n").arg(best);
         a.out(escapeText(text, true).toUtf8());
     }
-    if (!o.restored) return fail(a, o.message);
+    if (!o.restored) return fail(a, endingText(o, journal.path()));
     if (o.end == End::Cancelled) return 128 + (g_signal ? g_signal : SIGINT);
-    if (o.end != End::Done) return fail(a, o.message);
+    if (o.end != End::Done) return fail(a, endingText(o, journal.path()));
     if (!lockProblem.isEmpty()) return fail(a, lockProblem);
     return kOk;
 }

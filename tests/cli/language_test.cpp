@@ -257,6 +257,9 @@ TEST(CliLanguage, TheToolsOwnVerdictsInItsLanguage) {
          "操作失败！固件不支持该功能或API无效！（错误 100002）"},
         {"the networks in reach", {}, {"networks"}, "10: CHINA MOBILE 4G (available)", "10：CHINA MOBILE 4G（可用）"},
         {"the lock's help", {}, {"lock", "--help"}, "the window's \"Lock band\" button", "窗口的“锁频”"},
+        {"a survey of a band the device does not offer", {}, {"survey", "--bands", "3,28"},
+         "the device does not offer LTE band 28 (it offers: 1, 3, 7, 8, 20); nothing was changed",
+         "设备不提供 LTE 频段 28（它提供：1, 3, 7, 8, 20）；未做任何更改"},
     };
     const struct {
         QStringList locale, options;
