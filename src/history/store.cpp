@@ -282,6 +282,19 @@ void Store::fail(StoreProblem *problem, int code) const {
     const int primary = code & 0xff;
     problem->path = path_;
     problem->detail = lastError();
+    // An I/O error says what the system said: a full disk, a file system mounted read-only.
+    const int system = db_ ? sqlite3_system_errno(db_) : 0;
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
+        if (system == ENOSPC || system == EDQUOT) {
+            problem->kind = StoreProblem::Full;
+            return;
+        }
+        if (system == EROFS || system == EACCES || system == EPERM) {
+            problem->kind = StoreProblem::ReadOnly;
+            problem->detail = errnoText(system);
+            return;
+        }
+    }
     problem->kind = primary == SQLITE_FULL ? StoreProblem::Full
                     : (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
                         ? StoreProblem::ReadOnly
