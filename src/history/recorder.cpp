@@ -23,7 +23,8 @@ struct Recorder::Writer {
     std::vector<Reading> readings;
     std::vector<Event> events;
     Retention retention;
-    int intervalMs = 1000;
+    // A batch at most every 1.5 s: with the write itself a reading is on disk within 2 s.
+    int intervalMs = 1500;
     bool stop = false;
     bool flush = false;           // a caller waits for what is queued
     bool failed = false;          // the store cannot be opened: nothing more is tried

@@ -1,7 +1,7 @@
 #pragma once
 // The recorder: what the window (or `brelin-cli watch --history`) hands it after every
-// refresh and every tick goes to the store on a thread of its own, in batches about once a
-// second, so the caller never waits for the disk; a reading is on disk within two seconds.
+// refresh and every tick goes to the store on a thread of its own, in batches every one and a
+// half seconds, so the caller never waits for the disk; a reading is on disk within two seconds.
 //
 // Events are found here as each reading comes in (nextEvents), whether recording is on or
 // not, and given out at once through eventDetected: the notifications subscribe to it.
@@ -35,7 +35,7 @@ public:
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
     void setRetention(const Retention &retention);
-    // How often the batch goes to disk (default 1000 ms).
+    // How often the batch goes to disk (default 1500 ms).
     void setBatchIntervalMs(int ms);
 
     // One reading: events found and given out now, the reading queued for the store.

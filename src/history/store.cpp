@@ -268,6 +268,8 @@ void Store::close() {
     db_ = nullptr;
     deviceIds_.clear();
     openMinute_.clear();
+    lastTotals_.clear();
+    dataVersion_ = -1;
 }
 
 void Store::setBusyTimeout(int ms) {
@@ -509,6 +511,8 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
         return false;
     }
     bool ok = true;
+    std::map<qint64, LastTotals> written;     // the totals as this batch leaves them
+    qint64 writtenVersion = -1;
     std::map<qint64, QSet<qint64>> touched;   // device id: minutes written to
     std::map<qint64, qint64> newest;          // device id: its newest reading's minute
     {
@@ -523,7 +527,14 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
         Statement last(kept("SELECT total_down, total_up FROM readings WHERE device = ?1 AND t <= ?2"
                             " AND total_down IS NOT NULL ORDER BY t DESC LIMIT 1"));
         ok = insert && last;
-        std::map<qint64, std::pair<std::optional<qint64>, std::optional<qint64>>> totals;
+        // What this connection wrote last holds while no other connection has written since.
+        qint64 version = -1;
+        {
+            Statement v(kept("PRAGMA data_version"));
+            if (v && v.step() == SQLITE_ROW) version = v.integer(0);
+        }
+        std::map<qint64, LastTotals> totals;
+        if (version >= 0 && version == dataVersion_) totals = lastTotals_;
         for (size_t i = 0; ok && i < readings.size(); ++i) {
             const Reading &r = readings[i];
             const auto id = deviceId(r.device, true);
@@ -532,14 +543,22 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
                 break;
             }
             auto found = totals.find(*id);
+            if (found != totals.end() && found->second.utcMs > r.utcMs) {   // an older reading
+                totals.erase(found);
+                found = totals.end();
+            }
             if (found == totals.end()) {
                 last.bind(1, *id);
                 last.bind(2, r.utcMs);
-                std::pair<std::optional<qint64>, std::optional<qint64>> t;
-                if (last.step() == SQLITE_ROW) t = {last.optInt64(0), last.optInt64(1)};
+                LastTotals t;
+                if (last.step() == SQLITE_ROW) {
+                    t.first = last.optInt64(0);
+                    t.second = last.optInt64(1);
+                }
                 last.reset();
                 found = totals.emplace(*id, t).first;
             }
+            found->second.utcMs = r.utcMs;
             qint64 dDown = 0, dUp = 0;
             if (r.totalDown) {
                 dDown = counterGrowth(found->second.first, r.totalDown);
@@ -583,6 +602,8 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
             qint64 &n = newest.emplace(*id, minute).first->second;
             n = std::max(n, minute);
         }
+        written = std::move(totals);
+        writtenVersion = version;
     }
     if (ok && !events.empty()) {
         Statement insert(kept("INSERT INTO events(t, device, kind, before, after, duration_ms) VALUES(?1,?2,?3,?4,?5,?6)"));
@@ -617,12 +638,15 @@ bool Store::write(const std::vector<Reading> &readings, const std::vector<Event>
         fail(problem, ok ? rc : sqlite3_extended_errcode(db_));
         exec("ROLLBACK");
         deviceIds_.clear();   // a device inserted in the rolled-back transaction is gone
+        dataVersion_ = -1;
         return false;
     }
     for (const auto &[id, m] : newest) {
         qint64 &open = openMinute_[id];
         open = std::max(open, m);
     }
+    lastTotals_ = std::move(written);
+    dataVersion_ = writtenVersion;
     return true;
 }
 

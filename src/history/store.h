@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -137,6 +138,14 @@ private:
     mutable QHash<QString, qint64> deviceIds_;
     QHash<qint64, qint64> openMinute_;   // device id: the minute of its newest reading written
     QHash<const char *, sqlite3_stmt *> kept_;
+    // The counters of each device's newest reading this connection wrote, valid while the
+    // file's data_version is the one seen at that write (no other connection wrote since).
+    struct LastTotals {
+        std::optional<qint64> first, second;   // down, up
+        qint64 utcMs = 0;
+    };
+    std::map<qint64, LastTotals> lastTotals_;
+    qint64 dataVersion_ = -1;
 };
 
 } // namespace history
