@@ -6,8 +6,9 @@
 #      refresh and a CSV log, which must hold readouts of the simulated device), and
 #   2. the test command (the whole CI: build, tests, sanitizers, fuzzing, the source package and
 #      its three binary packages by dpkg-buildpackage, lintian), then
-#   3. apt install of the brelin-monitor package alone: the installed window's demo, brelin-cli,
-#      and no brelin-sim in /usr/bin.
+#   3. apt install of the brelin-monitor package alone on a second fresh minimal Debian 12: the
+#      installed window's demo, brelin-cli, and no brelin-sim in /usr/bin; then brelin-sim's
+#      package, and brelin-cli against it.
 # Prints how long each step took. Needs root and debootstrap (setup.sh installs it).
 #
 #   bash tests/fresh-debian.sh [--keep] [--demo-only | --package-only] [FOLDER]
@@ -48,16 +49,20 @@ cleanup() {
   for (( i=${#mounted[@]}-1; i>=0; i-- )); do
     umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
   done
-  if [ "$keep" -eq 0 ]; then
-    # Only once nothing is mounted below it any more.
-    if ! grep -q " $root/" /proc/mounts; then rm -rf "$root"; fi
-  else
-    echo "chroot kept in $root"
-  fi
+  local r
+  for r in "$root" "$root.user"; do
+    [ -e "$r" ] || continue
+    if [ "$keep" -eq 0 ]; then
+      # Only once nothing is mounted below it any more.
+      if ! grep -q " $r/" /proc/mounts; then rm -rf "$r"; fi
+    else
+      echo "chroot kept in $r"
+    fi
+  done
 }
 trap cleanup EXIT
-mount_in() {   # mount_in TARGET mount-arguments...
-  local target=$root$1; shift
+mount_in() {   # mount_in TARGET mount-arguments... (below $root, or below $into when set)
+  local target=${into:-$root}$1; shift
   mkdir -p "$target"
   mount "$@" "$target"
   mounted+=("$target")
@@ -67,21 +72,39 @@ seconds() { date +%s; }
 took() { local s=$(( $(seconds) - $1 )); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
 t0=$(seconds)
 
-echo "== debootstrap --variant=minbase bookworm into $root"
-t=$(seconds)
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
-  { tail -n 30 "$root.debootstrap.log" >&2; exit 1; }
-rm -f "$root.debootstrap.log"
-# As an installed system has them: the updates and the security archive.
-cat >"$root/etc/apt/sources.list" <<EOF
+# A minimal Debian 12 in folder $1, with the archive's updates and security.
+fresh_system() {
+  local dir=$1
+  [ -n "$dir" ] && [ "$dir" != / ] || exit 2
+  debootstrap --variant=minbase bookworm "$dir" "$mirror" >"$dir.debootstrap.log" 2>&1 ||
+    { tail -n 30 "$dir.debootstrap.log" >&2; exit 1; }
+  rm -f "$dir.debootstrap.log"
+  # As an installed system has them: the updates and the security archive.
+  cat >"$dir/etc/apt/sources.list" <<EOF
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
 deb ${DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security} bookworm-security main
 EOF
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-# Packages installed in a chroot start no services.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
+  cp /etc/resolv.conf "$dir/etc/resolv.conf"
+  # Packages installed in a chroot start no services.
+  printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
+  chmod 755 "$dir/usr/sbin/policy-rc.d"
+  mkdir -p -m 700 "$dir/run/user/0"
+}
+# Its system folders, mounted below $into (else $root).
+fresh_mounts() {
+  mount_in /proc -t proc proc
+  mount_in /sys -t sysfs -o ro sysfs
+  mount_in /dev --bind /dev
+  # What is mounted below the chroot's /dev stays there, on hosts whose mounts are shared too.
+  mount --make-rslave "${into:-$root}/dev"
+  mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
+  mount_in /dev/shm -t tmpfs -o mode=1777 shm
+}
+
+echo "== debootstrap --variant=minbase bookworm into $root"
+t=$(seconds)
+fresh_system "$root"
 echo "   $(took "$t"), $(du -sh "$root" | cut -f1)"
 
 echo "== a clean clone of $rev"
@@ -89,13 +112,7 @@ git clone -q --no-checkout "$repo" "$root/root/brelin-monitor"
 git -C "$root/root/brelin-monitor" checkout -q "$rev"
 rm -rf "$root/root/brelin-monitor/.git"   # a fresh machine need not have git
 
-mount_in /proc -t proc proc
-mount_in /sys -t sysfs -o ro sysfs
-mount_in /dev --bind /dev
-# What is mounted below the chroot's /dev stays there, on hosts whose mounts are shared too.
-mount --make-rslave "$root/dev"
-mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
-mount_in /dev/shm -t tmpfs -o mode=1777 shm
+into= fresh_mounts
 
 # The README's commands, as written there.
 readme_command() {
@@ -109,12 +126,12 @@ grep -q 'build/brelin-monitor --demo$' <<<"$demo_cmd" ||
   { echo "$0: the demo command no longer ends with build/brelin-monitor --demo" >&2; exit 1; }
 
 # A root login's environment (with its runtime folder), the programs offscreen.
-mkdir -p -m 700 "$root/run/user/0"
-in_chroot() {
+in_root() {   # in_root ROOT FOLDER COMMAND
   env -i HOME=/root TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     XDG_RUNTIME_DIR=/run/user/0 QT_QPA_PLATFORM=offscreen \
-    chroot "$root" /bin/bash -c "cd /root/brelin-monitor && $1"
+    chroot "$1" /bin/bash -c "cd $2 && $3"
 }
+in_chroot() { in_root "$root" /root/brelin-monitor "$1"; }
 logs=$root/root
 
 # The program runs until it is stopped; `timeout` ends it after a few seconds (status 124).
@@ -160,29 +177,38 @@ if [ "$demo_only" -eq 0 ]; then
   grep -E '^(100% tests passed|fuzzing:|package ok|lintian:|== )' "$log" | sed 's/^/   /'
   echo "   test command ok, $(took "$t")"
 
-  # The package step left the packages in build-package/: brelin-monitor alone, installed by
-  # apt as a user would (with what it recommends), gives a working window and brelin-cli, and
-  # no brelin-sim.
-  echo "== apt install ./build-package/brelin-monitor_*.deb"
+  # The package step left the packages in build-package/. brelin-monitor alone, installed by
+  # apt as a user would (with what it recommends) on a second fresh system that has none of
+  # the build's packages, gives a working window and brelin-cli, and no brelin-sim; then
+  # brelin-sim from its own package.
+  user=$root.user
+  echo "== brelin-monitor alone on a second fresh Debian 12 in $user"
   t=$(seconds)
+  mkdir "$user"
+  fresh_system "$user"
+  into=$user fresh_mounts
+  cp "$root"/root/brelin-monitor/build-package/brelin-monitor_*.deb "$root"/root/brelin-monitor/build-package/brelin-sim_*.deb "$user/tmp/"
+  rm -f "$user"/tmp/*-dbgsym_*
   log=$logs/install.log
   status=0
-  in_chroot 'export DEBIAN_FRONTEND=noninteractive; apt-get install -y ./build-package/brelin-monitor_*_*.deb' \
+  in_root "$user" /tmp 'export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y ./brelin-monitor_*.deb' \
     >"$log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { tail -n 30 "$log"; echo "FAIL apt install of brelin-monitor (status $status)" >&2; exit 1; }
-  in_chroot '! command -v brelin-sim && brelin-cli --version && brelin-monitor -V' ||
+  set_up=$(grep -c '^Setting up' "$log")
+  in_root "$user" /tmp '! command -v brelin-sim && brelin-cli --version && brelin-monitor -V' ||
     { echo "FAIL the installed brelin-monitor: brelin-sim is there, or a program does not answer" >&2; exit 1; }
   status=0
-  in_chroot "cd /tmp && rm -f installed.csv && timeout $demo_seconds brelin-monitor --demo --auto-refresh --csv /tmp/installed.csv" ||
-    status=$?
-  rows=$(awk -F, 'NR > 1 && $8 ~ /^-[0-9]/' "$root/tmp/installed.csv" 2>/dev/null | wc -l)
+  in_root "$user" /tmp "timeout $demo_seconds brelin-monitor --demo --auto-refresh --csv /tmp/installed.csv" \
+    >"$logs/installed-demo.log" 2>&1 || status=$?
+  rows=$(awk -F, 'NR > 1 && $8 ~ /^-[0-9]/' "$user/tmp/installed.csv" 2>/dev/null | wc -l)
   [ "$status" -eq 124 ] && [ "${rows:-0}" -ge 1 ] ||
-    { echo "FAIL the installed demo (status $status, ${rows:-0} rows with an RSRP)" >&2; exit 1; }
-  in_chroot 'build/brelin-sim --port 0 >/tmp/sim.url & sim=$!; for _ in $(seq 50); do [ -s /tmp/sim.url ] && break; sleep 0.1; done
-             BRELIN_PASSWORD=admin brelin-cli --device "$(head -n1 /tmp/sim.url)" --json signal; status=$?; kill $sim; exit $status' \
+    { cat "$logs/installed-demo.log"; echo "FAIL the installed demo (status $status, ${rows:-0} rows with an RSRP)" >&2; exit 1; }
+  in_root "$user" /tmp 'export DEBIAN_FRONTEND=noninteractive; apt-get install -y ./brelin-sim_*.deb >/dev/null &&
+      { brelin-sim --port 0 >/tmp/sim.url & sim=$!; }; for _ in $(seq 50); do [ -s /tmp/sim.url ] && break; sleep 0.1; done
+      BRELIN_PASSWORD=admin brelin-cli --device "$(head -n1 /tmp/sim.url)" --json signal; status=$?; kill $sim; exit $status' \
     >"$logs/installed-cli.log" 2>&1 ||
-    { cat "$logs/installed-cli.log"; echo "FAIL the installed brelin-cli against the simulated device" >&2; exit 1; }
-  echo "   installed: $(grep -c '^Setting up' "$log") packages set up; the demo wrote $rows readout rows;" \
-       "brelin-cli read the signal; no brelin-sim; $(took "$t")"
+    { cat "$logs/installed-cli.log"; echo "FAIL the installed brelin-cli against the installed brelin-sim" >&2; exit 1; }
+  echo "   apt set up $set_up packages ($(du -sh --exclude=proc --exclude=sys --exclude=dev "$user" | cut -f1) in all);" \
+       "the demo wrote $rows readout rows without brelin-sim; brelin-cli read brelin-sim's signal; $(took "$t")"
 fi
 echo "fresh Debian 12: all passed in $(took "$t0")"
