@@ -1,7 +1,8 @@
 #pragma once
 // The monitoring areas of the window: what each holds. The readout panel builds the signal,
-// cell and traffic areas (src/monitor/areas.cpp), the monitor panel the refresh and recording
-// areas; tests reach a control by its object name.
+// cell and traffic areas, the recorder the recording area. Members are named by what the
+// control does; each control's object name is the design's (rsrqCaption is "Label23", rsrp
+// "barRSRP"), which tests and assistive tools use.
 #include <QString>
 #include <array>
 
@@ -11,56 +12,50 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace monitor {
 
 // Signal levels: the bars, the four shapes of the signal icon, the bars' captions.
+// On 3G rsrp and rsrq show RSCP and EC/IO, pusch the transmit level (also on 2G).
 struct SignalArea {
-    Bar *barRSSI = nullptr, *barRSRP = nullptr, *barRSRQ = nullptr, *barSINR = nullptr,
-        *barPUSCH = nullptr, *barPUCCH = nullptr, *barDLMCS = nullptr, *barDLMCS2 = nullptr,
-        *barULMCS = nullptr;
-    std::array<IconBar *, 5> Shape1{};  // [1]..[4]; [0] unused
-    QLabel *Label1 = nullptr, *Label23 = nullptr, *Label3 = nullptr, *Label15 = nullptr,
-           *Label27 = nullptr, *Label30 = nullptr, *Label31 = nullptr;
+    Bar *rssi = nullptr, *rsrp = nullptr, *rsrq = nullptr, *sinr = nullptr,
+        *pusch = nullptr, *pucch = nullptr, *dlMcs = nullptr, *dlMcs2 = nullptr,
+        *ulMcs = nullptr;
+    std::array<IconBar *, 5> icon{};  // [1]..[4]; [0] unused
+    QLabel *rsrpCaption = nullptr, *rsrqCaption = nullptr, *sinrCaption = nullptr, *rssiCaption = nullptr,
+           *txPowerCaption = nullptr, *dlMcsCaption = nullptr, *ulMcsCaption = nullptr;
 };
 
 // The serving cell: value labels and their captions.
+// On 3G pci shows the scrambling code; areaCode is the TAC on LTE, the LAC elsewhere.
 struct CellArea {
-    QLabel *lblPLMN = nullptr, *lblBand = nullptr, *lblARFCN = nullptr, *lblDLFreq = nullptr,
-           *lblULFreq = nullptr, *lblPCI = nullptr, *lblCI = nullptr, *lblTAC = nullptr,
-           *lblBW = nullptr, *lblNei = nullptr, *lblRRC = nullptr, *lblTDD = nullptr;
-    QLabel *Label5 = nullptr, *Label7 = nullptr, *lARFCN = nullptr, *Label25 = nullptr,
-           *Label2 = nullptr, *lPCI = nullptr, *Label11 = nullptr, *Label9 = nullptr,
-           *Label13 = nullptr, *Label17 = nullptr, *Label34 = nullptr, *Label32 = nullptr;
+    QLabel *plmn = nullptr, *band = nullptr, *channel = nullptr, *dlFrequency = nullptr,
+           *ulFrequency = nullptr, *pci = nullptr, *cellId = nullptr, *areaCode = nullptr,
+           *bandwidth = nullptr, *neighbours = nullptr, *rrc = nullptr, *tdd = nullptr;
+    QLabel *plmnCaption = nullptr, *bandCaption = nullptr, *channelCaption = nullptr, *dlFrequencyCaption = nullptr,
+           *ulFrequencyCaption = nullptr, *pciCaption = nullptr, *cellIdCaption = nullptr, *areaCodeCaption = nullptr,
+           *bandwidthCaption = nullptr, *neighboursCaption = nullptr, *rrcCaption = nullptr, *tddCaption = nullptr;
 };
 
 // Device, operator and traffic: value labels, their captions, the battery.
 struct TrafficArea {
-    QLabel *lblType = nullptr, *lblOpeatorName = nullptr, *lblNetWorkType = nullptr,
-           *lblDNS1 = nullptr, *lblDNS2 = nullptr, *lblCurrentTime = nullptr,
-           *lblTotalTime = nullptr, *lblCurrentDL = nullptr, *lblCurrentUL = nullptr,
-           *lblTotalDL = nullptr, *lblTotalUL = nullptr, *lblDLRate = nullptr,
-           *lblULRate = nullptr;
-    Bar *barBattery = nullptr;
-    QLabel *picCharge = nullptr;
-    QLabel *Label24 = nullptr, *Label28 = nullptr, *Label26 = nullptr, *Label37 = nullptr,
-           *Label35 = nullptr, *lblCDL = nullptr, *lblCUL = nullptr, *lblTDL = nullptr,
-           *lblTUL = nullptr, *lblDL = nullptr, *lblUL = nullptr;
-};
-
-// The refresh button, the auto-refresh box and its timer.
-struct RefreshArea {
-    QPushButton *cmdRefresh = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *technology = nullptr, *operatorName = nullptr, *networkType = nullptr,
+           *dns1 = nullptr, *dns2 = nullptr, *currentTime = nullptr,
+           *totalTime = nullptr, *currentDownload = nullptr, *currentUpload = nullptr,
+           *totalDownload = nullptr, *totalUpload = nullptr, *downloadRate = nullptr,
+           *uploadRate = nullptr;
+    Bar *battery = nullptr;
+    QLabel *charging = nullptr;
+    QLabel *networkTypeCaption = nullptr, *dns1Caption = nullptr, *dns2Caption = nullptr, *currentTimeCaption = nullptr,
+           *totalTimeCaption = nullptr, *currentDownloadCaption = nullptr, *currentUploadCaption = nullptr, *totalDownloadCaption = nullptr,
+           *totalUploadCaption = nullptr, *uploadRateCaption = nullptr, *downloadRateCaption = nullptr;
 };
 
 // The signal history and the CSV log, in the free row below the signal bars: the button that
 // opens the history window and the switch of the log.
 struct RecordingArea {
-    QPushButton *cmdHistory = nullptr;
-    QCheckBox *chkCsv = nullptr;
+    QPushButton *historyButton = nullptr;
+    QCheckBox *csvBox = nullptr;
 };
 
 // Shown when the refresh ends without a login.

@@ -17,7 +17,7 @@ public:
     ReadoutPanel(DeviceContext &context, QWidget *window);
 
     // The panel's one Tab stop, the download rate (pressed to switch the rate unit).
-    QWidget *rateTabStop() const { return traffic_.lblDLRate; }
+    QWidget *rateTabStop() const { return traffic_.downloadRate; }
 
     // The four level bars in the order of the history's series (RSRP, RSRQ, SINR, RSSI; RSCP
     // and EC/IO on 3G) and their captions, for the history's looks.
@@ -26,18 +26,18 @@ public:
     // The class (0 worst .. 4 best) a level bar gives `value` with its thresholds now.
     qint8 levelClass(int series, double value) const;
 
-    short currentType() const { return CurrentType; }
-    short lastType() const { return LastType; }
-    short signalIconLevel() const { return SignalIconLevel; }
+    short currentType() const { return currentType_; }
+    short lastType() const { return shownType_; }
+    short signalIconLevel() const { return deviceIconLevel_; }
 
     // Applies readouts in their order (labels get the text, bars their Val, SetNA runs SetNA).
     void applyReadouts(const Readouts &readouts);
     void SetNA();
-    void ToType(short NewType);
+    void ToType(short technology);
 
-    // The technology of an operator answer (lblType and CurrentType), when it names one.
+    // The technology of an operator answer (the technology label and currentType), when it names one.
     void applyTechnology(const OperatorReading &op);
-    // The display mode follows CurrentType when it changed.
+    // The display mode follows currentType when it changed.
     void followTechnology();
     // The operator name as wide as its text; lblType follows it.
     void showOperatorName(const QString &name);
@@ -45,13 +45,13 @@ public:
     // The signal icon for the reading the bars show now.
     void drawSignalIcon(const SignalReading &signal);
     // The values are stale (the device has not answered): drawn greyed, their tooltips saying
-    // `why`; normal again with false (stale.cpp).
+    // `why`; normal again with false.
     void setStale(bool stale, const QString &why = QString());
     // The rate unit, the tag of lblDLRate: "0" bytes per second, else bits per second.
     QString rateUnit() const;
 
 private slots:
-    void lblDLRate_Click();
+    void switchRateUnit();
 
 private:
     void setupSignalArea();
@@ -62,9 +62,9 @@ private:
     CellArea cell_;
     TrafficArea traffic_;
     std::array<QWidget *, kFieldCount> readoutTargets_{};
-    short CurrentType = 0;
-    short LastType = 0;
-    short SignalIconLevel = 0;
+    short currentType_ = 0;      // the technology being read (4, 3, 2; 0 no service)
+    short shownType_ = 0;        // the technology the display mode shows
+    short deviceIconLevel_ = 0;  // the device's own signal icon level (status answer)
 };
 
 } // namespace monitor

@@ -1,17 +1,15 @@
-// The signal history and the CSV log: each refresh's and each tick's reading is kept for the
-// history window and written to the log, as the window shows it.
+#include "monitor/recorder.h"
 #include "monitor/historyplot.h"
-#include "monitor/monitorpanel.h"
 #include "monitor/readoutpanel.h"
 #include "widgets/bar.h"
 #include "widgets/look.h"
 #include "widgets/prompter.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -19,6 +17,9 @@
 namespace monitor {
 
 namespace {
+
+// The recorder's texts keep the monitor panel's translation context.
+QString text(const char *source) { return QCoreApplication::translate("monitor::MonitorPanel", source); }
 
 const char *const kCsvTitle = QT_TRANSLATE_NOOP("monitor::MonitorPanel", "CSV 记录");
 const char *const kCsvHint = QT_TRANSLATE_NOOP("monitor::MonitorPanel", "每次刷新在 CSV 文件中记录一行");
@@ -50,35 +51,29 @@ std::array<SeriesLook, kSeriesCount> looksOf(const ReadoutPanel &readouts) {
 
 } // namespace
 
-void MonitorPanel::setupRecordingArea() {
-    RecordingArea &a = recording_;
+Recorder::Recorder(DeviceContext &context, QWidget *window, const ReadoutPanel &readouts)
+    : Panel(context, window), readouts_(readouts) {
+    RecordingArea &a = area_;
     // In the free row between the signal bars and the transmit powers, under RSRQ and SINR.
-    a.chkCsv = place(new QCheckBox(tr("记录CSV"), window()), QStringLiteral("chkCsv"),
-                     2880, 945, 1230, 300);
-    a.chkCsv->setToolTip(tr(kCsvHint));
+    a.csvBox = place(new QCheckBox(text(QT_TRANSLATE_NOOP("monitor::MonitorPanel", "记录CSV")), window),
+                     QStringLiteral("chkCsv"), 2880, 945, 1230, 300);
+    a.csvBox->setToolTip(text(kCsvHint));
     // Every way of ticking it by a user runs the handler; the window's own changes block the
     // box's signals. (toggled, not stateChanged: a box unticked again from inside its own
     // stateChanged keeps the ticked state as the last one told, and the next tick is not told.)
-    connect(a.chkCsv, &QCheckBox::toggled, this, &MonitorPanel::chkCsv_Click);
+    connect(a.csvBox, &QCheckBox::toggled, this, &Recorder::csvToggled);
 
-    a.cmdHistory = new QPushButton(tr("历史"), window());
-    a.cmdHistory->setObjectName(QStringLiteral("cmdHistory"));
-    a.cmdHistory->setGeometry(twipsRect(4200, 945, 735, 300));
-    a.cmdHistory->setAutoDefault(false);
-    a.cmdHistory->setCursor(Qt::PointingHandCursor);
-    a.cmdHistory->setToolTip(tr("信号历史：最近 30 分钟的电平和小区变化"));
-    connect(a.cmdHistory, &QPushButton::clicked, this, &MonitorPanel::cmdHistory_Click);
+    a.historyButton = new QPushButton(text(QT_TRANSLATE_NOOP("monitor::MonitorPanel", "历史")), window);
+    a.historyButton->setObjectName(QStringLiteral("cmdHistory"));
+    a.historyButton->setGeometry(twipsRect(4200, 945, 735, 300));
+    a.historyButton->setAutoDefault(false);
+    a.historyButton->setCursor(Qt::PointingHandCursor);
+    a.historyButton->setToolTip(
+        text(QT_TRANSLATE_NOOP("monitor::MonitorPanel", "信号历史：最近 30 分钟的电平和小区变化")));
+    connect(a.historyButton, &QPushButton::clicked, this, &Recorder::historyPressed);
 }
 
-void MonitorPanel::cmdHistory_Click() {
-    if (isSignalConnected(QMetaMethod::fromSignal(&MonitorPanel::historyRequested))) {
-        emit historyRequested();
-        return;
-    }
-    showLiveHistory();
-}
-
-void MonitorPanel::showLiveHistory() {
+void Recorder::showLiveHistory() {
     auto *window = qobject_cast<HistoryWindow *>(historyWindow_.data());
     if (!window) {
         window = new HistoryWindow(history_, this->window());
@@ -92,7 +87,7 @@ void MonitorPanel::showLiveHistory() {
     window->activateWindow();
 }
 
-void MonitorPanel::record(const Sample &sample) {
+void Recorder::record(const Sample &sample, const QString &networkType) {
     const SignalReading &signal = *sample.signal;
     const SignalDisplay shown = DisplayOf(signal);
     SignalSample point;
@@ -112,21 +107,21 @@ void MonitorPanel::record(const Sample &sample) {
     }
 
     if (!csv_.isOpen()) return;
-    // The clock only: the local time (and the time zone it reads) is for the CSV row alone.
-    const LogRecord r = LogRecordOf(signal, sample.traffic, networkType_,
+    // The row gives the moment of the reading in local time with its offset.
+    const LogRecord r = LogRecordOf(signal, sample.traffic, networkType,
                                     QDateTime::fromMSecsSinceEpoch(sample.utcMs));
     QString error;
     if (!csv_.append(LogFields(r), &error)) csvLogFailed(error);
 }
 
-void MonitorPanel::chkCsv_Click() {
-    QCheckBox *box = recording_.chkCsv;
+void Recorder::csvToggled() {
+    QCheckBox *box = area_.csvBox;
     if (!box->isChecked()) {
         csv_.close();
         return;
     }
     const std::optional<QString> typed =
-        context().prompter().askText(window(), tr(kCsvTitle), tr("每次刷新记录一行到文件："),
+        context().prompter().askText(window(), text(kCsvTitle), text(QT_TRANSLATE_NOOP("monitor::MonitorPanel", "每次刷新记录一行到文件：")),
                            csvPath_.isEmpty() ? defaultCsvPath() : csvPath_);
     const QString path = typed ? typedPath(*typed) : QString();
     if (path.isEmpty()) {
@@ -137,11 +132,11 @@ void MonitorPanel::chkCsv_Click() {
     startCsvLog(path);
 }
 
-bool MonitorPanel::startCsvLog(const QString &path) {
+bool Recorder::startCsvLog(const QString &path) {
     csvPath_ = path;
     QString error;
     const bool ok = csv_.open(path, LogColumns(), &error);
-    QCheckBox *box = recording_.chkCsv;
+    QCheckBox *box = area_.csvBox;
     {
         const QSignalBlocker quiet(box);
         box->setChecked(ok);
@@ -150,22 +145,22 @@ bool MonitorPanel::startCsvLog(const QString &path) {
         csvLogFailed(error);
         return false;
     }
-    box->setToolTip(tr("记录到 ") + QFileInfo(path).absoluteFilePath());
+    box->setToolTip(text(QT_TRANSLATE_NOOP("monitor::MonitorPanel", "记录到 ")) + QFileInfo(path).absoluteFilePath());
     return true;
 }
 
 // The log cannot be written: told once, the log stops and its box is unticked; the window
 // goes on. Ticking the box again tries afresh.
-void MonitorPanel::csvLogFailed(const QString &error) {
+void Recorder::csvLogFailed(const QString &error) {
     csv_.close();
-    QCheckBox *box = recording_.chkCsv;
+    QCheckBox *box = area_.csvBox;
     {
         const QSignalBlocker quiet(box);
         box->setChecked(false);
     }
-    box->setToolTip(tr(kCsvHint));
-    context().prompter().notice(window(), tr(kCsvTitle),
-                      tr("无法写入 CSV 文件：%1\n（%2）\n记录已停止。")
+    box->setToolTip(text(kCsvHint));
+    context().prompter().notice(window(), text(kCsvTitle),
+                      text(QT_TRANSLATE_NOOP("monitor::MonitorPanel", "无法写入 CSV 文件：%1\n（%2）\n记录已停止。"))
                           .arg(QFileInfo(csvPath_).absoluteFilePath(), message(error)));
 }
 
