@@ -23,6 +23,9 @@ MonitorPanel::MonitorPanel(DeviceContext &context, QWidget *window, ReadoutPanel
     autoRefresh_ = new AutoRefresh(context, window,
                                    {[this] { return busy(); }, [this] { refresh(); }, [this] { tick(); }});
     recorder_ = new Recorder(context, window, readouts);
+    // Parts of this panel: they end with it, and its children are theirs.
+    autoRefresh_->setParent(this);
+    recorder_->setParent(this);
 }
 
 bool MonitorPanel::busy() const { return context().operationDepth() > 0 || tickRunning_; }
