@@ -23,6 +23,11 @@ MonitorPanel::MonitorPanel(DeviceContext &context, QWidget *window, ReadoutPanel
     autoRefresh_ = new AutoRefresh(context, window,
                                    {[this] { return busy(); }, [this] { refresh(); }, [this] { tick(); }});
     recorder_ = new Recorder(context, window, readouts);
+    // "历史": the history over days where the window connects it, else the live last minutes.
+    connect(recorder_, &Recorder::historyPressed, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&MonitorPanel::historyRequested))) emit historyRequested();
+        else recorder_->showLiveHistory();
+    });
     // Parts of this panel: they end with it, and its children are theirs.
     autoRefresh_->setParent(this);
     recorder_->setParent(this);
