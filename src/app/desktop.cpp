@@ -117,17 +117,17 @@ void Desktop::apply(const notify::Settings &s) {
 }
 
 void Desktop::observe(const monitor::Sample &sample) {
-    const notify::Observation o = notify::fromSample(sample);
     // The box may have been unticked by the tick itself (the login was lost), quietly.
     stale_->setTicking(autoRefresh_->isChecked(), tick_->interval());
     const history::Reading reading = history::readingOf(sample);
-    events_->observe(o, reading);
+    events_->observe(reading);
     watchAllowance(reading);
-    stale_->observe(o);
+    stale_->observe(reading);
     if (tray_) {
         tray_->setDevice(sample.device);
         tray_->setAutoRefresh(autoRefresh_->isChecked());
-        tray_->observe(o, iconLevel());
+        const bool named = sample.op && sample.op->name != kNA;
+        tray_->observe(reading, named ? sample.op->name : QString(), iconLevel());
     }
 }
 

@@ -23,11 +23,11 @@ QString EventWatcher::technologyName(short technology) {
     }
 }
 
-void EventWatcher::observe(const Observation &o, const history::Reading &r) {
+void EventWatcher::observe(const history::Reading &r) {
     history::EventStep step = history::nextEvents(state_, r);
     state_ = std::move(step.state);
     for (const history::Event &e : step.events) tell(e);
-    if (o.answered) watchSignal(o);
+    if (r.answered) watchSignal(r);
 }
 
 void EventWatcher::tell(const history::Event &e) {
@@ -54,27 +54,30 @@ void EventWatcher::tell(const history::Event &e) {
     }
 }
 
-void EventWatcher::watchSignal(const Observation &o) {
+void EventWatcher::watchSignal(const history::Reading &r) {
+    const short technology = short(r.technology.value_or(0));
+    const std::optional<double> &rsrp = r.levels[history::Rsrp], &sinr = r.levels[history::Sinr],
+                                &rscp = r.levels[history::Rscp];
     const Thresholds &t = thresholds_;
     bool known = false, weak = false;
     QString what;
-    if (o.technology == 4 && (o.rsrp || o.sinr)) {
+    if (technology == 4 && (rsrp || sinr)) {
         known = true;
-        if (o.rsrp && *o.rsrp < t.rsrpDbm) weak = true, what = QStringLiteral("RSRP %1 dBm").arg(*o.rsrp);
-        else if (o.sinr && *o.sinr < t.sinrDb) weak = true, what = QStringLiteral("SINR %1 dB").arg(*o.sinr);
-    } else if (o.technology == 3 && o.rscp) {
+        if (rsrp && *rsrp < t.rsrpDbm) weak = true, what = QStringLiteral("RSRP %1 dBm").arg(*rsrp);
+        else if (sinr && *sinr < t.sinrDb) weak = true, what = QStringLiteral("SINR %1 dB").arg(*sinr);
+    } else if (technology == 3 && rscp) {
         known = true;
-        if (*o.rscp < t.rscpDbm) weak = true, what = QStringLiteral("RSCP %1 dBm").arg(*o.rscp);
+        if (*rscp < t.rscpDbm) weak = true, what = QStringLiteral("RSCP %1 dBm").arg(*rscp);
     }
     if (!known) return;
     if (!weak) {
         weakSinceMs_.reset();
         if (std::exchange(weakTold_, false))
-            emit event(Kind::WeakSignal, {tr("信号恢复"), tr("%1 起信号高于阈值。").arg(clock(o.utcMs)), false});
+            emit event(Kind::WeakSignal, {tr("信号恢复"), tr("%1 起信号高于阈值。").arg(clock(r.utcMs)), false});
         return;
     }
-    if (!weakSinceMs_) weakSinceMs_ = o.utcMs;
-    if (weakTold_ || o.utcMs - *weakSinceMs_ < t.holdMs) return;
+    if (!weakSinceMs_) weakSinceMs_ = r.utcMs;
+    if (weakTold_ || r.utcMs - *weakSinceMs_ < t.holdMs) return;
     weakTold_ = true;
     emit event(Kind::WeakSignal,
                {tr("信号弱"), tr("自 %1 起信号低于阈值（%2）。").arg(clock(*weakSinceMs_), what), false});

@@ -5,7 +5,6 @@
 // the notifier as a message of its kind.
 #include "history/events.h"
 #include "notify/kinds.h"
-#include "notify/observation.h"
 #include "notify/ratelimit.h"
 #include <QObject>
 #include <optional>
@@ -25,8 +24,8 @@ public:
     explicit EventWatcher(QObject *parent = nullptr) : QObject(parent) {}
     void setThresholds(const Thresholds &t) { thresholds_ = t; }
 
-    // `r`: the same reading as the history keeps it (history::readingOf).
-    void observe(const Observation &o, const history::Reading &r);
+    // A reading as the history keeps it (history::readingOf of the monitor panel's sample).
+    void observe(const history::Reading &r);
 
     // The technology's name as the readouts show it ("4G", "3G", "2G"; "无服务" for none).
     static QString technologyName(short technology);
@@ -36,7 +35,7 @@ signals:
 
 private:
     void tell(const history::Event &e);
-    void watchSignal(const Observation &o);
+    void watchSignal(const history::Reading &r);
 
     Thresholds thresholds_;
     history::EventState state_;

@@ -19,12 +19,12 @@ void Staleness::setTicking(bool on, qint64 intervalMs) {
     check();
 }
 
-void Staleness::observe(const Observation &o) {
-    if (o.answered) {
-        lastAnswerMs_ = o.utcMs;
+void Staleness::observe(const history::Reading &r) {
+    if (r.answered) {
+        lastAnswerMs_ = r.utcMs;
         lastFailed_ = false;
     } else {
-        if (!lastFailed_ && !lastAnswerMs_) firstFailMs_ = o.utcMs;
+        if (!lastFailed_ && !lastAnswerMs_) firstFailMs_ = r.utcMs;
         lastFailed_ = true;
     }
     check();

@@ -2,7 +2,7 @@
 // When the shown readings are stale: the last read failed, or automatic refresh runs and no
 // answer came for two tick intervals (at least kMinStaleMs, so that a slow answer on a loaded
 // machine does not make the readouts flicker). Normal again with the next answer.
-#include "notify/observation.h"
+#include "history/reading.h"
 #include <QObject>
 #include <optional>
 
@@ -19,7 +19,7 @@ public:
 
     // The tick's interval, and whether ticks run (automatic refresh on).
     void setTicking(bool on, qint64 intervalMs);
-    void observe(const Observation &o);
+    void observe(const history::Reading &r);
 
     bool stale() const { return stale_; }
     // The time of the last answer (UTC ms); nothing when the device never answered.

@@ -46,25 +46,31 @@ QString ageText(qint64 ms) {
     return Tray::tr("%1 小时").arg(s / 3600);
 }
 
-QString tooltipText(const QString &device, const std::optional<Observation> &lastAnswer,
-                    qint64 nowUtcMs, std::optional<qint64> staleSinceUtcMs) {
+QString tooltipText(const QString &device, const std::optional<history::Reading> &lastAnswer,
+                    const QString &operatorName, qint64 nowUtcMs, std::optional<qint64> staleSinceUtcMs) {
     QStringList lines;
     lines << QStringLiteral("Brelin monitor — ") + device;
     if (lastAnswer) {
-        const Observation &o = *lastAnswer;
+        const history::Reading &r = *lastAnswer;
+        const short technology = short(r.technology.value_or(0));
         QStringList parts;
-        parts << EventWatcher::technologyName(o.technology);
-        if (o.band) parts << QStringLiteral("Band %1").arg(*o.band);
-        if (o.technology == 3) {
-            if (o.rscp) parts << QStringLiteral("RSCP %1 dBm").arg(number(*o.rscp));
-            if (o.ecio) parts << QStringLiteral("EC/IO %1 dB").arg(number(*o.ecio));
+        parts << EventWatcher::technologyName(technology);
+        if (r.band) parts << QStringLiteral("Band %1").arg(*r.band);
+        // The levels' names and units as the history keeps them.
+        const auto level = [&](int which, const char *name) {
+            if (const std::optional<double> &v = r.levels[which])
+                parts << QStringLiteral("%1 %2 %3").arg(QLatin1String(name), number(*v), QLatin1String(history::levelUnit(which)));
+        };
+        if (technology == 3) {
+            level(history::Rscp, "RSCP");
+            level(history::Ecio, "EC/IO");
         } else {
-            if (o.rsrp) parts << QStringLiteral("RSRP %1 dBm").arg(number(*o.rsrp));
-            if (o.sinr) parts << QStringLiteral("SINR %1 dB").arg(number(*o.sinr));
+            level(history::Rsrp, "RSRP");
+            level(history::Sinr, "SINR");
         }
         lines << parts.join(QStringLiteral(" · "));
-        if (!o.operatorName.isEmpty()) lines << o.operatorName;
-        lines << Tray::tr("最后应答：%1前").arg(ageText(nowUtcMs - o.utcMs));
+        if (!operatorName.isEmpty()) lines << operatorName;
+        lines << Tray::tr("最后应答：%1前").arg(ageText(nowUtcMs - r.utcMs));
     } else {
         lines << Tray::tr("还没有读数");
     }
@@ -129,9 +135,10 @@ void Tray::setDevice(const QString &baseUrl) {
     updateToolTip();
 }
 
-void Tray::observe(const Observation &o, int iconLevel) {
-    if (o.answered) {
-        lastAnswer_ = o;
+void Tray::observe(const history::Reading &r, const QString &operatorName, int iconLevel) {
+    if (r.answered) {
+        lastAnswer_ = r;
+        operator_ = operatorName;
         level_ = std::clamp(iconLevel, 0, 4);
     }
     updateIcon();
@@ -169,7 +176,7 @@ void Tray::settingToggled() {
 QString Tray::toolTip() const { return icon_->toolTip(); }
 
 void Tray::updateToolTip() {
-    const QString text = tooltipText(device_, lastAnswer_, QDateTime::currentMSecsSinceEpoch(), staleSince_);
+    const QString text = tooltipText(device_, lastAnswer_, operator_, QDateTime::currentMSecsSinceEpoch(), staleSince_);
     if (text != icon_->toolTip()) icon_->setToolTip(text);
 }
 

@@ -4,7 +4,7 @@
 // 自动刷新, 历史, the settings and quit. Qt picks the desktop's kind of tray (a status notifier
 // where the desktop has a watcher, the XEmbed tray otherwise); where there is no tray there is
 // no icon and nothing else changes.
-#include "notify/observation.h"
+#include "history/reading.h"
 #include "notify/settings.h"
 #include <QObject>
 #include <QPointer>
@@ -18,9 +18,9 @@ class QTimer;
 namespace notify {
 
 // The tooltip's text at `nowUtcMs`, from the last reading that answered (nothing: none yet)
-// and since when the readings are stale (nothing: they are not).
-QString tooltipText(const QString &device, const std::optional<Observation> &lastAnswer,
-                    qint64 nowUtcMs, std::optional<qint64> staleSinceUtcMs);
+// with its operator's name, and since when the readings are stale (nothing: they are not).
+QString tooltipText(const QString &device, const std::optional<history::Reading> &lastAnswer,
+                    const QString &operatorName, qint64 nowUtcMs, std::optional<qint64> staleSinceUtcMs);
 // "12 秒", "3 分钟", "2 小时"
 QString ageText(qint64 ms);
 
@@ -38,7 +38,9 @@ public:
     QMenu *menu() const { return menu_; }
 
     void setDevice(const QString &baseUrl);
-    void observe(const Observation &o, int iconLevel);
+    // A reading, the operator's name it came with (device text: shown as plain text) and the
+    // window's signal icon level (0..4).
+    void observe(const history::Reading &r, const QString &operatorName, int iconLevel);
     void setStale(bool stale, qint64 sinceUtcMs);
     void setAutoRefresh(bool on);
     void setWindowShown(bool shown);
@@ -66,7 +68,8 @@ private:
     std::array<QAction *, kKindCount> kinds_{};
     QTimer *ageTimer_ = nullptr;
     QString device_;
-    std::optional<Observation> lastAnswer_;
+    std::optional<history::Reading> lastAnswer_;
+    QString operator_;
     std::optional<qint64> staleSince_;
     int level_ = 0;
     bool stale_ = false;

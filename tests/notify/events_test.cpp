@@ -4,50 +4,37 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using history::Reading;
 using notify::Kind;
-using notify::Observation;
 
 namespace {
-Observation lte(qint64 t, double rsrp = -90, double sinr = 10, bool service = true) {
-    Observation o;
-    o.utcMs = t;
-    o.device = QStringLiteral("http://127.0.0.1:1");
-    o.answered = true;
-    o.service = service;
-    o.technology = service ? 4 : 0;
-    o.rsrp = rsrp;
-    o.sinr = sinr;
-    return o;
+Reading lte(qint64 t, double rsrp = -90, double sinr = 10, bool service = true) {
+    Reading r;
+    r.utcMs = t;
+    r.device = QStringLiteral("http://127.0.0.1:1");
+    r.answered = true;
+    r.technology = service ? 4 : 0;
+    r.levels[history::Rsrp] = rsrp;
+    r.levels[history::Sinr] = sinr;
+    return r;
 }
-Observation silent(qint64 t) {
-    Observation o;
-    o.utcMs = t;
-    o.device = QStringLiteral("http://127.0.0.1:1");
-    return o;
+Reading silent(qint64 t) {
+    Reading r;
+    r.utcMs = t;
+    r.device = QStringLiteral("http://127.0.0.1:1");
+    return r;
 }
 struct Told {
     Kind kind;
     QString summary;
 };
-// The reading as the history keeps it, from the same values.
-history::Reading readingOf(const Observation &o) {
-    history::Reading r;
-    r.utcMs = o.utcMs;
-    r.device = o.device;
-    r.answered = o.answered;
-    if (o.answered) r.technology = o.technology;
-    r.levels[history::Rsrp] = o.rsrp;
-    r.levels[history::Sinr] = o.sinr;
-    r.levels[history::Rscp] = o.rscp;
-    return r;
-}
-std::vector<Told> run(const std::vector<Observation> &readings, notify::Thresholds t = {}) {
+std::vector<Told> run(const std::vector<Reading> &readings, notify::Thresholds t = {}) {
     notify::EventWatcher w;
     w.setThresholds(t);
     std::vector<Told> out;
     QObject::connect(&w, &notify::EventWatcher::event,
                      [&](Kind k, const notify::Message &m) { out.push_back({k, m.summary}); });
-    for (const Observation &o : readings) w.observe(o, readingOf(o));
+    for (const Reading &r : readings) w.observe(r);
     return out;
 }
 } // namespace
@@ -67,9 +54,9 @@ TEST(Events, ADeviceSilentFromTheStartIsToldOnce) {
 }
 
 TEST(Events, ServiceAndTechnology) {
-    Observation threeG = lte(300);
+    Reading threeG = lte(300);
     threeG.technology = 3;
-    threeG.rscp = -80;
+    threeG.levels[history::Rscp] = -80;
     const auto told = run({lte(0), lte(100, -90, 10, false), lte(200), threeG});
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0].kind, Kind::Service);
@@ -94,9 +81,9 @@ TEST(Events, DeviceTextIsEscapedInTheBody) {
     notify::EventWatcher w;
     QString body;
     QObject::connect(&w, &notify::EventWatcher::event, [&](Kind, const notify::Message &m) { body = m.body; });
-    Observation o = silent(0);
-    o.device = QStringLiteral("http://<b>x</b>&y");
-    w.observe(o, readingOf(o));
+    Reading r = silent(0);
+    r.device = QStringLiteral("http://<b>x</b>&y");
+    w.observe(r);
     EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("&lt;b&gt;"))) << body.toStdString();
 }
