@@ -353,8 +353,9 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
     s.plmn = text(kPlmnPath);
     s.status = text(kStatusPath);
     s.signal = text(kSignalPath);
-    if (const api::Result &d = answers.result(kDataSwitchPath); d.outcome == api::Outcome::Answer) {
-        dataSwitch_[i] = d.text;
+    // A refusal (a device without the switch) is kept as no state, and asked again as seldom.
+    if (const api::Result &d = answers.result(kDataSwitchPath); d.outcome != api::Outcome::NoAnswer) {
+        dataSwitch_[i] = d.outcome == api::Outcome::Answer ? d.text : QString();
         sinceDataSwitch_[i] = 0;
     }
     const QString dataSwitch = dataSwitch_[i].value_or(QString());
