@@ -45,7 +45,7 @@ SurveyWindow::SurveyWindow(SurveyHost host, const QList<int> &offered, QWidget *
         box->setObjectName(indexed("chkSurveyBand", band));
         box->setChecked(true);
         box->setProperty("band", band);
-        chkSurveyBand << box;
+        bandBoxes_ << box;
         bandsRow->addWidget(box);
     }
     if (offered.isEmpty()) bandsRow->addWidget(new QLabel(tr("设备支持的全部LTE频段"), this));
@@ -63,68 +63,68 @@ SurveyWindow::SurveyWindow(SurveyHost host, const QList<int> &offered, QWidget *
         times->addWidget(s);
         return s;
     };
-    txtDwell = spin("txtDwell", tr("每个频段采样："), kDefaultDwellMs / 1000);
-    txtSettle = spin("txtSettle", tr("最长等待服务："), kDefaultSettleMs / 1000);
+    dwellBox_ = spin("txtDwell", tr("每个频段采样："), kDefaultDwellMs / 1000);
+    settleBox_ = spin("txtSettle", tr("最长等待服务："), kDefaultSettleMs / 1000);
     times->addStretch();
-    cmdSurveyStart = new QPushButton(tr("开始"), this);
-    cmdSurveyStart->setObjectName(QStringLiteral("cmdSurveyStart"));
-    cmdSurveyCancel = new QPushButton(tr("取消"), this);
-    cmdSurveyCancel->setObjectName(QStringLiteral("cmdSurveyCancel"));
-    cmdSurveyCancel->setEnabled(false);
-    times->addWidget(cmdSurveyStart);
-    times->addWidget(cmdSurveyCancel);
+    startButton_ = new QPushButton(tr("开始"), this);
+    startButton_->setObjectName(QStringLiteral("cmdSurveyStart"));
+    cancelButton_ = new QPushButton(tr("取消"), this);
+    cancelButton_->setObjectName(QStringLiteral("cmdSurveyCancel"));
+    cancelButton_->setEnabled(false);
+    times->addWidget(startButton_);
+    times->addWidget(cancelButton_);
     layout->addLayout(times);
 
-    prgSurvey = new QProgressBar(this);
-    prgSurvey->setObjectName(QStringLiteral("prgSurvey"));
-    prgSurvey->setRange(0, 1000);
-    prgSurvey->setValue(0);
-    prgSurvey->setTextVisible(true);
-    prgSurvey->setFormat(tr("未开始"));
-    layout->addWidget(prgSurvey);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("prgSurvey"));
+    progressBar_->setRange(0, 1000);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(true);
+    progressBar_->setFormat(tr("未开始"));
+    layout->addWidget(progressBar_);
 
-    tblSurvey = new QTableWidget(0, 12, this);
-    tblSurvey->setObjectName(QStringLiteral("tblSurvey"));
-    tblSurvey->setHorizontalHeaderLabels({tr("排名"), tr("频段"), tr("服务"), QStringLiteral("SINR dB"),
+    resultTable_ = new QTableWidget(0, 12, this);
+    resultTable_->setObjectName(QStringLiteral("tblSurvey"));
+    resultTable_->setHorizontalHeaderLabels({tr("排名"), tr("频段"), tr("服务"), QStringLiteral("SINR dB"),
                                           QStringLiteral("RSRQ dB"), QStringLiteral("RSRP dBm"),
                                           QStringLiteral("RSSI dBm"), QStringLiteral("EARFCN"),
                                           QStringLiteral("DL MHz"), QStringLiteral("PCI"), tr("样本"),
                                           tr("服务用时")});
-    tblSurvey->verticalHeader()->hide();
-    tblSurvey->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblSurvey->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblSurvey->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(tblSurvey, 1);
+    resultTable_->verticalHeader()->hide();
+    resultTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resultTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(resultTable_, 1);
 
-    lblSurveyNote = new QLabel(this);
-    lblSurveyNote->setObjectName(QStringLiteral("lblSurveyNote"));
-    lblSurveyNote->setTextFormat(Qt::PlainText);
-    lblSurveyNote->setWordWrap(true);
-    layout->addWidget(lblSurveyNote);
+    noteLabel_ = new QLabel(this);
+    noteLabel_->setObjectName(QStringLiteral("lblSurveyNote"));
+    noteLabel_->setTextFormat(Qt::PlainText);
+    noteLabel_->setWordWrap(true);
+    layout->addWidget(noteLabel_);
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    cmdSurveyLock = new QPushButton(tr("锁定此频段"), this);
-    cmdSurveyLock->setObjectName(QStringLiteral("cmdSurveyLock"));
-    cmdSurveyLock->setEnabled(false);
-    bottom->addWidget(cmdSurveyLock);
+    lockButton_ = new QPushButton(tr("锁定此频段"), this);
+    lockButton_->setObjectName(QStringLiteral("cmdSurveyLock"));
+    lockButton_->setEnabled(false);
+    bottom->addWidget(lockButton_);
     layout->addLayout(bottom);
 
-    connect(cmdSurveyStart, &QPushButton::clicked, this, &SurveyWindow::cmdSurveyStart_Click);
-    connect(cmdSurveyCancel, &QPushButton::clicked, this, &SurveyWindow::cmdSurveyCancel_Click);
-    connect(cmdSurveyLock, &QPushButton::clicked, this, &SurveyWindow::cmdSurveyLock_Click);
-    connect(tblSurvey, &QTableWidget::itemSelectionChanged, this, [this] {
-        cmdSurveyLock->setEnabled(!running() && outcome_.restored && selectedBand() > 0);
+    connect(startButton_, &QPushButton::clicked, this, &SurveyWindow::start);
+    connect(cancelButton_, &QPushButton::clicked, this, &SurveyWindow::cancel);
+    connect(lockButton_, &QPushButton::clicked, this, &SurveyWindow::lockSelectedBand);
+    connect(resultTable_, &QTableWidget::itemSelectionChanged, this, [this] {
+        lockButton_->setEnabled(!running() && outcome_.restored && selectedBand() > 0);
     });
     resize(900, 420);
 }
 
 SurveyWindow::~SurveyWindow() = default;
 
-void SurveyWindow::cmdSurveyStart_Click() {
+void SurveyWindow::start() {
     if (running()) return;
     if (host_.busy && host_.busy()) {   // not inside another operation's wait
-        lblSurveyNote->setText(tr("请等当前操作结束后再开始。"));
+        noteLabel_->setText(tr("请等当前操作结束后再开始。"));
         return;
     }
     host_.asOperation([this] { run(); });
@@ -135,11 +135,11 @@ void SurveyWindow::cmdSurveyStart_Click() {
     }
 }
 
-void SurveyWindow::cmdSurveyCancel_Click() {
+void SurveyWindow::cancel() {
     if (!survey_) return;
     survey_->cancel();
-    cmdSurveyCancel->setEnabled(false);
-    prgSurvey->setFormat(tr("正在恢复原来的频段设置…"));
+    cancelButton_->setEnabled(false);
+    progressBar_->setFormat(tr("正在恢复原来的频段设置…"));
 }
 
 void SurveyWindow::cancelThen(std::function<void()> then) {
@@ -148,7 +148,7 @@ void SurveyWindow::cancelThen(std::function<void()> then) {
         return;
     }
     afterRun_ = std::move(then);
-    cmdSurveyCancel_Click();
+    cancel();
 }
 
 void SurveyWindow::closeEvent(QCloseEvent *e) {
@@ -163,14 +163,14 @@ void SurveyWindow::closeEvent(QCloseEvent *e) {
 
 void SurveyWindow::run() {
     Plan plan;
-    for (QCheckBox *box : std::as_const(chkSurveyBand))
+    for (QCheckBox *box : std::as_const(bandBoxes_))
         if (box->isChecked()) plan.bands << box->property("band").toInt();
-    if (!chkSurveyBand.isEmpty() && plan.bands.isEmpty()) {
-        lblSurveyNote->setText(tr("请至少选择一个频段。"));
+    if (!bandBoxes_.isEmpty() && plan.bands.isEmpty()) {
+        noteLabel_->setText(tr("请至少选择一个频段。"));
         return;
     }
-    plan.dwellMs = txtDwell->value() * 1000;
-    plan.settleMs = txtSettle->value() * 1000;
+    plan.dwellMs = dwellBox_->value() * 1000;
+    plan.settleMs = settleBox_->value() * 1000;
 
     const QString base = host_.baseUrl();
     Hooks hooks;
@@ -182,43 +182,43 @@ void SurveyWindow::run() {
     int finished = 0;
     hooks.bandDone = [this, &finished](const BandResult &r) { addRow(r, ++finished); };
 
-    tblSurvey->setRowCount(0);
-    lblSurveyNote->clear();
-    cmdSurveyLock->setEnabled(false);
-    cmdSurveyStart->setEnabled(false);
-    cmdSurveyCancel->setEnabled(true);
-    for (QCheckBox *box : std::as_const(chkSurveyBand)) box->setEnabled(false);
-    txtDwell->setEnabled(false);
-    txtSettle->setEnabled(false);
+    resultTable_->setRowCount(0);
+    noteLabel_->clear();
+    lockButton_->setEnabled(false);
+    startButton_->setEnabled(false);
+    cancelButton_->setEnabled(true);
+    for (QCheckBox *box : std::as_const(bandBoxes_)) box->setEnabled(false);
+    dwellBox_->setEnabled(false);
+    settleBox_->setEnabled(false);
 
     Survey survey(hooks, plan, journal::Journal(base));
     survey_ = &survey;
     outcome_ = survey.run();
     survey_ = nullptr;
 
-    cmdSurveyStart->setEnabled(true);
-    cmdSurveyCancel->setEnabled(false);
-    for (QCheckBox *box : std::as_const(chkSurveyBand)) box->setEnabled(true);
-    txtDwell->setEnabled(true);
-    txtSettle->setEnabled(true);
+    startButton_->setEnabled(true);
+    cancelButton_->setEnabled(false);
+    for (QCheckBox *box : std::as_const(bandBoxes_)) box->setEnabled(true);
+    dwellBox_->setEnabled(true);
+    settleBox_->setEnabled(true);
     showRanking();
 }
 
 void SurveyWindow::showProgress(const Progress &p) {
     const qint64 total = qint64(std::max(1, p.count)) * 1000;
     switch (p.phase) {
-    case Phase::Reading: prgSurvey->setFormat(tr("读取频段设置…")); return;
+    case Phase::Reading: progressBar_->setFormat(tr("读取频段设置…")); return;
     case Phase::Restoring:
-        prgSurvey->setValue(1000);
-        prgSurvey->setFormat(tr("正在恢复原来的频段设置…"));
+        progressBar_->setValue(1000);
+        progressBar_->setFormat(tr("正在恢复原来的频段设置…"));
         return;
     case Phase::Locking:
     case Phase::Settling:
     case Phase::Dwelling: break;
     }
     const QString doing = p.phase == Phase::Dwelling ? tr("采样中") : p.phase == Phase::Settling ? tr("等待服务") : tr("锁定中");
-    prgSurvey->setValue(int(qint64(p.index) * 1000 * 1000 / total));
-    prgSurvey->setFormat(tr("B%1（%2/%3）%4，最多还需 %5 秒")
+    progressBar_->setValue(int(qint64(p.index) * 1000 * 1000 / total));
+    progressBar_->setFormat(tr("B%1（%2/%3）%4，最多还需 %5 秒")
                              .arg(p.band)
                              .arg(p.index + 1)
                              .arg(p.count)
@@ -226,8 +226,8 @@ void SurveyWindow::showProgress(const Progress &p) {
 }
 
 void SurveyWindow::addRow(const BandResult &r, int rank) {
-    const int row = tblSurvey->rowCount();
-    tblSurvey->insertRow(row);
+    const int row = resultTable_->rowCount();
+    resultTable_->insertRow(row);
     const QStringList cells{
         rank > 0 ? QString::number(rank) : QString(),
         QStringLiteral("B%1").arg(r.band),
@@ -245,9 +245,9 @@ void SurveyWindow::addRow(const BandResult &r, int rank) {
     for (int c = 0; c < cells.size(); ++c) {
         auto *item = new QTableWidgetItem(cells[c]);
         item->setData(Qt::UserRole, r.band);
-        tblSurvey->setItem(row, c, item);
+        resultTable_->setItem(row, c, item);
     }
-    tblSurvey->resizeColumnsToContents();
+    resultTable_->resizeColumnsToContents();
 }
 
 QString SurveyWindow::reasonText(const Outcome &o) const {
@@ -291,19 +291,19 @@ QString SurveyWindow::reasonText(const Outcome &o) const {
 void SurveyWindow::showRanking() {
     const Outcome &o = outcome_;
     if (o.end == End::NotStarted || o.end == End::BadPlan) {
-        prgSurvey->setFormat(tr("未开始"));
-        lblSurveyNote->setText(tr("频段测试未能开始（%1）。").arg(reasonText(o)));
+        progressBar_->setFormat(tr("未开始"));
+        noteLabel_->setText(tr("频段测试未能开始（%1）。").arg(reasonText(o)));
         return;
     }
-    tblSurvey->setRowCount(0);
+    resultTable_->setRowCount(0);
     int rank = 0;
     for (const BandResult &r : o.ranked) addRow(r, o.end == End::Done ? ++rank : 0);
     QString note;
     switch (o.end) {
-    case End::Done: prgSurvey->setFormat(tr("完成")); break;
-    case End::Cancelled: prgSurvey->setFormat(tr("已取消")); note += tr("测试已取消，表中为已完成的频段。"); break;
+    case End::Done: progressBar_->setFormat(tr("完成")); break;
+    case End::Cancelled: progressBar_->setFormat(tr("已取消")); note += tr("测试已取消，表中为已完成的频段。"); break;
     default:
-        prgSurvey->setFormat(tr("已中止"));
+        progressBar_->setFormat(tr("已中止"));
         note += tr("测试已中止（%1），表中为已完成的频段。").arg(reasonText(o));
         break;
     }
@@ -312,13 +312,13 @@ void SurveyWindow::showRanking() {
         note += tr("已恢复原来的频段设置（%1）。").arg(SettingsText(*o.original));
     else
         note += tr("未能确认恢复原来的频段设置！请在设备上设置：%1。").arg(SettingsText(*o.original));
-    lblSurveyNote->setText(note);
-    if (o.restored && tblSurvey->rowCount() > 0) tblSurvey->selectRow(0);
-    cmdSurveyLock->setEnabled(o.restored && selectedBand() > 0);
+    noteLabel_->setText(note);
+    if (o.restored && resultTable_->rowCount() > 0) resultTable_->selectRow(0);
+    lockButton_->setEnabled(o.restored && selectedBand() > 0);
 }
 
 int SurveyWindow::selectedBand() const {
-    const QList<QTableWidgetItem *> items = tblSurvey->selectedItems();
+    const QList<QTableWidgetItem *> items = resultTable_->selectedItems();
     if (items.isEmpty()) return 0;
     const int band = items.first()->data(Qt::UserRole).toInt();
     for (const BandResult &r : outcome_.ranked)
@@ -326,7 +326,7 @@ int SurveyWindow::selectedBand() const {
     return 0;
 }
 
-void SurveyWindow::cmdSurveyLock_Click() {
+void SurveyWindow::lockSelectedBand() {
     const int band = selectedBand();
     if (!band || running()) return;
     host_.asOperation([this, band] {
@@ -334,7 +334,7 @@ void SurveyWindow::cmdSurveyLock_Click() {
         host_.result(kLockingText);
         const QString text = ApiPost(host_.baseUrl() + kNetModePath, LockBodyFor(outcome_.read, band));
         host_.result(text);
-        lblSurveyNote->setText(lblSurveyNote->text() + tr("已锁定B%1：%2").arg(band).arg(text));
+        noteLabel_->setText(noteLabel_->text() + tr("已锁定B%1：%2").arg(band).arg(text));
     });
 }
 

@@ -43,18 +43,13 @@ public:
     void cancelThen(std::function<void()> then);
     const survey::Outcome &outcome() const { return outcome_; }
 
-    // The buttons (tests press them).
-    QPushButton *startButton() const { return cmdSurveyStart; }
-    QPushButton *cancelButton() const { return cmdSurveyCancel; }
-    QPushButton *lockButton() const { return cmdSurveyLock; }
-
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void cmdSurveyStart_Click();
-    void cmdSurveyCancel_Click();
-    void cmdSurveyLock_Click();
+    void start();
+    void cancel();
+    void lockSelectedBand();
     void run();
     void showProgress(const survey::Progress &p);
     void addRow(const survey::BandResult &r, int rank);
@@ -65,12 +60,16 @@ private:
     int selectedBand() const;
 
     SurveyHost host_;
-    QList<QCheckBox *> chkSurveyBand;
-    QSpinBox *txtDwell = nullptr, *txtSettle = nullptr;
-    QPushButton *cmdSurveyStart = nullptr, *cmdSurveyCancel = nullptr, *cmdSurveyLock = nullptr;
-    QProgressBar *prgSurvey = nullptr;
-    QTableWidget *tblSurvey = nullptr;
-    QLabel *lblSurveyNote = nullptr;
+    // Named by their role; each control's object name is the one beside it.
+    QList<QCheckBox *> bandBoxes_;                     // "chkSurveyBand(N)", N the band
+    QSpinBox *dwellBox_ = nullptr;                     // "txtDwell"
+    QSpinBox *settleBox_ = nullptr;                    // "txtSettle"
+    QPushButton *startButton_ = nullptr;               // "cmdSurveyStart"
+    QPushButton *cancelButton_ = nullptr;              // "cmdSurveyCancel"
+    QPushButton *lockButton_ = nullptr;                // "cmdSurveyLock"
+    QProgressBar *progressBar_ = nullptr;              // "prgSurvey"
+    QTableWidget *resultTable_ = nullptr;              // "tblSurvey"
+    QLabel *noteLabel_ = nullptr;                      // "lblSurveyNote"
     survey::Survey *survey_ = nullptr;                 // while it runs
     survey::Outcome outcome_;
     std::function<void()> afterRun_;

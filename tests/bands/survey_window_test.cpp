@@ -97,7 +97,7 @@ TEST_F(SurveyWindowTest, RunsFillsTheTableAndRanks) {
         for (QPushButton *b : actionButtons(*w)) lockedWhileRunning = lockedWhileRunning && !b->isEnabled();
     });
     watch.start(20);
-    click(sw->startButton());
+    click(child<QPushButton>(*sw, "cmdSurveyStart"));
     watch.stop();
 
     EXPECT_EQ(rowsSeen.mid(0, 5), (QList<int>{0, 1, 2, 3, 4}));   // (the fifth comes as it restores)
@@ -125,13 +125,13 @@ TEST_F(SurveyWindowTest, RunsFillsTheTableAndRanks) {
 
     // "锁定此频段" for the selected row.
     child<QTableWidget>(*sw, "tblSurvey")->selectRow(1);
-    ASSERT_TRUE(sw->lockButton()->isEnabled());
-    click(sw->lockButton());
+    ASSERT_TRUE(child<QPushButton>(*sw, "cmdSurveyLock")->isEnabled());
+    click(child<QPushButton>(*sw, "cmdSurveyLock"));
     EXPECT_EQ(s(sim->netMode()), "03");
     EXPECT_EQ(s(sim->lteBand()), "4");
     EXPECT_EQ(s(shown(*w, "lbl")), "操作已成功！");
     child<QTableWidget>(*sw, "tblSurvey")->selectRow(4);   // B8: no service, nothing to lock
-    EXPECT_FALSE(sw->lockButton()->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*sw, "cmdSurveyLock")->isEnabled());
 }
 
 // Cancel mid-way, and closing the main window mid-way: the device is put back first.
@@ -139,8 +139,8 @@ TEST_F(SurveyWindowTest, CancelAndCloseRestore) {
     bands::SurveyWindow *sw = open();
     only(sw, {1, 3, 20});
     when([&] { return child<QTableWidget>(*sw, "tblSurvey")->rowCount() == 1; },
-         [&] { click(sw->cancelButton()); });
-    click(sw->startButton());
+         [&] { click(child<QPushButton>(*sw, "cmdSurveyCancel")); });
+    click(child<QPushButton>(*sw, "cmdSurveyStart"));
     EXPECT_EQ(int(sw->outcome().end), int(bands::survey::End::Cancelled));
     EXPECT_EQ(column(sw, 1), QStringList{"B1"});
     EXPECT_EQ(s(child<QProgressBar>(*sw, "prgSurvey")->format()), "已取消");
@@ -152,7 +152,7 @@ TEST_F(SurveyWindowTest, CancelAndCloseRestore) {
         api::allowRequests();   // the test program goes on, and so do its requests
     });
     when([&] { return sim->lteBand() == QLatin1String("4"); }, [&] { w->close(); });
-    click(sw->startButton());
+    click(child<QPushButton>(*sw, "cmdSurveyStart"));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(sw->outcome().restored);
     expectOriginal();
@@ -214,7 +214,7 @@ TEST_F(SurveyWindowTest, WhyItStoppedInTheWindowsLanguage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<bands::journal::Lock> held = c.script(*sim);
-        click(sw->startButton());
+        click(child<QPushButton>(*sw, "cmdSurveyStart"));
         const QString note = child<QLabel>(*sw, "lblSurveyNote")->text();
         EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << s(note);
         for (const char *english : {"locking", "device", "nothing was changed", "under way"})
