@@ -29,6 +29,8 @@ public:
     // custom address, its four boxes, "Auto URL") and its group box.
     QList<QWidget *> tabStops() const;
     QGroupBox *groupBox() const { return area_.frame; }
+    // The frame's controls, for the settings the window remembers.
+    const AddressArea &controls() const { return area_; }
 
 private slots:
     void optionChosen(int index);

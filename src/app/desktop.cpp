@@ -12,7 +12,6 @@
 #include "notify/settings.h"
 #include "notify/stale.h"
 #include "notify/tray.h"
-#include "widgets/controls.h"
 #include "widgets/look.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,10 +25,8 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
       settings_(std::make_unique<notify::Settings>(notify::Settings::load(settings))),
       notifier_(new notify::DesktopNotifier(this)), events_(new notify::EventWatcher(this)),
       stale_(new notify::Staleness(this)), allowance_(new notify::AllowanceWatch(this)) {
-    monitor_ = window.findChild<monitor::MonitorPanel *>();
-    autoRefresh_ = window.findChild<QCheckBox *>(QStringLiteral("Check1"));
-    tick_ = monitor_ ? monitor_->findChild<QTimer *>(QStringLiteral("Timer1")) : nullptr;
-    Q_ASSERT(monitor_ && autoRefresh_ && tick_);
+    monitor_ = &window.monitorPanel();
+    autoRefresh_ = monitor_->autoRefreshBox();
 
     connect(monitor_, &monitor::MonitorPanel::sampled, this, &Desktop::observe);
     connect(events_, &notify::EventWatcher::event, notifier_, &notify::DesktopNotifier::post);
@@ -40,7 +37,7 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
     connect(allowance_, &notify::AllowanceWatch::toldChanged, this,
             [this](const QString &told) { store_.setValue(QStringLiteral("Notifications/allowanceTold"), told); });
     connect(autoRefresh_, &QCheckBox::toggled, this, [this](bool on) {
-        stale_->setTicking(on, tick_->interval());
+        stale_->setTicking(on, monitor_->tickIntervalMs());
         if (tray_) tray_->setAutoRefresh(on);
     });
 
@@ -71,8 +68,8 @@ void Desktop::makeTray() {
     tray_ = new notify::Tray(this);
     tray_->setDevice(window_.deviceBaseUrl());
     tray_->setAutoRefresh(autoRefresh_->isChecked());
-    const auto press = [this](const char *name) {
-        if (auto *b = window_.findChild<QAbstractButton *>(QLatin1String(name)); b && b->isEnabled()) b->click();
+    const auto press = [](QAbstractButton *b) {
+        if (b->isEnabled()) b->click();
     };
     connect(tray_, &notify::Tray::showHideRequested, this, [this] {
         if (window_.isVisible() && !window_.isMinimized()) {
@@ -81,14 +78,14 @@ void Desktop::makeTray() {
             window_.comeForward(false);
         }
     });
-    connect(tray_, &notify::Tray::refreshRequested, this, [press] { press("cmdRefresh"); });
+    connect(tray_, &notify::Tray::refreshRequested, this, [this, press] { press(monitor_->refreshButton()); });
     connect(tray_, &notify::Tray::autoRefreshRequested, this, [this](bool on) {
         if (autoRefresh_->isChecked() != on && autoRefresh_->isEnabled()) autoRefresh_->click();
         tray_->setAutoRefresh(autoRefresh_->isChecked());
     });
     connect(tray_, &notify::Tray::historyRequested, this, [this, press] {
         window_.comeForward(false);
-        press("cmdHistory");
+        press(monitor_->historyButton());
     });
     connect(tray_, &notify::Tray::quitRequested, this, [this] {
         quitting_ = true;
@@ -118,7 +115,7 @@ void Desktop::apply(const notify::Settings &s) {
 
 void Desktop::observe(const monitor::Sample &sample) {
     // The box may have been unticked by the tick itself (the login was lost), quietly.
-    stale_->setTicking(autoRefresh_->isChecked(), tick_->interval());
+    stale_->setTicking(autoRefresh_->isChecked(), monitor_->tickIntervalMs());
     const history::Reading reading = history::readingOf(sample);
     events_->observe(reading);
     watchAllowance(reading);
@@ -147,21 +144,14 @@ void Desktop::watchAllowance(const history::Reading &reading) {
     allowance_->observe(reading, QDateTime::fromMSecsSinceEpoch(reading.utcMs).date());
 }
 
-int Desktop::iconLevel() const {
-    int level = 0;
-    for (int i = 1; i <= 4; ++i)
-        if (auto *bar = dynamic_cast<IconBar *>(window_.findChild<QWidget *>(indexed("Shape1", i))); bar && bar->filled())
-            level = i;
-    return level;
-}
+int Desktop::iconLevel() const { return window_.readoutPanel().shownIconLevel(); }
 
 void Desktop::staleChanged(bool stale) {
     const qint64 since = stale_->staleSinceUtcMs();
     if (tray_) tray_->setStale(stale, since);
-    if (auto *readouts = window_.findChild<monitor::ReadoutPanel *>())
-        readouts->setStale(stale, tr("自 %1 起没有应答").arg(QDateTime::fromMSecsSinceEpoch(since)
-                                                                 .toLocalTime()
-                                                                 .toString(QStringLiteral("HH:mm:ss"))));
+    window_.readoutPanel().setStale(stale, tr("自 %1 起没有应答").arg(QDateTime::fromMSecsSinceEpoch(since)
+                                                                       .toLocalTime()
+                                                                       .toString(QStringLiteral("HH:mm:ss"))));
 }
 
 bool Desktop::eventFilter(QObject *watched, QEvent *event) {

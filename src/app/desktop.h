@@ -11,7 +11,6 @@
 class Form1;
 class QCheckBox;
 class QSettings;
-class QTimer;
 namespace monitor { class MonitorPanel; struct Sample; }
 namespace history { struct Reading; }
 namespace notify { class AllowanceWatch; class DesktopNotifier; class EventWatcher; class Staleness; class Tray; struct Settings; }
@@ -54,6 +53,5 @@ private:
     notify::Tray *tray_ = nullptr;
     monitor::MonitorPanel *monitor_ = nullptr;
     QCheckBox *autoRefresh_ = nullptr;
-    QTimer *tick_ = nullptr;
     bool quitting_ = false;
 };

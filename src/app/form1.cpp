@@ -167,6 +167,18 @@ void Form1::fitCaptions() {
     }
 }
 
+appsettings::RememberedControls Form1::rememberedControls() const {
+    const AddressArea &address = address_->controls();
+    appsettings::RememberedControls c;
+    c.addressFrame = address.frame;
+    c.octetBoxes = address.octetBoxes;
+    c.customAddress = address.options[AddressArea::kCustomAddress];
+    c.autoUrl = address.options[AddressArea::kAutoUrl];
+    c.loginMethods = login_->methods();
+    c.consoleToggle = console_->widthToggle();
+    return c;
+}
+
 QString Form1::deviceBaseUrl() const { return context_->baseUrl(); }
 
 void Form1::setDeviceBaseUrl(const QString &url) { context_->setBaseUrl(url); }

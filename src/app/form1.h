@@ -3,6 +3,7 @@
 // owning its controls, handlers and state; what they share is the device context. The window
 // itself holds the caption, the result label and the two lines, and builds the panels in the
 // order their controls stack and take the focus.
+#include "app/windowsettings.h"
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,16 @@ class Form1 : public QWidget {
 public:
     explicit Form1(const Form1Options &options = {}, QWidget *parent = nullptr);
     ~Form1() override;
+
+    // The panels, for what is wired to the window beyond it (the desktop, the settings it
+    // remembers); each hands over its controls typed.
+    monitor::MonitorPanel &monitorPanel() const { return *monitor_; }
+    monitor::ReadoutPanel &readoutPanel() const { return *readouts_; }
+    AddressPanel &addressPanel() const { return *address_; }
+    login::LoginPanel &loginPanel() const { return *login_; }
+    control::ConsolePanel &consolePanel() const { return *console_; }
+    // The controls whose state the window remembers, joined from their panels.
+    appsettings::RememberedControls rememberedControls() const;
 
     QString deviceBaseUrl() const;
     void setDeviceBaseUrl(const QString &url);

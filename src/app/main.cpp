@@ -248,7 +248,7 @@ int main(int argc, char **argv) {
     QObject::connect(&window, &Form1::closed, &app, &QCoreApplication::quit);
     // What the window remembers (the address frame, the login method, the console pane), then
     // what this start was given.
-    auto *remembered = new appsettings::WindowSettings(&window, *settings);
+    auto *remembered = new appsettings::WindowSettings(window.rememberedControls(), *settings, &window);
     remembered->restore();
     if (simulated) window.setDeviceBaseUrl(simulated->baseUrl());
     if (deviceUrl) {

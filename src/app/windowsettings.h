@@ -5,10 +5,14 @@
 // changes is written as it changes; what a start sets by itself (--device, the demo) is not.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QSettings;
-class QWidget;
 
 namespace appsettings {
 
@@ -19,11 +23,19 @@ std::unique_ptr<QSettings> open();
 // (nothing) for anything else.
 bool octetsOf(const QString &address, QString (&octets)[4]);
 
+// The controls whose state is kept, as the window's panels hand them over.
+struct RememberedControls {
+    QGroupBox *addressFrame = nullptr;
+    std::array<QLineEdit *, 4> octetBoxes{};
+    QRadioButton *customAddress = nullptr, *autoUrl = nullptr;
+    std::array<QRadioButton *, 3> loginMethods{};   // Old, New, Web
+    QPushButton *consoleToggle = nullptr;            // ">" / "<"
+};
+
 class WindowSettings : public QObject {
     Q_OBJECT
 public:
-    // `window`: Form1, whose controls are found by their design names.
-    WindowSettings(QWidget *window, QSettings &settings);
+    WindowSettings(const RememberedControls &controls, QSettings &settings, QObject *parent = nullptr);
 
     // Shows what was kept (before --device or the demo set their address).
     void restore();
@@ -33,7 +45,7 @@ public:
 
 private:
     void keepAddress();
-    QWidget *window_;
+    RememberedControls c_;
     QSettings &settings_;
 };
 

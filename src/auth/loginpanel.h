@@ -52,6 +52,8 @@ public:
     };
     TabStops tabStops() const;
     QGroupBox *groupBox() const { return area_.methodFrame; }
+    // The login methods by their index, for the settings the window remembers.
+    const std::array<QRadioButton *, 3> &methods() const { return area_.methods; }
 
     QWidget *webBrowserView() const { return webView_; }   // null until the first Web login
     bool passwordSaveEnabled() const { return passwordSaveEnabled_; }

@@ -23,6 +23,8 @@ public:
         QList<QWidget *> request, views;
     };
     TabStops tabStops() const;
+    // ">" / "<", for the settings the window remembers.
+    QPushButton *widthToggle() const { return area_.widthToggle; }
 
     // Controls of other panels that lie in the pane, beside the panel's own.
     void addToPane(const QList<QWidget *> &controls);

@@ -59,4 +59,6 @@ void AutoRefresh::operationsEnded() {
     });
 }
 
+int AutoRefresh::intervalMs() const { return timer_->interval(); }
+
 } // namespace monitor

@@ -21,6 +21,7 @@ public:
     AutoRefresh(DeviceContext &context, QWidget *window, Host host);
 
     QCheckBox *box() const { return box_; }
+    int intervalMs() const;   // the period of the ticks
     // Ticks the box as the user does.
     void start();
     // No tick runs from now on (the window closes).

@@ -39,6 +39,12 @@ QList<QWidget *> MonitorPanel::topTabStops() const {
     return {autoRefresh_->box(), recorder_->csvBox(), recorder_->historyButton()};
 }
 
+QCheckBox *MonitorPanel::autoRefreshBox() const { return autoRefresh_->box(); }
+
+QPushButton *MonitorPanel::historyButton() const { return recorder_->historyButton(); }
+
+int MonitorPanel::tickIntervalMs() const { return autoRefresh_->intervalMs(); }
+
 const SignalHistory &MonitorPanel::signalHistory() const { return recorder_->history(); }
 QWidget *MonitorPanel::historyWindow() const { return recorder_->historyWindow(); }
 void MonitorPanel::showLiveHistory() { recorder_->showLiveHistory(); }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class QCheckBox;
 class QPushButton;
 
 namespace monitor {
@@ -28,6 +29,10 @@ public:
     // stops, 自动刷新, the CSV log and the history at the top, the refresh among the buttons.
     QPushButton *refreshButton() const { return refreshButton_; }
     QList<QWidget *> topTabStops() const;
+    // For what is wired to the window beyond it (the tray): 自动刷新, "历史", the tick's period.
+    QCheckBox *autoRefreshBox() const;
+    QPushButton *historyButton() const;
+    int tickIntervalMs() const;
 
     const SignalHistory &signalHistory() const;
     QWidget *historyWindow() const;

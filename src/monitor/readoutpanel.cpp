@@ -314,6 +314,7 @@ void ReadoutPanel::drawSignalIcon(const SignalReading &signal) {
     }
     const int level = SignalIconLevelFor(bars, deviceIconLevel_);
     for (int i = 1; i <= 4; ++i) signal_.icon[i]->setFilled(i <= level);
+    shownIconLevel_ = level;
 }
 
 qint8 ReadoutPanel::levelClass(int series, double value) const {

@@ -18,6 +18,8 @@ public:
 
     // The panel's one Tab stop, the download rate (pressed to switch the rate unit).
     QWidget *rateTabStop() const { return traffic_.downloadRate; }
+    // The bars the signal icon shows filled (0 to 4), as it last drew them.
+    int shownIconLevel() const { return shownIconLevel_; }
 
     // The four level bars in the order of the history's series (RSRP, RSRQ, SINR, RSSI; RSCP
     // and EC/IO on 3G) and their captions, for the history's looks.
@@ -64,6 +66,7 @@ private:
     std::array<QWidget *, kFieldCount> readoutTargets_{};
     short currentType_ = 0;      // the technology being read (4, 3, 2; 0 no service)
     short shownType_ = 0;        // the technology the display mode shows
+    int shownIconLevel_ = 0;
     short deviceIconLevel_ = 0;  // the device's own signal icon level (status answer)
 };
 

@@ -21,7 +21,7 @@ namespace {
 struct RememberingWindow {
     RememberingWindow(const sim::Device &sim, const QString &path)
         : w(makeWindow(sim)), settings(path, QSettings::IniFormat) {
-        remembered = new appsettings::WindowSettings(w.form.get(), settings);
+        remembered = new appsettings::WindowSettings(w.form->rememberedControls(), settings, w.form.get());
         remembered->restore();
     }
     TestWindow w;
