@@ -167,8 +167,8 @@
         <translation>Band survey</translation>
     </message>
     <message>
-        <source>频段测试的记录无法使用：%1</source>
-        <translation>The band survey journal cannot be used: %1</translation>
+        <source>频段测试的记录 %1 无法使用：%2</source>
+        <translation>The band survey journal %1 cannot be used: %2</translation>
     </message>
     <message>
         <source>上次频段测试（%1）没有恢复设备原来的频段设置：%2。现在恢复吗？</source>
@@ -179,8 +179,44 @@
         <translation>The original band settings were restored</translation>
     </message>
     <message>
-        <source>未能确认恢复原来的频段设置（%1）！请在设备上设置：%2。</source>
-        <translation>The original band settings could not be confirmed (%1)! Set them on the device: %2.</translation>
+        <source>未能确认恢复原来的频段设置！请在设备上设置：%1。</source>
+        <translation>The original band settings could not be confirmed! Set them on the device: %1.</translation>
+    </message>
+    <message>
+        <source>它的文件夹不是文件夹</source>
+        <translation>its folder is not a folder</translation>
+    </message>
+    <message>
+        <source>它或它的文件夹是符号链接</source>
+        <translation>it or its folder is a symbolic link</translation>
+    </message>
+    <message>
+        <source>它或它的文件夹属于其他用户</source>
+        <translation>it or its folder belongs to another user</translation>
+    </message>
+    <message>
+        <source>其他用户可以改写它或它的文件夹</source>
+        <translation>other users can write to it or its folder</translation>
+    </message>
+    <message>
+        <source>它不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法读取它</source>
+        <translation>it cannot be read</translation>
+    </message>
+    <message>
+        <source>它太大了</source>
+        <translation>it is too large</translation>
+    </message>
+    <message>
+        <source>它不是频段测试的记录</source>
+        <translation>it is not a band survey journal</translation>
+    </message>
+    <message>
+        <source>它是另一台设备的记录</source>
+        <translation>it is another device&apos;s journal</translation>
     </message>
     <message>
         <source>全不选</source>

@@ -333,10 +333,13 @@ void BandPanel::offerSurveyRestore() {
     // A survey under way (brelin-cli's, say) has its journal: nothing is left to offer.
     if (journal.busy()) return;
     QString problem;
-    const auto entry = journal.read(&problem);
+    journal::Trouble trouble = journal::Trouble::None;
+    const auto entry = journal.read(&problem, &trouble);
     Prompter &prompter = context().prompter();
     if (!entry) {
-        if (!problem.isEmpty()) prompter.notice(window(), tr(kSurveyTitle), tr("频段测试的记录无法使用：%1").arg(problem));
+        if (!problem.isEmpty())
+            prompter.notice(window(), tr(kSurveyTitle),
+                            tr("频段测试的记录 %1 无法使用：%2").arg(journal.path(), troubleText(trouble)));
         return;
     }
     const QString settings = survey::SettingsText(entry->settings);
@@ -359,8 +362,23 @@ void BandPanel::offerSurveyRestore() {
         showText(context().resultLabel(), tr("已恢复原来的频段设置"));
         return;
     }
-    prompter.notice(window(), tr(kSurveyTitle),
-                    tr("未能确认恢复原来的频段设置（%1）！请在设备上设置：%2。").arg(problem, settings));
+    prompter.notice(window(), tr(kSurveyTitle), tr("未能确认恢复原来的频段设置！请在设备上设置：%1。").arg(settings));
+}
+
+QString BandPanel::troubleText(journal::Trouble trouble) const {
+    switch (trouble) {
+    case journal::Trouble::None: break;
+    case journal::Trouble::NotAFolder: return tr("它的文件夹不是文件夹");
+    case journal::Trouble::SymbolicLink: return tr("它或它的文件夹是符号链接");
+    case journal::Trouble::OtherOwner: return tr("它或它的文件夹属于其他用户");
+    case journal::Trouble::WritableByOthers: return tr("其他用户可以改写它或它的文件夹");
+    case journal::Trouble::NotRegular: return tr("它不是普通文件");
+    case journal::Trouble::Unreadable: return tr("无法读取它");
+    case journal::Trouble::TooLarge: return tr("它太大了");
+    case journal::Trouble::NotAJournal: return tr("它不是频段测试的记录");
+    case journal::Trouble::OtherDevice: return tr("它是另一台设备的记录");
+    }
+    return tr("无法读取它");
 }
 
 } // namespace bands

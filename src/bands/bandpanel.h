@@ -72,6 +72,8 @@ private slots:
     void openSurvey();
 
 private:
+    // Why a journal cannot be used, in the window's language.
+    QString troubleText(journal::Trouble trouble) const;
     void showBandBoxes();   // the displayed boxes show their model entries
     // The band survey.
     void setupSurvey();

@@ -54,16 +54,22 @@ struct Fd {
 
 // What makes a file or folder untrustworthy for a journal: not the user's, or writable by
 // others. Empty when there is nothing.
-QString ownershipProblem(const struct stat &st) {
-    if (st.st_uid != ::geteuid()) return QStringLiteral("owned by another user");
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) return QStringLiteral("writable by other users");
+QString ownershipProblem(const struct stat &st, Trouble *trouble) {
+    if (st.st_uid != ::geteuid()) {
+        *trouble = Trouble::OtherOwner;
+        return QStringLiteral("owned by another user");
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        *trouble = Trouble::WritableByOthers;
+        return QStringLiteral("writable by other users");
+    }
     return QString();
 }
 
 // Opens the journal folder itself, never a symbolic link in its place, and checks it is the
 // user's alone. `make`: made with mode 0700 when missing (its parents as the umask gives
 // them) and set to 0700. -1 with `problem` empty when it is missing and not made.
-int openFolder(const QString &directory, bool make, QString *problem) {
+int openFolder(const QString &directory, bool make, QString *problem, Trouble *trouble) {
     const QByteArray dir = QFile::encodeName(directory);
     if (make) {
         const QString parent = QFileInfo(directory).absolutePath();
@@ -82,35 +88,48 @@ int openFolder(const QString &directory, bool make, QString *problem) {
         // A symbolic link in its place gives ENOTDIR (O_DIRECTORY) or ELOOP (O_NOFOLLOW).
         const int error = errno;
         struct stat link {};
-        if (error == ELOOP || (error == ENOTDIR && ::lstat(dir.constData(), &link) == 0 && S_ISLNK(link.st_mode)))
+        if (error == ELOOP || (error == ENOTDIR && ::lstat(dir.constData(), &link) == 0 && S_ISLNK(link.st_mode))) {
             *problem = QStringLiteral("%1 is a symbolic link, not followed").arg(directory);
-        else if (error == ENOTDIR)
+            *trouble = Trouble::SymbolicLink;
+        } else if (error == ENOTDIR) {
             *problem = QStringLiteral("%1 is not a folder").arg(directory);
-        else
+            *trouble = Trouble::NotAFolder;
+        } else {
             *problem = (errno = error, systemError(directory));
+            *trouble = Trouble::Unreadable;
+        }
         return -1;
     }
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0) {
         *problem = systemError(directory);
+        *trouble = Trouble::Unreadable;
         return -1;
     }
-    QString why = ownershipProblem(st);
+    Trouble kind = Trouble::None;
+    QString why = ownershipProblem(st, &kind);
     // The user's own folder is made private; another user's is never touched.
     if (make && st.st_uid == ::geteuid() && ::fchmod(fd.fd, 0700) == 0) why.clear();
     if (!why.isEmpty()) {
         *problem = QStringLiteral("the folder %1 is %2").arg(directory, why);
+        *trouble = kind;
         return -1;
     }
     return fd.release();
 }
 
 // A file of the folder that may be read or locked: a regular file, the user's alone.
-QString fileProblem(int fd) {
+QString fileProblem(int fd, Trouble *trouble) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return systemError(QStringLiteral("cannot look at it"));
-    if (!S_ISREG(st.st_mode)) return QStringLiteral("not a regular file");
-    const QString why = ownershipProblem(st);
+    if (::fstat(fd, &st) != 0) {
+        *trouble = Trouble::Unreadable;
+        return systemError(QStringLiteral("cannot look at it"));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *trouble = Trouble::NotRegular;
+        return QStringLiteral("not a regular file");
+    }
+    const QString why = ownershipProblem(st, trouble);
     return why.isEmpty() ? QString() : QStringLiteral("the file is ") + why;
 }
 
@@ -174,7 +193,8 @@ Lock::~Lock() {
 
 std::optional<Lock> Journal::lock(QString *problem) const {
     QString why;
-    const Fd dir(openFolder(directory_, true, &why));
+    Trouble ignored = Trouble::None;
+    const Fd dir(openFolder(directory_, true, &why, &ignored));
     if (dir.fd < 0) {
         if (problem) *problem = why;
         return std::nullopt;
@@ -182,7 +202,8 @@ std::optional<Lock> Journal::lock(QString *problem) const {
     const QByteArray name = QFile::encodeName(nameOf(device_) + QStringLiteral(".lock"));
     Fd fd(::openat(dir.fd, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.fd < 0) why = systemError(lockPath());
-    else if (const QString file = fileProblem(fd.fd); !file.isEmpty()) why = QStringLiteral("%1: %2").arg(lockPath(), file);
+    else if (const QString file = fileProblem(fd.fd, &ignored); !file.isEmpty())
+        why = QStringLiteral("%1: %2").arg(lockPath(), file);
     if (why.isEmpty()) {
         struct flock l = wholeFile(F_WRLCK);
         if (::fcntl(fd.fd, F_OFD_SETLK, &l) == 0) return Lock(fd.release());
@@ -196,7 +217,8 @@ std::optional<Lock> Journal::lock(QString *problem) const {
 
 bool Journal::busy() const {
     const Fd fd(::open(QFile::encodeName(lockPath()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.fd < 0 || !fileProblem(fd.fd).isEmpty()) return false;
+    Trouble ignored = Trouble::None;
+    if (fd.fd < 0 || !fileProblem(fd.fd, &ignored).isEmpty()) return false;
     // Asks without taking: a look while a survey starts never makes that survey refuse.
     struct flock l = wholeFile(F_WRLCK);
     return ::fcntl(fd.fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
@@ -236,7 +258,8 @@ bool Journal::write(const Entry &entry, QString *error) const {
         return false;
     };
     QString why;
-    const Fd dir(openFolder(directory_, true, &why));
+    Trouble ignored = Trouble::None;
+    const Fd dir(openFolder(directory_, true, &why, &ignored));
     if (dir.fd < 0) return failed(why);
     const QByteArray target = QFile::encodeName(nameOf(device_) + QStringLiteral(".json"));
     const QByteArray temporary =
@@ -255,35 +278,39 @@ bool Journal::write(const Entry &entry, QString *error) const {
     return true;
 }
 
-std::optional<Entry> Journal::read(QString *problem) const {
-    auto unusable = [&](const QString &why) -> std::optional<Entry> {
+std::optional<Entry> Journal::read(QString *problem, Trouble *trouble) const {
+    Trouble kind = Trouble::None;
+    auto unusable = [&](const QString &why, Trouble found) -> std::optional<Entry> {
         if (problem) *problem = QStringLiteral("%1: %2").arg(path(), why);
+        if (trouble) *trouble = found;
         return std::nullopt;
     };
+    if (trouble) *trouble = Trouble::None;
     QString why;
-    const Fd dir(openFolder(directory_, false, &why));
-    if (dir.fd < 0) return why.isEmpty() ? std::nullopt : unusable(why);
+    const Fd dir(openFolder(directory_, false, &why, &kind));
+    if (dir.fd < 0) return why.isEmpty() ? std::nullopt : unusable(why, kind);
     // Never waits: a FIFO or a device in its place is refused, not opened for a reader.
     const QByteArray name = QFile::encodeName(nameOf(device_) + QStringLiteral(".json"));
     const Fd fd(::openat(dir.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.fd < 0) {
         if (errno == ENOENT) return std::nullopt;
-        return unusable(errno == ELOOP ? QStringLiteral("a symbolic link, not followed") : systemError(QStringLiteral("cannot open it")));
+        if (errno == ELOOP) return unusable(QStringLiteral("a symbolic link, not followed"), Trouble::SymbolicLink);
+        return unusable(systemError(QStringLiteral("cannot open it")), Trouble::Unreadable);
     }
-    if (const QString file = fileProblem(fd.fd); !file.isEmpty()) return unusable(file);
+    if (const QString file = fileProblem(fd.fd, &kind); !file.isEmpty()) return unusable(file, kind);
     QByteArray text;
     char buffer[4096];
     while (text.size() <= kMaxJournalBytes) {
         const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return unusable(systemError(QStringLiteral("cannot read it")));
+        if (n < 0) return unusable(systemError(QStringLiteral("cannot read it")), Trouble::Unreadable);
         if (n == 0) break;
         text.append(buffer, n);
     }
-    if (text.size() > kMaxJournalBytes) return unusable(QStringLiteral("too large for a journal"));
+    if (text.size() > kMaxJournalBytes) return unusable(QStringLiteral("too large for a journal"), Trouble::TooLarge);
     const std::optional<Entry> e = fromText(text);
-    if (!e) return unusable(QStringLiteral("not a band survey journal"));
-    if (e->device != device_) return unusable(QStringLiteral("a journal of %1").arg(e->device));
+    if (!e) return unusable(QStringLiteral("not a band survey journal"), Trouble::NotAJournal);
+    if (e->device != device_) return unusable(QStringLiteral("a journal of %1").arg(e->device), Trouble::OtherDevice);
     return e;
 }
 
@@ -294,7 +321,8 @@ bool Journal::exists() const {
 
 bool Journal::remove() const {
     QString why;
-    const Fd dir(openFolder(directory_, false, &why));
+    Trouble ignored = Trouble::None;
+    const Fd dir(openFolder(directory_, false, &why, &ignored));
     if (dir.fd < 0) return why.isEmpty();
     const QByteArray name = QFile::encodeName(nameOf(device_) + QStringLiteral(".json"));
     return ::unlinkat(dir.fd, name.constData(), 0) == 0 || errno == ENOENT;

@@ -40,6 +40,21 @@ inline constexpr qint64 kMaxJournalBytes = 64 * 1024;
 // an absolute path.
 QString defaultDirectory();
 
+// What makes a journal unusable, for a program to tell in its own language (the problem text
+// tells it in English, with the path).
+enum class Trouble {
+    None,
+    NotAFolder,          // the folder's path is no folder
+    SymbolicLink,        // the folder or the journal is a symbolic link
+    OtherOwner,          // the folder or the journal is another user's
+    WritableByOthers,    // the folder or the journal is writable by other users
+    NotRegular,          // the journal is a FIFO, a device, a folder...
+    Unreadable,
+    TooLarge,
+    NotAJournal,
+    OtherDevice,         // a journal of another device
+};
+
 // A device's survey lock, held until the object goes (or the process ends, however it ends).
 class Lock {
 public:
@@ -81,7 +96,7 @@ public:
     // Nothing when there is none; with `problem` set when there is a file that cannot be used
     // (not a regular file, not the user's alone, in a folder that is not, unreadable, too
     // large, not a journal of this device, settings that are not restorable).
-    std::optional<Entry> read(QString *problem = nullptr) const;
+    std::optional<Entry> read(QString *problem = nullptr, Trouble *trouble = nullptr) const;
     // Something is at the journal's path (whether usable or not).
     bool exists() const;
     bool remove() const;

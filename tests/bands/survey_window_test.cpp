@@ -10,6 +10,8 @@
 #include "api/http.h"
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -222,4 +225,51 @@ TEST_F(SurveyWindowTest, WhyItStoppedInTheWindowsLanguage) {
         sim->clearFaults();
     }
     expectOriginal();
+}
+
+// What stands where the journal belongs is looked at without waiting and told in the window's
+// language; a journal of a survey under way (brelin-cli's, say) is not offered at all.
+TEST_F(SurveyWindowTest, AJournalThatCannotBeUsedIsToldNotOffered) {
+    const bands::journal::Journal journal(sim->baseUrl());
+    const struct {
+        const char *name;
+        std::function<void()> setUp;
+        const char *notice;   // empty: nothing shown, nothing asked
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journal.path()).constData(), 0600), 0); }, "它不是普通文件"},
+        {"not a journal",
+         [&] {
+             QFile f(journal.path());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("mode=00\n");
+         },
+         "它不是频段测试的记录"},
+        {"a survey under way",
+         [&] {
+             QString error;
+             ASSERT_TRUE(journal.write({sim->baseUrl(), QDateTime::currentDateTimeUtc(), {"00", "3FFFFFFF", "800C5"}}, &error));
+         },
+         ""},
+    };
+    std::optional<bands::journal::Lock> held;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.remove();
+        QDir().mkpath(QFileInfo(journal.path()).path());
+        c.setUp();
+        if (!*c.notice) held = journal.lock(nullptr);
+        TestWindow again = makeWindow(*sim);
+        again->show();
+        QTest::qWait(50);
+        EXPECT_TRUE(again.prompter->asked.isEmpty());
+        if (*c.notice) {
+            ASSERT_EQ(again.prompter->notices.size(), 1);
+            EXPECT_TRUE(again.prompter->notices.first().contains(QString::fromUtf8(c.notice))) << s(again.prompter->notices.first());
+            EXPECT_FALSE(again.prompter->notices.first().contains(QLatin1String("regular"))) << s(again.prompter->notices.first());
+        } else {
+            EXPECT_TRUE(again.prompter->notices.isEmpty());
+        }
+    }
+    held.reset();
+    journal.remove();
 }
