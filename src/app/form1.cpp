@@ -13,7 +13,7 @@
 #include "monitor/readoutpanel.h"
 #include "widgets/devicecontext.h"
 #include "widgets/look.h"
-#include "widgets/prompter.h"
+#include "widgets/dialogprompter.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>

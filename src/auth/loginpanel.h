@@ -2,7 +2,7 @@
 // The login panel: the password box (kept in the password store), the login buttons, the
 // choice of login method and the Web login in the embedded browser. It is the device context's
 // login guard.
-#include "widgets/devicecontext.h"
+#include "widgets/loginguard.h"
 #include "widgets/panel.h"
 #include <QList>
 #include <array>

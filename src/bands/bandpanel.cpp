@@ -8,7 +8,7 @@
 #include "bands/lock_request.h"
 #include "bands/read.h"
 #include "bands/surveywindow.h"
-#include "widgets/controls.h"
+#include "widgets/clicklabel.h"
 #include "widgets/look.h"
 #include "widgets/prompter.h"
 #include <QButtonGroup>

@@ -5,7 +5,8 @@
 #include "api/barscale.h"
 #include "api/text.h"
 #include "widgets/bar.h"
-#include "widgets/controls.h"
+#include "widgets/clicklabel.h"
+#include "widgets/iconbar.h"
 #include "widgets/look.h"
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,4 +1,5 @@
 #include "widgets/devicecontext.h"
+#include "widgets/loginguard.h"
 #include <QCoreApplication>
 #include <QPushButton>
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+class LoginGuard;
 class Prompter;
 class QLabel;
 class QPushButton;
@@ -16,18 +17,6 @@ class QPushButton;
 // What an operation says when the device answered none of its requests and no login was tried
 // or failed: the device did not answer.
 inline const QString kNoAnswerMessage = QStringLiteral(QT_TRANSLATE_NOOP("messages", "设备没有应答！"));
-
-// The login as the other panels need it (the login panel provides it).
-class LoginGuard {
-public:
-    virtual ~LoginGuard() = default;
-    // The device reports this client's session as logged in.
-    virtual bool isLoggedIn() = 0;
-    // Logs in with the method and password the window shows (the login button's handler).
-    virtual void logIn() = 0;
-    // True when the session is logged in, or is after one login.
-    virtual bool loggedInOrLogIn() = 0;
-};
 
 class DeviceContext : public QObject {
     Q_OBJECT

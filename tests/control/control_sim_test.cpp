@@ -8,6 +8,7 @@
 #include "control/search.h"
 #include "support/fixtures.h"
 #include "support/testing.h"
+#include "widgets/dialogprompter.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 // The window's fonts: the family lists name only fonts this computer has, and pick the same
 // font the whole list would.
-#include "widgets/controls.h"
+#include "widgets/iconbar.h"
 #include "widgets/look.h"
 #include <QApplication>
 #include <QFontDatabase>

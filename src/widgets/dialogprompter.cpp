@@ -1,4 +1,4 @@
-#include "widgets/prompter.h"
+#include "widgets/dialogprompter.h"
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
