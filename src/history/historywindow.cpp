@@ -363,7 +363,9 @@ void HistoryWindow::fillEvents() {
 }
 
 void HistoryWindow::showProblem(const QString &message) {
+    // Not recording now; the setting stays as the owner chose it (a full disk is not forever).
     status_->setText(message);
+    const QSignalBlocker quiet(recording_);
     recording_->setChecked(false);
 }
 

@@ -64,6 +64,9 @@ struct Recorder::Writer {
                 if (problem) tell(problem);   // also a damaged file set aside (then opened)
                 if (!opened) failed = true;
                 else {
+                    // Another program's lock is waited for at most this long a batch (and the
+                    // last batch at the end for less), then the batch waits for the next turn.
+                    store.setBusyTimeout(2000);
                     StoreProblem p;
                     store.summariseUnfinished(QDateTime::currentMSecsSinceEpoch(), &p);
                 }
