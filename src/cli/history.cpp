@@ -283,7 +283,8 @@ int cmdHistory(const Arguments &args, const Io &io, const QString &device) {
     const qint64 oldest = store.oldestReadingMs(device).value_or(to);
     const qint64 rawFrom = std::max(from, oldest - ((oldest % 60000) + 60000) % 60000);
     if (from < rawFrom)
-        for (const history::MinuteRow &m : store.minutes(device, from, rawFrom)) add(readingOfMinute(m), "minute");
+        for (const history::MinuteRow &m : store.minutes(device, from, std::min(rawFrom, to)))
+            add(readingOfMinute(m), "minute");
     store.forEachReading(device, rawFrom, to, [&](const Reading &r) {
         add(r, nullptr);
         return true;

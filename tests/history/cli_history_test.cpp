@@ -184,3 +184,37 @@ TEST(HistoryCli, OptionsAndRefusals) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains("no history yet")) << missing.err.constData();
 }
+
+// Before the raw readings' retention the summaries stand in for them, within --since/--until.
+TEST(HistoryCli, SummariesStandInForOldReadingsWithinTheRange) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("h.sqlite"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 60000 * 60000, old = now - 10 * 86400000LL;
+    {
+        Store store;
+        StoreProblem problem;
+        ASSERT_TRUE(store.open(file, Store::Access::ReadWrite, &problem));
+        std::vector<Reading> rs;
+        for (const qint64 start : {old, now - 3600000})
+            for (int i = 0; i < 300; i += 10) {
+                Reading r;
+                r.utcMs = start + i * 1000;
+                r.device = kDevice;
+                r.answered = true;
+                r.technology = 4;
+                r.levels[Rsrp] = -100 + (i < 60 ? 0 : 10);
+                rs.push_back(r);
+            }
+        ASSERT_TRUE(store.write(rs, {}, &problem));
+        ASSERT_TRUE(store.applyRetention(now, Retention(), &problem));
+    }
+    auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODate); };
+    const Ran r = runCli({QStringLiteral("history"), QStringLiteral("--since"), at(old - 60000), QStringLiteral("--until"),
+                          at(old + 120000), QStringLiteral("--json"), QStringLiteral("--store"), file});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const QJsonArray rows = r.json().value(QStringLiteral("readings")).toArray();
+    ASSERT_EQ(rows.size(), 2) << r.out.constData();   // the first two minutes, none of the later readings
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("source")).toString(), QStringLiteral("minute"));
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("rsrp_dbm")).toDouble(), -100);
+    EXPECT_EQ(rows[1].toObject().value(QStringLiteral("rsrp_dbm")).toDouble(), -90);
+}
