@@ -103,10 +103,10 @@ void windowShare(sim::Device &device, int runs) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < runs; ++i) {
-        const monitor::OperatorReadout op = monitor::OperatorFromAnswer(plmn);
+        const monitor::OperatorReading op = monitor::ReadOperator(plmn);
         panel.applyReadouts(monitor::TrafficReadouts(monitor::ReadTraffic(traffic), QStringLiteral("0")));
         panel.applyStatus(monitor::ReadStatus(status));
-        panel.applyReadouts(monitor::SignalReadouts(monitor::ReadSignal(signal, op.technology ? op.technology->type : 0,
+        panel.applyReadouts(monitor::SignalReadouts(monitor::ReadSignal(signal, op.technology.value_or(0),
                                                     model)));
     }
     std::printf("window share of a refresh (parse and apply, no requests): %.3f ms a refresh\n",

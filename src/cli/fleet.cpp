@@ -371,7 +371,7 @@ void FleetReader::nextStep(qsizetype i, Answers &a, Reading &r) {
     r.traffic = trafficRecord(text(kTrafficPath));
     r.mobileData = control::DataSwitchState(dataSwitch);
     r.status = statusRecord({s.plmn, s.status, dataSwitch});
-    const QString op = monitor::OperatorFromAnswer(s.plmn).name;
+    const QString op = monitor::ReadOperator(s.plmn).name;
     r.operatorName = op == kNA ? QString() : op;
     r.info = infoJson(infoRecord(s.information));
 }

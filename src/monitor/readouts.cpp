@@ -92,10 +92,6 @@ std::optional<Technology> TechnologyForRat(const QString &rat) {
     return std::nullopt;
 }
 
-OperatorReadout OperatorFromAnswer(const QString &plmnAnswer) {
-    return {OperatorName(between(plmnAnswer, "<FullName>", "</FullName>")),
-            TechnologyForRat(between(plmnAnswer, "<Rat>", "</Rat>"))};
-}
 
 // ---- traffic and status
 

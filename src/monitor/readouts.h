@@ -85,11 +85,7 @@ struct Technology {
 // Technology for a Rat text ("7", "2", "0"); nothing for any other text.
 std::optional<Technology> TechnologyForRat(const QString &rat);
 
-struct OperatorReadout {
-    QString name;                         // lblOpeatorName ("N/A" when missing)
-    std::optional<Technology> technology; // lblType and CurrentType; nothing: unchanged
-};
-OperatorReadout OperatorFromAnswer(const QString &plmnAnswer);
+// The operator answer: ReadOperator (monitor/readings.h).
 
 // ---- traffic and status
 

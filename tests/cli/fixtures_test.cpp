@@ -8,6 +8,7 @@
 #include "cli/readings.h"
 #include "cli_support.h"
 #include "control/commands.h"
+#include "monitor/history.h"
 #include "monitor/readouts.h"
 #include "sim/replay.h"
 #include "support/fixtures.h"
@@ -59,13 +60,13 @@ QJsonObject readouts(const QString &base) {
     const QString dataSwitch = doc("/api/dialup/mobile-dataswitch");
     const api::DeviceModel model = api::DeviceModel::fromInformation(a.information);
 
-    const monitor::OperatorReadout op = monitor::OperatorFromAnswer(a.plmn);
+    const monitor::OperatorReading op = monitor::ReadOperator(a.plmn);
     const monitor::StatusReading st = monitor::ReadStatus(a.status);
     const std::optional<bool> data = control::DataSwitchState(dataSwitch);
     return {
         {QStringLiteral("operator"),
          QJsonObject{{QStringLiteral("lblOpeatorName"), op.name},
-                     {QStringLiteral("lblType"), optionalText(op.technology ? std::optional<QString>(op.technology->text)
+                     {QStringLiteral("lblType"), optionalText(op.technology ? std::optional<QString>(monitor::TechnologyName(*op.technology))
                                                                             : std::nullopt)}}},
         {QStringLiteral("status"),
          QJsonObject{{QStringLiteral("battery"), st.batteryReported ? QJsonValue(st.batteryText) : QJsonValue()},

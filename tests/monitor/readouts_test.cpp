@@ -1,4 +1,5 @@
 // The monitoring readouts without a window: answers in, texts and decisions out.
+#include "monitor/history.h"
 #include "monitor/readouts.h"
 #include <gtest/gtest.h>
 
@@ -84,19 +85,19 @@ TEST(OperatorName, FromAnswerWithRatTable) {
                  {"5", std::nullopt, ""}, {"", std::nullopt, ""}, {" 7", std::nullopt, ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rat);
-        const OperatorReadout op = OperatorFromAnswer(
+        const OperatorReading op = ReadOperator(
             doc({{"State", "0"}, {"FullName", "CHINA MOBILE"}, {"Rat", c.rat}}));
         EXPECT_EQ(s(op.name), "中国移动");
         ASSERT_EQ(op.technology.has_value(), c.type.has_value());
         if (c.type) {
-            EXPECT_EQ(op.technology->type, *c.type);
-            EXPECT_EQ(s(op.technology->text), c.text);
+            EXPECT_EQ(*op.technology, *c.type);
+            EXPECT_EQ(s(TechnologyName(*op.technology)), c.text);
         }
     }
     // Missing name and an empty (failed) answer.
-    EXPECT_EQ(s(OperatorFromAnswer(doc({{"Rat", "7"}})).name), "N/A");
-    EXPECT_EQ(s(OperatorFromAnswer(QString()).name), "N/A");
-    EXPECT_FALSE(OperatorFromAnswer(QString()).technology);
+    EXPECT_EQ(s(ReadOperator(doc({{"Rat", "7"}})).name), "N/A");
+    EXPECT_EQ(s(ReadOperator(QString()).name), "N/A");
+    EXPECT_FALSE(ReadOperator(QString()).technology);
 }
 
 // ---- traffic
