@@ -31,8 +31,8 @@ PACKAGES=(
   # The history store: SQLite's C library; sqlite3 checks the files in the tests and benchmarks.
   libsqlite3-dev sqlite3
   # Tray and notifications: a real notification daemon and an XEmbed tray host under Xvfb;
-  # xwininfo (x11-utils) finds the icon the tray embeds.
-  dunst trayer x11-utils
+  # xwininfo (x11-utils) finds the icon the tray embeds; a status-notifier watcher and host.
+  dunst trayer x11-utils haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # Wayland: Qt's platform plugin, and a headless compositor for the window test.
   qt6-wayland weston
   # The Debian source package: debhelper builds it, man-db's lexgrog and man check the pages.
