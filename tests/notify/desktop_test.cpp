@@ -3,7 +3,10 @@
 #include "notify/notifier.h"
 #include "notify/tray.h"
 #include <QAction>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,4 +178,65 @@ TEST(Tray, ShowsTheIconItsToolTipAndItsMenuAsks) {
         }
     ASSERT_EQ(settings.count(), 1);
     EXPECT_TRUE(settings.at(0).at(0).value<notify::Settings>().closeToTray);
+}
+
+// On a status-notifier host (with-desktop.sh --sni) the icon is an item on the bus: the
+// watcher lists it, and its tooltip is the tray's text.
+TEST(Tray, IsAStatusNotifierItemWhereTheDesktopHasAWatcher) {
+    if (!qEnvironmentVariableIsSet("BRELIN_TEST_SNI")) GTEST_SKIP() << "no status-notifier host";
+    ASSERT_TRUE(notify::Tray::available());
+    notify::Tray tray;
+    tray.setDevice(QStringLiteral("http://127.0.0.1:8080"));
+    history::Reading o;
+    o.utcMs = QDateTime::currentMSecsSinceEpoch();
+    o.answered = true;
+    o.technology = 4;
+    o.band = 20;
+    o.levels[history::Rsrp] = -101;
+    tray.observe(o, QStringLiteral("Operator"), 2);
+    tray.show();
+    const auto property = [](const QString &service, const QString &path, const QString &iface, const QString &name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << iface << name;
+        // The item is served by this thread: its answer needs the event loop meanwhile.
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::BlockWithGui, 1000);
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    };
+    // The tooltip of an item: (icon name, icon pixmaps, title, text).
+    const auto toolTipOf = [&](const QString &item) {
+        // "SERVICE/PATH" or "SERVICE" (the path then /StatusNotifierItem).
+        const qsizetype slash = item.indexOf(u'/');
+        const QString service = slash < 0 ? item : item.left(slash);
+        const QString path = slash < 0 ? QStringLiteral("/StatusNotifierItem") : item.mid(slash);
+        const QVariant tip = property(service, path, QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("ToolTip"));
+        if (!tip.canConvert<QDBusArgument>()) return QString();
+        const QDBusArgument arg = tip.value<QDBusArgument>();
+        QString iconName, title, text;
+        arg.beginStructure();
+        arg >> iconName;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            arg.beginStructure();
+            int w = 0, h = 0;
+            QByteArray bytes;
+            arg >> w >> h >> bytes;
+            arg.endStructure();
+        }
+        arg.endArray();
+        arg >> title >> text;
+        arg.endStructure();
+        return title + u'\n' + text;
+    };
+    // The watcher may still list an item of an icon gone before (another test's).
+    QStringList shown;
+    EXPECT_TRUE(waitFor([&] {
+        shown.clear();
+        const QStringList items =
+            property(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                     QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems"))
+                .toStringList();
+        for (const QString &item : items) shown << toolTipOf(item);
+        return shown.join(u'\n').contains(QStringLiteral("Band 20 · RSRP -101 dBm"));
+    })) << shown.join(QStringLiteral(" | ")).toStdString();
 }

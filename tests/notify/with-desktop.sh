@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a private session bus with a real notification
-# daemon (dunst) on it and a real XEmbed tray (trayer), in the X server that with-xvfb.sh
-# started around this script. Both are stopped, and waited for, when the command ends.
-#   with-desktop.sh [--no-daemon] [--no-tray] COMMAND [ARG...]
+# daemon (dunst) on it and a real XEmbed tray (trayer), or with --sni a status-notifier host
+# (status-notifier-watcher and gtk-sni-tray-standalone), in the X server that with-xvfb.sh
+# started around this script. They are stopped, and waited for, when the command ends.
+#   with-desktop.sh [--no-daemon] [--no-tray | --sni] COMMAND [ARG...]
 # The daemon's settings: every notification stays until closed (so that the test sees what
 # arrived), and the history keeps what was closed.
 set -euo pipefail
@@ -11,6 +12,7 @@ while :; do
   case ${1:-} in
     --no-daemon) daemon=0; shift ;;
     --no-tray) tray=0; shift ;;
+    --sni) tray=sni; shift ;;
     *) break ;;
   esac
 done
@@ -35,7 +37,7 @@ if [ -z "${BRELIN_DESKTOP_BUS:-}" ]; then
 CONF
   status=0
   dbus-run-session --config-file="$BRELIN_DESKTOP_BUS" -- "$0" $([ $daemon = 0 ] && echo --no-daemon) \
-    $([ $tray = 0 ] && echo --no-tray) "$@" || status=$?
+    $([ $tray = 0 ] && echo --no-tray) $([ $tray = sni ] && echo --sni) "$@" || status=$?
   rm -f "$BRELIN_DESKTOP_BUS"
   exit $status
 fi
@@ -81,6 +83,23 @@ if [ $tray = 1 ]; then
   # The tray is there once it owns the tray selection of screen 0.
   for _ in $(seq 100); do
     xdotool search --class trayer >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+fi
+if [ $tray = sni ]; then
+  status-notifier-watcher > "$dir/watcher.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+      >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  gtk-sni-tray-standalone > "$dir/host.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+      --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+      IsStatusNotifierHostRegistered 2>/dev/null | grep -q true && break
     sleep 0.1
   done
 fi
