@@ -6,14 +6,20 @@
 #include "auth/loginpanel.h"
 #include "auth/passwordstore.h"
 #include "bands/bandpanel.h"
+#include "bands/survey.h"
 #include "bands/surveywindow.h"
 #include "control/consolepanel.h"
 #include "control/devicecontrolpanel.h"
+#include "history/historywindow.h"
+#include "history/recorder.h"
+#include "history/settings.h"
 #include "monitor/monitorpanel.h"
 #include "monitor/readoutpanel.h"
+#include "monitor/readouts.h"
 #include "widgets/devicecontext.h"
-#include "widgets/look.h"
 #include "widgets/dialogprompter.h"
+#include "widgets/look.h"
+#include "widgets/prompter.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -49,6 +55,26 @@ QIcon paintedIcon() {
     static const QRectF bars[] = {{10, 40, 8, 12}, {22, 32, 8, 20}, {34, 24, 8, 28}, {46, 14, 8, 38}};
     for (const QRectF &bar : bars) p.drawRoundedRect(bar, 1.5, 1.5);
     return QIcon(pm);
+}
+
+// The band survey's reading: the band and levels of the reading the monitor panel made as a
+// tick makes it (and showed).
+bands::survey::Sample sampleOf(const monitor::Sample &reading) {
+    bands::survey::Sample s;
+    s.answered = reading.answered;
+    if (!reading.answered || !reading.signal || reading.signal->technology != 4) return s;
+    const monitor::SignalReading &signal = *reading.signal;
+    const monitor::SignalDisplay shown = monitor::DisplayOf(signal);
+    // An LTE band of the survey's table: a number of up to three digits.
+    if (signal.band && !signal.nrBand && *signal.band <= 999) s.band = *signal.band;
+    s.rsrp = signal.rsrp;
+    s.rsrq = signal.rsrq;
+    s.sinr = signal.sinr;
+    s.rssi = signal.rssi;
+    s.earfcn = shown.channel;
+    s.dlMHz = shown.dlFrequency;
+    s.pci = shown.pci;
+    return s;
 }
 
 } // namespace
@@ -177,6 +203,38 @@ appsettings::RememberedControls Form1::rememberedControls() const {
     c.loginMethods = login_->methods();
     c.consoleToggle = console_->widthToggle();
     return c;
+}
+
+// The band survey takes its readings from the monitor panel.
+void Form1::connectSurvey() {
+    bands_->setSurveySampler([this] { return sampleOf(monitor_->signalReading()); });
+}
+
+// The history in the window: every refresh's and tick's reading goes to the recorder, "历史"
+// opens the history over days (its "实时" the live last minutes), and a store that cannot be
+// used is told once while the window goes on without recording.
+void Form1::connectHistory() {
+    recorder_ = new history::Recorder(options_.historyStore, this);
+    const history::Settings settings = history::loadSettings();
+    recorder_->setEnabled(settings.recording);
+    recorder_->setRetention(settings.retention);
+    connect(monitor_, &monitor::MonitorPanel::sampled, recorder_, &history::Recorder::recordSample);
+    connect(recorder_, &history::Recorder::problem, this, [this](const history::StoreProblem &problem) {
+        const QString text = history::HistoryWindow::problemText(problem);
+        if (auto *w = qobject_cast<history::HistoryWindow *>(historyWindow_)) w->showProblem(text);
+        context_->prompter().notice(this, history::HistoryWindow::tr("历史"), text);
+    });
+    connect(monitor_, &monitor::MonitorPanel::historyRequested, this, [this] {
+        auto *w = qobject_cast<history::HistoryWindow *>(historyWindow_);
+        if (!w) {
+            w = new history::HistoryWindow(*recorder_, context_->prompter(), [this] { return context_->baseUrl(); }, this);
+            connect(w, &history::HistoryWindow::liveRequested, monitor_, &monitor::MonitorPanel::showLiveHistory);
+            historyWindow_ = w;
+        }
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
 }
 
 QString Form1::deviceBaseUrl() const { return context_->baseUrl(); }

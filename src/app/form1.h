@@ -79,12 +79,12 @@ protected:
 
 private:
     void setupWindow();
-    void connectHistory();                  // the history's store and window (history_window.cpp)
+    void connectHistory();                  // the history's store and window
     void joinActionButtons();
     void joinReadingOrder();
     void fitCaptions();
     void setCaption(const QString &caption);
-    void connectSurvey();                   // the band survey's readings (survey_sample.cpp)
+    void connectSurvey();                   // the band survey's readings
 
     Form1Options options_;
     std::unique_ptr<Prompter> ownPrompter_;
