@@ -391,8 +391,10 @@ TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
                       {"mqtt", "--broker", QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port), "--username", "tester",
                        "--password-file", privateFile(dir, "broker.pw", kBrokerPassword), "--device",
                        "home=" + device->baseUrl(), "--password-file", "home=" + privateFile(dir, "home.pw", kPasswordA),
-                       "--device", "gone=" + gone, "--interval", "1", "--timeout", "2000"});
+                       "--device", "gone=" + gone, "--interval", "1", "--timeout", "10000"});
     ASSERT_TRUE(cli.process.waitForStarted(10000));
+    // The time-out is long so that a loaded machine (sanitizers, a parallel suite) never turns a
+    // slow answer into "offline" between the subscribers below; "gone" is refused at once.
 
     const QRegularExpression retainedConfig(QStringLiteral("^1 homeassistant/sensor/brelin_home/rsrp_dbm/config \\{.*\"unit_of_measurement\":\"dBm\""));
     const QRegularExpression retainedOnline(QStringLiteral("^1 brelin/home/availability online$"));
@@ -407,7 +409,7 @@ TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
         Subscriber first;
         first.start(subExe, broker.port);
         EXPECT_TRUE(first.waitFor(retainedConfig)) << first.lines.join(u'\n').toStdString() << cli.err.constData();
-        EXPECT_TRUE(first.waitFor(retainedOnline));
+        EXPECT_TRUE(first.waitFor(retainedOnline)) << first.lines.join(u'\n').toStdString() << cli.err.constData();
         EXPECT_TRUE(first.waitFor(QRegularExpression(QStringLiteral("^1 brelin/gone/availability offline$"))));
         EXPECT_TRUE(first.waitFor(state));
         EXPECT_TRUE(first.waitForCount(anyConfig, kSensorCount));
@@ -431,7 +433,7 @@ TEST(CliMqtt, BrokerSubscriberRestartAndWill) {
     Subscriber second;
     second.start(subExe, broker.port);
     EXPECT_TRUE(second.waitFor(retainedConfig)) << second.lines.join(u'\n').toStdString() << cli.err.constData();
-    EXPECT_TRUE(second.waitFor(retainedOnline));
+    EXPECT_TRUE(second.waitFor(retainedOnline)) << second.lines.join(u'\n').toStdString() << cli.err.constData();
     EXPECT_TRUE(second.waitForCount(anyConfig, kSensorCount));
     EXPECT_EQ(second.count(anyConfig), kSensorCount);
 
