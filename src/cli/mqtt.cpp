@@ -8,6 +8,7 @@
 #include "cli/fleet.h"
 #include "cli/readings.h"
 #include "control/commands.h"
+#include "language/language.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -532,10 +533,14 @@ int runMqtt(const Arguments &args, const Io &io, FleetReader &reader, const QStr
         const api::Result r = data ? reader.post(i, control::kMobileDataPath, control::DataSwitchBody(payload == "ON"))
                                    : reader.post(i, control::kControlPath, control::ControlBody(control::kRestartCode));
         const bool ok = r.outcome == api::Outcome::Success;
-        const QString message = r.outcome == api::Outcome::NoAnswer && r.text.isEmpty() ? BrelinCli::tr("no answer") : r.text;
+        // The result topic is read by automations: its message is English in every language, as
+        // --json's is; the log speaks the tool's language.
+        const bool silent = r.outcome == api::Outcome::NoAnswer && r.text.isEmpty();
+        const QString message = silent ? BrelinCli::tr("no answer") : tableText(r.text);
+        const QString english = silent ? QStringLiteral("no answer") : language::english("messages", r.text);
         QJsonObject result{{QStringLiteral("command"), command},
                            {QStringLiteral("ok"), ok},
-                           {QStringLiteral("message"), escapeText(message).left(128)}};
+                           {QStringLiteral("message"), escapeText(english).left(128)}};
         if (data) result.insert(QStringLiteral("value"), QString::fromLatin1(payload));
         links[std::size_t(i)]->publishResult(compactJson(result));
         note(ok ? BrelinCli::tr("%1 %2: done").arg(command, QString::fromLatin1(payload))

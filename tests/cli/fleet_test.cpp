@@ -845,7 +845,7 @@ TEST(CliMqtt, ControlsOnlyWhenAllowed) {
     ASSERT_TRUE(controls.contains(QStringLiteral("homeassistant/button/brelin_home/restart/config")));
 
     press("brelin/home/mobile_data/set", "OFF");
-    EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/result \\{.*\"ok\":true"))))
+    EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/result \\{\"command\":\"mobile_data\",\"message\":\"Done!\",\"ok\":true"))))
         << sub.lines.join(u'\n').toStdString() << cli.err.constData();
     EXPECT_FALSE(device->dataSwitch());
     EXPECT_TRUE(sub.waitFor(QRegularExpression(QStringLiteral("^0 brelin/home/state .*\"mobile_data\":false"))));
