@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # kill -9 while the real window records: brelin-monitor --auto-refresh against brelin-sim,
-# killed ROUNDS times (default 20) at a random moment 1 to 4 s after its start; after each,
-# sqlite3 finds the file whole (integrity "ok") and the readings of the earlier rounds still
-# there. How much of the end each kill lost (its time against the newest reading) is printed.
+# killed ROUNDS times (default 20) at a random moment 1 to 4 s after its start (the first once
+# its store exists); after each, sqlite3 finds the file whole (integrity "ok") and the readings
+# of the earlier rounds still there. How much of the end each kill lost (its time against the
+# newest reading) is printed.
 #   kill_check.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -29,6 +30,13 @@ fail=0 before=0 lost=()
 for round in $(seq "$rounds"); do
   "$tmp/bin/brelin-monitor" --device "$url" --auto-refresh > "$tmp/app.log" 2>&1 &
   app=$!
+  # The first round waits for the store and its tables (a loaded machine may take longer than
+  # the earliest kill to make them), so that every round has a file to check.
+  for _ in $(seq 600); do
+    [ -s "$store" ] && sqlite3 -readonly "$store" 'SELECT count(*) FROM readings' >/dev/null 2>&1 && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
   sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.2f", 1 + 3 * r / 32767 }')"
   killed=$(date +%s%3N)
   kill -9 "$app"
