@@ -760,6 +760,10 @@
         <source>无法写入 %1。</source>
         <translation>%1 cannot be written.</translation>
     </message>
+    <message>
+        <source>（%1）</source>
+        <translation>(%1)</translation>
+    </message>
 </context>
 <context>
     <name>login::LoginPanel</name>
@@ -810,6 +814,10 @@
     <message>
         <source>密码存储</source>
         <translation>Password storage</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>(%1)</translation>
     </message>
 </context>
 <context>

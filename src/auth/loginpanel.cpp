@@ -113,7 +113,8 @@ void LoginPanel::showKeyringNotice(const QString &reason) {
     if (keyringNoticeShown_) return;
     keyringNoticeShown_ = true;
     QString text = tr("无法使用系统密钥环保存管理员密码，本次运行中输入的密码不会被保存。");
-    if (!reason.isEmpty()) text += QStringLiteral("\n（") + message(reason) + QStringLiteral("）");
+    // The brackets are the language's own: full-width in Chinese, plain in English.
+    if (!reason.isEmpty()) text += u'\n' + tr("（%1）").arg(message(reason));
     context().prompter().notice(window(), tr("密码存储"), text);
 }
 

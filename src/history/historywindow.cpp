@@ -354,7 +354,7 @@ void HistoryWindow::fillEvents() {
         QString text = QDateTime::fromMSecsSinceEpoch(e.utcMs).toString(QStringLiteral("MM-dd HH:mm:ss")) +
                        QStringLiteral("  ") + kindText(e.kind);
         if (!e.before.isEmpty() || !e.after.isEmpty()) text += QStringLiteral("  ") + e.before + QStringLiteral(" → ") + e.after;
-        if (e.durationMs) text += QStringLiteral("（") + durationText(*e.durationMs) + QStringLiteral("）");
+        if (e.durationMs) text += tr("（%1）").arg(durationText(*e.durationMs));   // the language's brackets
         auto *item = new QListWidgetItem(text, events_);
         item->setToolTip(text);
         item->setData(Qt::UserRole, e.utcMs);
