@@ -554,7 +554,7 @@ int cmdImport(const Arguments &args, const Io &io, const QString &device) {
                                       : *r.technology == 3 ? history::ChannelKind::Uarfcn
                                                            : history::ChannelKind::Arfcn;
         r.pci = logWhole<int>(at(cPci));
-        r.cellId = logWhole<qint64>(at(cCell));
+        r.cellId = logCellId(at(cCell), r.technology);
         for (int l = 0; l < history::kLevelCount; ++l) r.levels[size_t(l)] = logNumber(at(cLevel[l]));
         r.dlRate = logNumber(at(cDl));
         r.ulRate = logNumber(at(cUl));
@@ -588,6 +588,20 @@ std::optional<qint64> parseSpan(const QString &text) {
     const qint64 unit = u == u's' ? 1000 : u == u'm' ? 60000 : u == u'h' ? 3600000 : 86400000;
     if (n <= 0) return std::nullopt;
     return n * unit;
+}
+
+std::optional<qint64> logCellId(const QString &field, std::optional<int> technology) {
+    const QString t = unguarded(field).trimmed();
+    if (!t.contains(u'/')) return logWhole<qint64>(field);
+    // The window shows the id as id / divisor "/" id % divisor, of an id within 32 bits.
+    const qint64 divisor = technology == 4 ? 256 : technology == 3 ? 65536 : 0;
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,10})/([0-9]{1,5})$"));
+    const auto m = re.match(t);
+    if (divisor == 0 || !m.hasMatch()) return std::nullopt;
+    const qint64 high = m.captured(1).toLongLong(), low = m.captured(2).toLongLong();
+    if (low >= divisor || high > std::numeric_limits<qint32>::max() / divisor) return std::nullopt;
+    const qint64 id = high * divisor + low;
+    return id <= std::numeric_limits<qint32>::max() ? std::optional<qint64>(id) : std::nullopt;
 }
 
 std::optional<qint64> parseTimeOption(const QString &text, qint64 nowMs) {

@@ -30,5 +30,9 @@ void endWatchRecording(history::Recorder *recorder);
 std::optional<qint64> parseTimeOption(const QString &text, qint64 nowMs);
 // A length of --every: "30s", "1m", "1h", "1d"; nothing otherwise.
 std::optional<qint64> parseSpan(const QString &text);
+// The "Cell ID" field of a CSV log row: a plain id, or the id as the window shows it on LTE
+// ("107187/196", divisor 256) and 3G (divisor 65536) joined back for the row's technology
+// (4, 3). Nothing for any other text, technology or an id beyond 32 bits.
+std::optional<qint64> logCellId(const QString &field, std::optional<int> technology);
 
 } // namespace cli

@@ -99,6 +99,8 @@ TEST(HistoryCli, ImportsACsvLogOnce) {
             r.plmn = QStringLiteral("=46001");   // device text the log guards against spreadsheets
             r.band = QStringLiteral("3");
             r.pci = QStringLiteral("337");
+            // As the window shows the id: LTE 27440068 and, after a handover, 27440069; 3G 65538.
+            r.cellId = i < 3 ? QStringLiteral("107187/196") : i < 6 ? QStringLiteral("107187/197") : QStringLiteral("1/2");
             r.rsrp = QStringLiteral("-95");
             r.dlRate = 1500;
             r.networkType = QStringLiteral("LTE");
@@ -124,6 +126,8 @@ TEST(HistoryCli, ImportsACsvLogOnce) {
     EXPECT_EQ(first.value(QStringLiteral("plmn")).toString(), QStringLiteral("=46001"));
     EXPECT_EQ(first.value(QStringLiteral("rsrp_dbm")).toDouble(), -95);
     EXPECT_EQ(first.value(QStringLiteral("band")).toDouble(), 3);
+    EXPECT_EQ(first.value(QStringLiteral("cell_id")).toDouble(), 27440068);
+    EXPECT_EQ(rows[9].toObject().value(QStringLiteral("cell_id")).toDouble(), 65538);
     EXPECT_EQ(first.value(QStringLiteral("source")).toString(), QStringLiteral("import"));
     EXPECT_EQ(first.value(QStringLiteral("device")).toString(), kDevice);
     EXPECT_TRUE(first.value(QStringLiteral("rscp_dbm")).isNull());
@@ -132,12 +136,51 @@ TEST(HistoryCli, ImportsACsvLogOnce) {
     r = runCli({QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("2027-01-01"), QStringLiteral("--until"),
                 QStringLiteral("2027-01-03"), QStringLiteral("--csv"), QStringLiteral("--store"), file});
     EXPECT_TRUE(r.out.contains(",'=46001,")) << r.out.left(400).constData();
-    // And the technology change between its rows is an event.
+    // And the cell and technology changes between its rows are events.
     r = runCli({QStringLiteral("events"), QStringLiteral("--since"), QStringLiteral("2027-01-01"), QStringLiteral("--json"),
                 QStringLiteral("--store"), file});
     const QJsonArray events = r.json().value(QStringLiteral("events")).toArray();
-    ASSERT_EQ(events.size(), 1) << r.out.constData();
-    EXPECT_EQ(events[0].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("technology_change"));
+    ASSERT_EQ(events.size(), 2) << r.out.constData();
+    EXPECT_EQ(events[0].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("cell_change"));
+    EXPECT_EQ(events[1].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("technology_change"));
+}
+
+// The log's "Cell ID" is device text as shown: read back or nothing, never a wrapped number.
+TEST(HistoryCli, CellIdOfALogRow) {
+    struct Case {
+        const char *text;
+        std::optional<int> technology;
+        std::optional<qint64> id;
+    };
+    const Case cases[] = {
+        {"107187/196", 4, 27440068},
+        {"418/46020", 3, 27440068},
+        {"27440068", 4, 27440068},
+        {"27440068", 2, 27440068},
+        {"'107187/196", 4, 27440068},
+        {" 107187/196 ", 4, 27440068},
+        {"0/0", 4, 0},
+        {"8388607/255", 4, 2147483647},
+        {"32767/65535", 3, 2147483647},
+        {"8388608/0", 4, {}},
+        {"32768/0", 3, {}},
+        {"107187/256", 4, {}},
+        {"1/65536", 3, {}},
+        {"99999999999999999999/1", 4, {}},
+        {"107187/196", 2, {}},
+        {"107187/196", 0, {}},
+        {"107187/196", {}, {}},
+        {"-1/5", 4, {}},
+        {"1/-5", 4, {}},
+        {"1/2/3", 4, {}},
+        {"/196", 4, {}},
+        {"107187/", 4, {}},
+        {"N/A", 4, {}},
+        {"", 4, {}},
+        {"99999999999999999999", 4, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cli::logCellId(QString::fromLatin1(c.text), c.technology), c.id) << c.text;
 }
 
 TEST(HistoryCli, OptionsAndRefusals) {
