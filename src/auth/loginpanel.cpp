@@ -137,7 +137,7 @@ LoginPanel::TabStops LoginPanel::tabStops() const {
 // Login, logout and the login state.
 bool LoginPanel::isLoggedIn() { return login::IsLoggedIn(context().baseUrl()); }
 
-bool LoginPanel::loggedInOrLogIn() {
+LoginCheck LoginPanel::loggedInOrLogIn() {
     bool loginRan = false;
     const Guard guard = EnsureLoggedIn(context().baseUrl(), [this, &loginRan] {
         loginRan = true;
@@ -151,7 +151,9 @@ bool LoginPanel::loggedInOrLogIn() {
     // not hold, say): the operation ends, and the label says why rather than nothing.
     if (guard == Guard::LoggedOut && loginRan && lastLoginSucceeded_)
         showMessage(context().resultLabel(), kLoggedOutText);
-    return guard == Guard::LoggedIn;
+    return guard == Guard::LoggedIn    ? LoginCheck::LoggedIn
+           : guard == Guard::LoggedOut ? LoginCheck::Refused
+                                       : LoginCheck::NoAnswer;
 }
 
 void LoginPanel::showLoginState() {

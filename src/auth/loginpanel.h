@@ -60,7 +60,7 @@ public:
 
     bool isLoggedIn() override;
     void logIn() override { logInWithChosenMethod(); }
-    bool loggedInOrLogIn() override;
+    LoginCheck loggedInOrLogIn() override;
 
 private slots:
     void passwordChanged();

@@ -91,8 +91,11 @@ void MonitorPanel::refresh() {
         if (!cancelled) emit sampled(sample);
     });
     context().setFalse();
-    if (!context().ensureLoggedIn()) {
-        sample.loginLost = true;
+    // A refused login is an answer: the device is there, the session is lost. A login check
+    // that got no answer hands on an unanswered sample.
+    if (const LoginCheck check = context().ensureLogin(); check != LoginCheck::LoggedIn) {
+        sample.answered = check == LoginCheck::Refused;
+        sample.loginLost = check == LoginCheck::Refused;
         return;
     }
     emit bandsWanted();

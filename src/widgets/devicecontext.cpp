@@ -17,10 +17,12 @@ void DeviceContext::logIn() {
     if (login_) login_->logIn();
 }
 
-bool DeviceContext::ensureLoggedIn() {
-    if (login_ && login_->loggedInOrLogIn()) return true;
-    SetTrue();
-    return false;
+bool DeviceContext::ensureLoggedIn() { return ensureLogin() == LoginCheck::LoggedIn; }
+
+LoginCheck DeviceContext::ensureLogin() {
+    const LoginCheck check = login_ ? login_->loggedInOrLogIn() : LoginCheck::NoAnswer;
+    if (check != LoginCheck::LoggedIn) SetTrue();
+    return check;
 }
 
 DeviceContext::Operation::Operation(DeviceContext &context) : context_(context) {

@@ -3,13 +3,13 @@
 // what it said it is, the login guard, the busy rule with the action buttons it locks, the
 // result label and the dialogs. A panel reaches another only through this or through signals.
 #include "api/devicemodel.h"
+#include "widgets/loginguard.h"
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <utility>
 
-class LoginGuard;
 class Prompter;
 class QLabel;
 class QPushButton;
@@ -40,6 +40,9 @@ public:
     // The login guard of every device operation: after setFalse, makes sure of a login.
     // false: the login failed, SetTrue has been called and the operation is abandoned.
     bool ensureLoggedIn();
+    // The same guard, telling a refused login (the device answered) from a device that did not
+    // answer. Anything but LoggedIn: SetTrue has been called.
+    LoginCheck ensureLogin();
 
     // ---- the busy rule. Every handler that locks the buttons runs as an Operation; operations
     // nest (the login inside a refresh, the band read inside a refresh), and only the end of the

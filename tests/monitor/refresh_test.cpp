@@ -2,9 +2,14 @@
 // simulated device.
 #include "api/http.h"
 #include "api/paths.h"
+#include "auth/session.h"
+#include "history/events.h"
+#include "history/recorder.h"
 #include <QAccessible>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 #include "support/fixtures.h"
 #include "widgets/bar.h"
 #include <QApplication>
@@ -780,4 +785,51 @@ TEST_F(Monitor, RefreshAndTickHandOnTheirReading) {
     ASSERT_EQ(samples.size(), 3);
     EXPECT_FALSE(samples[2].answered);
     EXPECT_FALSE(samples[2].signal);
+}
+
+// A refresh whose login the device refuses (a wrong or no password) hands on an answered
+// sample that lost its login: the history tells of the login, not of a silent device. A login
+// check that got no answer hands on an unanswered one.
+TEST_F(Monitor, RefusedLoginIsAnAnswerUnansweredLoginIsNot) {
+    const struct {
+        const char *name;
+        QString password;
+        QString unansweredPath;   // a request of the login check that never gets an answer
+        bool answered;
+    } cases[] = {
+        {"wrong password", QStringLiteral("wrong"), {}, true},
+        {"no password", QString(), {}, true},
+        {"state unanswered", QStringLiteral("admin"), api::kStatePath, false},
+        {"login unanswered", QStringLiteral("admin"), login::kLoginPath, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::forgetCookies(sim->baseUrl());
+        sim->expireSessions();
+        sim->clearFaults();
+        TestWindow win = makeWindow(*sim, c.password);
+        Form1Probe::setBandsLoaded(*win, true);
+        child<QLineEdit>(*win, "txtPassword")->setText(c.password);
+        std::optional<testing_support::ShortBound> bound;
+        if (!c.unansweredPath.isEmpty()) {
+            bound.emplace(300);
+            sim::Fault never;
+            never.never = true;
+            sim->setFault(c.unansweredPath, never);
+        }
+        QList<monitor::Sample> samples;
+        QObject::connect(&Form1Probe::monitor(*win), &monitor::MonitorPanel::sampled,
+                         [&](const monitor::Sample &sample) { samples << sample; });
+        click(*win, "cmdRefresh");
+        ASSERT_EQ(samples.size(), 1);
+        EXPECT_EQ(samples[0].answered, c.answered);
+        EXPECT_EQ(samples[0].loginLost, c.answered);
+
+        std::vector<history::EventKind> kinds;
+        for (const history::Event &e : history::nextEvents({}, history::readingOf(samples[0])).events)
+            kinds.push_back(e.kind);
+        const std::vector<history::EventKind> expected{c.answered ? history::EventKind::LoginLost
+                                                                  : history::EventKind::DeviceSilent};
+        EXPECT_EQ(kinds, expected);
+    }
 }
