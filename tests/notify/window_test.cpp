@@ -42,21 +42,22 @@ TEST(RememberingWindow, TheTypedAddressTheLoginMethodAndTheConsoleComeBack) {
     {
         RememberingWindow first(*sim, path);
         // What a start sets by itself is not kept.
-        first.remembered->showDevice(QStringLiteral("http://10.0.0.9"));
-        EXPECT_EQ(shown(*first.w, QStringLiteral("txtHL(0)")), QStringLiteral("10"));
+        // Loopback addresses only: nothing here may point the window at another network.
+        first.remembered->showDevice(QStringLiteral("http://127.0.0.9"));
+        EXPECT_EQ(shown(*first.w, QStringLiteral("txtHL(3)")), QStringLiteral("9"));
         first.settings.sync();
         EXPECT_FALSE(first.settings.contains(QStringLiteral("Address/custom")));
-        typeInto(*first.w, QStringLiteral("txtHL(0)"), QStringLiteral("172"));
+        typeInto(*first.w, QStringLiteral("txtHL(0)"), QStringLiteral("127"));
         typeInto(*first.w, QStringLiteral("txtHL(1)"), QStringLiteral("16"));
         typeInto(*first.w, QStringLiteral("txtHL(2)"), QStringLiteral("5"));
         typeInto(*first.w, QStringLiteral("txtHL(3)"), QStringLiteral("1"));
-        EXPECT_EQ(first.w->deviceBaseUrl(), QStringLiteral("http://172.16.5.1"));
+        EXPECT_EQ(first.w->deviceBaseUrl(), QStringLiteral("http://127.16.5.1"));
         click(*first.w, QStringLiteral("Option3(2)"));
         click(*first.w, QStringLiteral("Command5"));
     }
     {
         RememberingWindow second(*sim, path);
-        EXPECT_EQ(second.w->deviceBaseUrl(), QStringLiteral("http://172.16.5.1"));
+        EXPECT_EQ(second.w->deviceBaseUrl(), QStringLiteral("http://127.16.5.1"));
         EXPECT_EQ(shown(*second.w, QStringLiteral("txtHL(1)")), QStringLiteral("16"));
         EXPECT_TRUE(child<QRadioButton>(*second.w, QStringLiteral("Option2(1)"))->isChecked());
         EXPECT_TRUE(child<QRadioButton>(*second.w, QStringLiteral("Option3(2)"))->isChecked());
@@ -68,7 +69,7 @@ TEST(RememberingWindow, TheTypedAddressTheLoginMethodAndTheConsoleComeBack) {
     EXPECT_TRUE(child<QRadioButton>(*third.w, QStringLiteral("Option2(2)"))->isChecked());
     EXPECT_EQ(third.w->deviceBaseUrl(), QStringLiteral("http://brelin.home.arpa"));
     EXPECT_EQ(shown(*third.w, QStringLiteral("Command5")), QStringLiteral(">"));
-    EXPECT_EQ(shown(*third.w, QStringLiteral("txtHL(0)")), QStringLiteral("172"));   // kept for a return
+    EXPECT_EQ(shown(*third.w, QStringLiteral("txtHL(1)")), QStringLiteral("16"));   // kept for a return
 }
 
 TEST(RememberingWindow, ADeviceWithAPortIsToldInTheFrame) {
