@@ -29,6 +29,7 @@ Desktop::Desktop(Form1 &window, QSettings &settings, bool demo)
     autoRefresh_ = monitor_->autoRefreshBox();
 
     connect(monitor_, &monitor::MonitorPanel::sampled, this, &Desktop::observe);
+    connect(window.historyRecorder(), &history::Recorder::eventDetected, events_, &notify::EventWatcher::tell);
     connect(events_, &notify::EventWatcher::event, notifier_, &notify::DesktopNotifier::post);
     connect(stale_, &notify::Staleness::changed, this, &Desktop::staleChanged);
     // The allowance and the billing month are the history's settings; what was told is kept here.

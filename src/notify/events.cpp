@@ -23,12 +23,6 @@ QString EventWatcher::technologyName(short technology) {
     }
 }
 
-void EventWatcher::observe(const history::Reading &r) {
-    history::EventStep step = history::nextEvents(state_, r);
-    state_ = std::move(step.state);
-    for (const history::Event &e : step.events) tell(e);
-    if (r.answered) watchSignal(r);
-}
 
 void EventWatcher::tell(const history::Event &e) {
     const QString at = clock(e.utcMs);
@@ -54,7 +48,8 @@ void EventWatcher::tell(const history::Event &e) {
     }
 }
 
-void EventWatcher::watchSignal(const history::Reading &r) {
+void EventWatcher::observe(const history::Reading &r) {
+    if (!r.answered) return;
     const short technology = short(r.technology.value_or(0));
     const std::optional<double> &rsrp = r.levels[history::Rsrp], &sinr = r.levels[history::Sinr],
                                 &rscp = r.levels[history::Rscp];

@@ -1,7 +1,7 @@
 #pragma once
-// The changes that a notification tells, as the readings come: the device not answering and
-// answering again, service lost and regained, a change of technology (the history's events of
-// the reading), and the signal below a threshold for a time and above it again. Each goes to
+// The changes that a notification tells: the device not answering and answering again, service
+// lost and regained, a change of technology (the history's events, as its recorder finds them),
+// and the signal below a threshold for a time and above it again (from the readings). Each goes to
 // the notifier as a message of its kind.
 #include "history/events.h"
 #include "notify/kinds.h"
@@ -24,7 +24,10 @@ public:
     explicit EventWatcher(QObject *parent = nullptr) : QObject(parent) {}
     void setThresholds(const Thresholds &t) { thresholds_ = t; }
 
-    // A reading as the history keeps it (history::readingOf of the monitor panel's sample).
+    // One of the history's events (the window's recorder finds them as each reading comes).
+    void tell(const history::Event &e);
+    // A reading as the history keeps it (history::readingOf of the monitor panel's sample): the
+    // signal's level against the thresholds.
     void observe(const history::Reading &r);
 
     // The technology's name as the readouts show it ("4G", "3G", "2G"; "无服务" for none).
@@ -34,11 +37,7 @@ signals:
     void event(notify::Kind kind, const notify::Message &message);
 
 private:
-    void tell(const history::Event &e);
-    void watchSignal(const history::Reading &r);
-
     Thresholds thresholds_;
-    history::EventState state_;
     std::optional<qint64> weakSinceMs_;
     bool weakTold_ = false;
 };

@@ -24,6 +24,17 @@ Reading silent(qint64 t) {
     r.device = QStringLiteral("http://127.0.0.1:1");
     return r;
 }
+// Each reading as the window hands it on: its events as the history's recorder finds them, then
+// the reading itself.
+void feed(notify::EventWatcher &w, const std::vector<Reading> &readings) {
+    history::EventState state;
+    for (const Reading &r : readings) {
+        history::EventStep step = history::nextEvents(state, r);
+        state = std::move(step.state);
+        for (const history::Event &e : step.events) w.tell(e);
+        w.observe(r);
+    }
+}
 struct Told {
     Kind kind;
     QString summary;
@@ -34,7 +45,7 @@ std::vector<Told> run(const std::vector<Reading> &readings, notify::Thresholds t
     std::vector<Told> out;
     QObject::connect(&w, &notify::EventWatcher::event,
                      [&](Kind k, const notify::Message &m) { out.push_back({k, m.summary}); });
-    for (const Reading &r : readings) w.observe(r);
+    feed(w, readings);
     return out;
 }
 } // namespace
@@ -83,7 +94,7 @@ TEST(Events, DeviceTextIsEscapedInTheBody) {
     QObject::connect(&w, &notify::EventWatcher::event, [&](Kind, const notify::Message &m) { body = m.body; });
     Reading r = silent(0);
     r.device = QStringLiteral("http://<b>x</b>&y");
-    w.observe(r);
+    feed(w, {r});
     EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("&lt;b&gt;"))) << body.toStdString();
 }
